@@ -23,6 +23,51 @@ static_assert(std::endian::native == std::endian::little,
 // One byte, 0 = false, 1 = true. Read as "non-zero is true"; a stray value stays as it was found.
 using Bool = std::uint8_t;
 
+// A little-endian integer kept as raw bytes. Records pack their fields at odd offsets, and binding
+// a reference to a packed int (as std::min or a test macro does) is undefined behaviour; this type
+// has alignment 1, so references to it are always sound. It reads and assigns like a plain T.
+template <class T>
+struct Unaligned {
+  static_assert(std::is_integral_v<T>);
+  unsigned char Raw[sizeof(T)];
+
+  operator T() const {
+    T value;
+    std::memcpy(&value, Raw, sizeof(T));
+    return value;
+  }
+  Unaligned& operator=(T value) {
+    std::memcpy(Raw, &value, sizeof(T));
+    return *this;
+  }
+  // Arithmetic wraps as the stored width does.
+  Unaligned& operator+=(T v) { return *this = Wrap(static_cast<long long>(T(*this)) + v); }
+  Unaligned& operator-=(T v) { return *this = Wrap(static_cast<long long>(T(*this)) - v); }
+  Unaligned& operator*=(T v) { return *this = Wrap(static_cast<long long>(T(*this)) * v); }
+  Unaligned& operator/=(T v) { return *this = static_cast<T>(T(*this) / v); }
+  Unaligned& operator++() { return *this += 1; }
+  Unaligned& operator--() { return *this -= 1; }
+  T operator++(int) {
+    const T old = *this;
+    *this += 1;
+    return old;
+  }
+  T operator--(int) {
+    const T old = *this;
+    *this -= 1;
+    return old;
+  }
+
+ private:
+  static T Wrap(long long v) { return static_cast<T>(static_cast<unsigned long long>(v)); }
+};
+
+using I16 = Unaligned<std::int16_t>;   // i16
+using I32 = Unaligned<std::int32_t>;   // i32
+using U16 = Unaligned<std::uint16_t>;  // unsigned 16-bit
+static_assert(sizeof(I16) == 2 && sizeof(I32) == 4 && alignof(I32) == 1);
+static_assert(std::is_trivially_copyable_v<I32> && std::is_standard_layout_v<I32>);
+
 inline constexpr int PlanetCount = 21;
 inline constexpr int MonstersPerTier = 10;
 inline constexpr int PageSlotCount = 100;
@@ -49,15 +94,15 @@ struct WeaponRecord {
   Str20 WeaponName;               // shown in lists and fight texts; "None" means unarmed
   std::uint8_t WeaponDamage;      // damage step, also the smallest damage
   std::uint8_t WeaponMultiplier;  // largest multiple of the step
-  std::int32_t WeaponCost;        // price in credits; sells back for half
+  I32 WeaponCost;                 // price in credits; sells back for half
 };
 
 // armor.dat: 27-byte records, shown and sold in file order. Shipped with the game, only read by it.
 // The player record carries a byte copy of the armour worn.
 struct ArmorRecord {
-  Str20 ArmorName;          // "None" means no armour
-  std::int16_t ArmorClass;  // lower is better; 10 is the class of no armour at all
-  std::int32_t ArmorCost;   // price in credits; sells back for half
+  Str20 ArmorName;  // "None" means no armour
+  I16 ArmorClass;   // lower is better; 10 is the class of no armour at all
+  I32 ArmorCost;    // price in credits; sells back for half
 };
 
 // enemies.dat: 98-byte records, record k (1-based) the enemy met on a jump whose lower planet is k.
@@ -66,7 +111,7 @@ struct ArmorRecord {
 struct ShipBlock {
   Str20 ShipModel;                 // model name from ships.dat; "Ship Type" of an enemy
   Str14 ShipName;                  // the owner's name for the ship; "Ship ID" of an enemy
-  std::int32_t ShipCost;           // price paid; for an enemy the credits it carries
+  I32 ShipCost;                    // price paid; for an enemy the credits it carries
   char ShipClass;                  // class letter 'A'..'H'
   std::uint8_t ShipSpeed;          // warp stages per jump and die of the escape roll
   Bool HasCloak;                   // Cloaking Device installed
@@ -77,14 +122,14 @@ struct ShipBlock {
   Bool HasLaserCannons;            // Laser Cannons installed
   Bool HasTurbolasers;             // Turbolaser Batteries installed
   Bool HasPhaserBanks;             // Phaser Banks installed
-  std::int16_t Torpedoes;          // photon torpedoes aboard, at most 10
-  std::int16_t Astrofighters;      // astrofighters aboard, at most MaxAstrofighters
-  std::int16_t ShieldPoints;       // current shields, at most MaxShieldPoints
+  I16 Torpedoes;                   // photon torpedoes aboard, at most 10
+  I16 Astrofighters;               // astrofighters aboard, at most MaxAstrofighters
+  I16 ShieldPoints;                // current shields, at most MaxShieldPoints
   Bool HasWaveMotionGun;           // WaveMotion Gun installed
   Bool KnownPlanets[PlanetCount];  // planet k's coordinates are known: element k-1
   Str12 ShipText;                  // catalogue text copied at purchase, never read back
-  std::int16_t MaxShieldPoints;    // shield capacity of the model
-  std::int16_t MaxAstrofighters;   // astrofighter capacity of the model
+  I16 MaxShieldPoints;             // shield capacity of the model
+  I16 MaxAstrofighters;            // astrofighter capacity of the model
   Bool Docked;                     // stands in the docking bays of the current planet
   Bool Orbiting;                   // orbits the current planet
   Bool RedAlert;                   // at red alert
@@ -104,49 +149,49 @@ struct ShipBlock {
 // (n-1)*289. Every node writes its own player's record; attacks, duels, maintenance and the editor
 // write others'.
 struct PlayerRecord {
-  Str30 FirstName;                // caller's first name from the drop file; half of the login key
-  Str30 LastName;                 // caller's last name from the drop file
-  Str14 Alias;                    // name in the game, unique regardless of case
-  std::int16_t HitPoints;         // current hitpoints
-  std::int16_t MaxHitPoints;      // maximum hitpoints
-  std::uint8_t Strength;          // stat 1..18
-  std::uint8_t Dexterity;         // stat 1..18
-  std::uint8_t Agility;           // stat 1..18
-  std::uint8_t Vitality;          // stat 1..18
-  std::uint8_t Charisma;          // stat 1..18
-  std::uint8_t Intelligence;      // stat 1..18
-  std::int32_t Experience;        // experience points
-  std::uint8_t Level;             // 1..21
-  char Sex;                       // 'M' or 'F'
-  WeaponRecord Weapon;            // byte copy of the weapons.dat record carried
-  ArmorRecord Armor;              // byte copy of the armor.dat record worn
-  std::int16_t Wins;              // fights won against players
-  std::int16_t Losses;            // fights lost against players
-  Bool InLodge;                   // staying in the Latinum Lodge
-  Bool InStarship;                // aboard the starship
-  Bool KnockedOut;                // beaten while offline or shields gone; left out of target lists
-  std::int32_t LastPrivateRead;   // last private message number read
-  std::int32_t LastPublicRead;    // last public message number read
-  Bool MailWaiting;               // personal mail waits (set at login)
-  Bool HasShip;                   // owns a starship; the only test of ownership
-  ShipBlock Ship;                 // the ship, same bytes as an enemies.dat record
-  char Race;                      // 'H', 'K', 'C', 'R', 'F' or 'V'
-  std::int32_t Credits;           // credits on hand
-  std::int32_t BankCredits;       // credits in the bank
-  std::int16_t JumpsLeft;         // hyperspace jumps left today
-  std::int16_t StreetFightsLeft;  // street fights left today
-  std::int16_t PlayerFightsLeft;  // player fights left today
-  std::uint8_t Planet;            // planet the character is on, 1..21
-  std::uint8_t TriviaNumber;      // counts trivia answers; does not choose the question
-  Bool ScammedToday;              // the day's Dabo try is used
-  Bool DefeatedBorg;              // has beaten the Borg
-  std::int16_t DaysSincePlayed;   // days since last played
-  std::uint8_t Loknars;           // Loknar crystals held, 0..99
-  std::uint8_t PageCode;          // paging slot 1..100 while online, 0 offline
-  Bool WonGame;                   // has defeated Lord Knull
-  Bool ExpertMode;                // combat menus and pauses skipped
-  Bool Online;                    // in the game now
-  Bool Busy;                      // taken up by a page or a duel; cannot be paged
+  Str30 FirstName;            // caller's first name from the drop file; half of the login key
+  Str30 LastName;             // caller's last name from the drop file
+  Str14 Alias;                // name in the game, unique regardless of case
+  I16 HitPoints;              // current hitpoints
+  I16 MaxHitPoints;           // maximum hitpoints
+  std::uint8_t Strength;      // stat 1..18
+  std::uint8_t Dexterity;     // stat 1..18
+  std::uint8_t Agility;       // stat 1..18
+  std::uint8_t Vitality;      // stat 1..18
+  std::uint8_t Charisma;      // stat 1..18
+  std::uint8_t Intelligence;  // stat 1..18
+  I32 Experience;             // experience points
+  std::uint8_t Level;         // 1..21
+  char Sex;                   // 'M' or 'F'
+  WeaponRecord Weapon;        // byte copy of the weapons.dat record carried
+  ArmorRecord Armor;          // byte copy of the armor.dat record worn
+  I16 Wins;                   // fights won against players
+  I16 Losses;                 // fights lost against players
+  Bool InLodge;               // staying in the Latinum Lodge
+  Bool InStarship;            // aboard the starship
+  Bool KnockedOut;            // beaten while offline or shields gone; left out of target lists
+  I32 LastPrivateRead;        // last private message number read
+  I32 LastPublicRead;         // last public message number read
+  Bool MailWaiting;           // personal mail waits (set at login)
+  Bool HasShip;               // owns a starship; the only test of ownership
+  ShipBlock Ship;             // the ship, same bytes as an enemies.dat record
+  char Race;                  // 'H', 'K', 'C', 'R', 'F' or 'V'
+  I32 Credits;                // credits on hand
+  I32 BankCredits;            // credits in the bank
+  I16 JumpsLeft;              // hyperspace jumps left today
+  I16 StreetFightsLeft;       // street fights left today
+  I16 PlayerFightsLeft;       // player fights left today
+  std::uint8_t Planet;        // planet the character is on, 1..21
+  std::uint8_t TriviaNumber;  // counts trivia answers; does not choose the question
+  Bool ScammedToday;          // the day's Dabo try is used
+  Bool DefeatedBorg;          // has beaten the Borg
+  I16 DaysSincePlayed;        // days since last played
+  std::uint8_t Loknars;       // Loknar crystals held, 0..99
+  std::uint8_t PageCode;      // paging slot 1..100 while online, 0 offline
+  Bool WonGame;               // has defeated Lord Knull
+  Bool ExpertMode;            // combat menus and pauses skipped
+  Bool Online;                // in the game now
+  Bool Busy;                  // taken up by a page or a duel; cannot be paged
 
   [[nodiscard]] Bool& KnownPlanet(int k) { return Ship.KnownPlanet(k); }
   [[nodiscard]] Bool KnownPlanet(int k) const { return Ship.KnownPlanet(k); }
@@ -165,22 +210,22 @@ struct PlanetRecord {
 // each ten meet beginners. Shipped, only read. Also the in-memory opponent of every hand-to-hand
 // fight, built by the callers that fight something else.
 struct MonsterRecord {
-  Str255 Name;                    // shown in the offer and the combat header
-  std::uint8_t Strength;          // 1..18, adjusts its damage
-  std::uint8_t Dexterity;         // 1..18, makes it harder to hit
-  std::uint8_t Agility;           // 1..18, adjusts its own to-hit roll
-  std::int16_t HitPoints;         // starting hitpoints, counted down during the fight
-  std::int16_t ArmorClass;        // subtracted from the player's to-hit target; may be negative
-  std::int32_t Credits;           // paid to the winner
-  std::uint8_t PunchMax;          // largest jab damage
-  std::uint8_t KickMax;           // largest kick damage
-  std::int16_t WeaponMax;         // largest weapon damage
-  std::int16_t SpecialMax;        // largest special-move damage
-  Str255 WeaponName;              // used in the attack texts
-  Str255 SpecialName;             // special move, shown upper-cased
-  std::uint16_t ExperienceAward;  // experience for a win
-  std::uint8_t Level;             // 1..21
-  char Race;                      // race letter
+  Str255 Name;             // shown in the offer and the combat header
+  std::uint8_t Strength;   // 1..18, adjusts its damage
+  std::uint8_t Dexterity;  // 1..18, makes it harder to hit
+  std::uint8_t Agility;    // 1..18, adjusts its own to-hit roll
+  I16 HitPoints;           // starting hitpoints, counted down during the fight
+  I16 ArmorClass;          // subtracted from the player's to-hit target; may be negative
+  I32 Credits;             // paid to the winner
+  std::uint8_t PunchMax;   // largest jab damage
+  std::uint8_t KickMax;    // largest kick damage
+  I16 WeaponMax;           // largest weapon damage
+  I16 SpecialMax;          // largest special-move damage
+  Str255 WeaponName;       // used in the attack texts
+  Str255 SpecialName;      // special move, shown upper-cased
+  U16 ExperienceAward;     // experience for a win
+  std::uint8_t Level;      // 1..21
+  char Race;               // race letter
 };
 
 // trivia.dat: 1025-byte records, one question each. Shipped; the game reads, the editor rewrites.
@@ -195,21 +240,21 @@ struct TriviaRecord {
 // ships.dat: 48-byte records, the eight models of classes A..H in the order they are listed and
 // bought. Shipped, only read.
 struct ShipRecord {
-  Str20 Model;                   // model name, copied into ShipModel
-  std::int32_t Cost;             // price, copied into ShipCost
-  std::uint8_t Speed;            // copied into ShipSpeed; smaller is faster
-  char Class;                    // 'A'..'H', decides the equipment it carries
-  Str12 Text;                    // copied into ShipText
-  std::int32_t ShieldCapacity;   // low 16 bits become MaxShieldPoints
-  std::int32_t FighterCapacity;  // low 16 bits become MaxAstrofighters
+  Str20 Model;          // model name, copied into ShipModel
+  I32 Cost;             // price, copied into ShipCost
+  std::uint8_t Speed;   // copied into ShipSpeed; smaller is faster
+  char Class;           // 'A'..'H', decides the equipment it carries
+  Str12 Text;           // copied into ShipText
+  I32 ShieldCapacity;   // low 16 bits become MaxShieldPoints
+  I32 FighterCapacity;  // low 16 bits become MaxAstrofighters
 };
 using ShipModelRecord = ShipRecord;
 
 // items.dat: 25-byte records, the eleven items of the outfitter in their fixed order; the position
 // decides what a purchase does. Shipped, only read.
 struct ItemRecord {
-  Str20 Name;         // shown in the lists
-  std::int32_t Cost;  // price, per unit for shields, fighters and torpedoes
+  Str20 Name;  // shown in the lists
+  I32 Cost;    // price, per unit for shields, fighters and torpedoes
 };
 
 // sysop.cfg: one 533-byte record. Written by the game with defaults when missing, and by the
@@ -221,7 +266,7 @@ struct SettingsRecord {
   Str15 ReservedName;               // unused by the game
   Str255 AnsiBulletinPath;          // where the colour score bulletin goes
   Str255 AsciiBulletinPath;         // where the plain score bulletin goes
-  std::int16_t DaysUntilDelete;     // days without play before maintenance deletes a player
+  I16 DaysUntilDelete;              // days without play before maintenance deletes a player
 };
 
 // page.dat: one 100-byte record, byte k-1 for paging slot k (0 free, 1 taken). Every node

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -285,6 +286,24 @@ TEST(Records, NoWeaponAndNoArmorAreWhatTheShopsTestFor) {
   EXPECT_EQ(player.Weapon.WeaponName.Bytes[4], 'B') << "bytes behind the name are kept";
   player.Weapon.WeaponName.Set("none");
   EXPECT_TRUE(CarriesWeapon(player)) << "the name test is case-sensitive";
+}
+
+TEST(Records, IntegerFieldsAssignAndCountLikePlainOnes) {
+  PlayerRecord player{};
+  player.Credits = 1000;
+  player.Credits -= 250;
+  player.Credits += 5;
+  player.Wins++;
+  ++player.Wins;
+  player.HitPoints = 32767;
+  player.HitPoints += 1;  // the stored 16 bits wrap, as the file's writer saw it
+  EXPECT_EQ(player.Credits, 755);
+  EXPECT_EQ(player.Wins, 2);
+  EXPECT_EQ(player.HitPoints, -32768);
+  const auto bytes = ToBytes(player);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[263]), 0xF3);  // 755 = 0x02F3, low byte first
+  EXPECT_EQ(static_cast<unsigned char>(bytes[264]), 0x02);
+  EXPECT_EQ(std::min<std::int32_t>(player.Credits, 100), 100);
 }
 
 TEST(PStr, SetKeepsTheBytesBehindTheNewLength) {
