@@ -1,0 +1,396 @@
+#include "common/gamefiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace skarn {
+namespace {
+
+constexpr const char* kLockFileName = ".skarnoth.lock";
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int err) {
+  throw FileError(what + " " + path.string() + ": " + ErrnoText(err));
+}
+
+// FNV-1a, spelled out so every build and every node picks the same byte for a name.
+std::uint64_t LockOffset(std::string_view key) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (unsigned char c : key) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  return h & ((1ULL << 62) - 1);
+}
+
+void WriteAll(int fd, const char* data, std::size_t size, const std::filesystem::path& path) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", path, errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void PWriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset,
+               const std::filesystem::path& path) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", path, errno);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+}
+
+void SyncFd(int fd, const std::filesystem::path& path) {
+  if (::fsync(fd) != 0) Fail("cannot sync", path, errno);
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open directory", dir, errno);
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0) Fail("cannot sync directory", dir, err);
+}
+
+bool IsValidName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+         name != kLockFileName;
+}
+
+// Writes `bytes` to a fresh temporary beside `target` and renames it over the target.
+void AtomicReplace(const std::filesystem::path& target, std::string_view bytes,
+                   const GameDirOptions& options) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+  struct stat old {};
+  const bool hadTarget = ::stat(target.c_str(), &old) == 0;
+
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int tries = 0; fd < 0; ++tries) {
+    temp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                  std::to_string(counter++) + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || tries > 100)) Fail("cannot create", temp, errno);
+  }
+  try {
+    if (hadTarget) ::fchmod(fd, old.st_mode & 07777);
+    const std::size_t half = bytes.size() / 2;
+    WriteAll(fd, bytes.data(), half, temp);
+    if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::TempHalfWritten);
+    WriteAll(fd, bytes.data() + half, bytes.size() - half, temp);
+    if (options.Sync) SyncFd(fd, temp);
+    if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::TempWritten);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    Fail("cannot write", temp, err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    Fail("cannot replace", target, err);
+  }
+  if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::Renamed);
+  if (options.Sync) SyncDirectory(dir);
+}
+
+}  // namespace
+
+// An advisory lock on one byte of the directory's lock file. Open-file-description locks are
+// used where the kernel has them: unlike process locks they conflict between two opens in one
+// process and are not dropped when some other descriptor of the file is closed.
+class GameDir::Lock {
+ public:
+  Lock(const GameDir& dir, std::string_view key, bool exclusive) {
+    const std::filesystem::path path = dir.root_ / kLockFileName;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0 && !exclusive) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail("cannot open lock file", path, errno);
+
+    struct flock fl {};
+    fl.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(LockOffset(key));
+    fl.l_len = 1;
+    const int attempts = std::max(1, dir.options_.LockAttempts);
+    for (int attempt = 1;;) {
+      if (SetLock(fl)) return;
+      int err = errno;
+      if (err == EINTR) continue;
+      if (err != EAGAIN && err != EACCES) {
+        ::close(fd_);
+        Fail("cannot lock", dir.root_ / std::string(key), err);
+      }
+      if (attempt >= attempts) {
+        ::close(fd_);
+        throw LockStop(std::string(key));
+      }
+      ++attempt;
+      std::this_thread::sleep_for(dir.options_.LockPause);
+    }
+  }
+  ~Lock() { ::close(fd_); }  // closing releases the lock
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  bool SetLock(struct flock& fl) {
+    static std::atomic<bool> ofdMissing{false};
+    if (!ofdMissing) {
+      if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+      if (errno != EINVAL) return false;
+      ofdMissing = true;
+    }
+    return ::fcntl(fd_, F_SETLK, &fl) == 0;
+  }
+  int fd_ = -1;
+};
+
+LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,
+                       bool exclusive)
+    : dir_(dir), name_(std::move(name)), path_(std::move(path)), exclusive_(exclusive) {
+  fd_ = ::open(path_.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd_ < 0 && errno != ENOENT) Fail("cannot open", path_, errno);
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t LockedFile::Size() const {
+  if (fd_ < 0) return 0;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail("cannot read size of", path_, errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Bytes LockedFile::ReadAll() const {
+  Bytes out;
+  if (fd_ < 0) return out;
+  char buf[65536];
+  for (std::uint64_t offset = 0;;) {
+    ssize_t n = ::pread(fd_, buf, sizeof buf, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read", path_, errno);
+    }
+    if (n == 0) return out;
+    out.append(buf, static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+}
+
+std::optional<Bytes> LockedFile::ReadAt(std::uint64_t offset, std::size_t size) const {
+  if (fd_ < 0) return std::nullopt;
+  Bytes out(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::pread(fd_, out.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read", path_, errno);
+    }
+    if (n == 0) return std::nullopt;
+    got += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+void LockedFile::RequireExclusive(const char* what) const {
+  if (!exclusive_) throw FileError(std::string(what) + " " + path_.string() + " under a read lock");
+}
+
+void LockedFile::OpenForWriting() {
+  if (fd_ >= 0) return;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) Fail("cannot create", path_, errno);
+}
+
+void LockedFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  RequireExclusive("cannot write");
+  OpenForWriting();
+  if (offset > Size()) throw FileError("cannot write " + path_.string() + " past its end");
+  PWriteAll(fd_, bytes.data(), bytes.size(), offset, path_);
+  if (dir_.options_.Sync) SyncFd(fd_, path_);
+}
+
+void LockedFile::Append(std::string_view bytes) { WriteAt(Size(), bytes); }
+
+void LockedFile::Replace(std::string_view bytes) {
+  RequireExclusive("cannot replace");
+  AtomicReplace(path_, bytes, dir_.options_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) Fail("cannot open", path_, errno);
+}
+
+GameDir::GameDir(std::filesystem::path root, GameDirOptions options)
+    : root_(std::move(root)), options_(std::move(options)) {
+  if (root_.empty()) root_ = ".";
+}
+
+std::filesystem::path GameDir::PathOf(std::string_view name) const {
+  if (!IsValidName(name)) throw FileError("not a game file name: \"" + std::string(name) + "\"");
+  return root_ / std::string(name);
+}
+
+void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
+                     const std::function<void(LockedFile&)>& use) const {
+  Lock lock(*this, key, exclusive);
+  LockedFile file(*this, std::string(key), path, exclusive);
+  use(file);
+}
+
+bool GameDir::Exists(std::string_view name) const {
+  struct stat st {};
+  return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::uint64_t> GameDir::FileSize(std::string_view name) const {
+  struct stat st {};
+  if (::stat(PathOf(name).c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void GameDir::WithShared(std::string_view name,
+                         const std::function<void(const LockedFile&)>& use) const {
+  Locked(name, PathOf(name), false, [&](LockedFile& f) { use(f); });
+}
+
+void GameDir::WithExclusive(std::string_view name, const std::function<void(LockedFile&)>& use) {
+  Locked(name, PathOf(name), true, use);
+}
+
+std::optional<Bytes> GameDir::ReadFile(std::string_view name) const {
+  std::optional<Bytes> out;
+  WithShared(name, [&](const LockedFile& f) {
+    if (f.Exists()) out = f.ReadAll();
+  });
+  return out;
+}
+
+std::optional<Bytes> GameDir::ReadRecord(std::string_view name, std::size_t index,
+                                         std::size_t size) const {
+  std::optional<Bytes> out;
+  WithShared(name, [&](const LockedFile& f) {
+    out = f.ReadAt(static_cast<std::uint64_t>(index) * size, size);
+  });
+  return out;
+}
+
+void GameDir::WriteRecord(std::string_view name, std::size_t index, std::string_view record) {
+  WithExclusive(name, [&](LockedFile& f) {
+    f.WriteAt(static_cast<std::uint64_t>(index) * record.size(), record);
+  });
+}
+
+void GameDir::Append(std::string_view name, std::string_view bytes) {
+  WithExclusive(name, [&](LockedFile& f) { f.Append(bytes); });
+}
+
+bool GameDir::Update(
+    std::string_view name,
+    const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change) {
+  bool written = false;
+  WithExclusive(name, [&](LockedFile& f) {
+    std::optional<Bytes> old;
+    if (f.Exists()) old = f.ReadAll();
+    std::optional<Bytes> next = change(old);
+    if (!next) return;
+    f.Replace(*next);
+    written = true;
+  });
+  return written;
+}
+
+void GameDir::ReplaceFile(std::string_view name, std::string_view bytes) {
+  WithExclusive(name, [&](LockedFile& f) { f.Replace(bytes); });
+}
+
+bool GameDir::DeleteFile(std::string_view name) {
+  const std::filesystem::path path = PathOf(name);
+  bool deleted = false;
+  try {
+    Locked(name, path, true, [&](LockedFile&) { deleted = ::unlink(path.c_str()) == 0; });
+  } catch (const LockStop&) {
+    return false;
+  }
+  return deleted;
+}
+
+bool GameDir::RenameFile(std::string_view from, std::string_view to) {
+  const std::filesystem::path fromPath = PathOf(from);
+  const std::filesystem::path toPath = PathOf(to);
+  // Both names locked, always in the same order, so two nodes renaming cannot deadlock.
+  std::string_view first = from, second = to;
+  if (LockOffset(second) < LockOffset(first)) std::swap(first, second);
+  bool renamed = false;
+  Lock a(*this, first, true);
+  std::optional<Lock> b;
+  if (LockOffset(first) != LockOffset(second)) b.emplace(*this, second, true);
+  if (::rename(fromPath.c_str(), toPath.c_str()) == 0) {
+    renamed = true;
+  } else if (errno != ENOENT) {
+    Fail("cannot rename", fromPath, errno);
+  }
+  if (renamed && options_.Sync) SyncDirectory(root_);
+  return renamed;
+}
+
+void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes) {
+  // A plain name is a game file like any other and shares its lock.
+  if (!path.has_parent_path() && IsValidName(path.string()))
+    return ReplaceFile(path.string(), bytes);
+  const std::filesystem::path full = path.is_absolute() ? path : root_ / path;
+  if (full.filename().empty()) throw FileError("not a file name: " + path.string());
+  Locked(full.string(), full, true, [&](LockedFile& f) { f.Replace(bytes); });
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace skarn

@@ -1,0 +1,128 @@
+// The game directory: the one place that opens, locks and replaces game files.
+//
+// Nodes share the directory and nothing else. Every operation on a file holds an advisory lock
+// for that file's name: shared for a read, exclusive for anything that writes, held across the
+// read and the write of a read-change-write. The locks live as one-byte ranges of a single stable
+// lock file (".skarnoth.lock"), keyed by a hash of the file name, so a file that is replaced by
+// rename keeps its guard, and deleted files leave nothing behind.
+//
+// A lock that cannot be had is retried with a short sleep between attempts; after the last
+// attempt the operation throws LockStop. Any other failure throws FileError.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/errors.h"
+
+namespace skarn {
+
+// File contents as the bytes on disk (PC character set, no translation).
+using Bytes = std::string;
+
+// The moments of a replace at which a test may stop the process to prove it crash-safe.
+enum class ReplaceStep { TempHalfWritten, TempWritten, Renamed };
+
+struct GameDirOptions {
+  int LockAttempts = 9000;                         // attempts before the lock stop
+  std::chrono::microseconds LockPause{1000};       // sleep between two attempts
+  bool Sync = true;                                // fsync writes and the directory after a rename
+  std::function<void(ReplaceStep)> OnReplaceStep;  // test hook, called during every replace
+};
+
+class GameDir;
+
+// One game file while its lock is held; handed to the callbacks of WithShared / WithExclusive.
+// The file may be missing: Exists() says so, reads see it as empty, writes create it.
+class LockedFile {
+ public:
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  ~LockedFile();
+
+  const std::string& Name() const { return name_; }
+  bool Exists() const { return fd_ >= 0; }
+  std::uint64_t Size() const;
+  Bytes ReadAll() const;
+  // Exactly `size` bytes at `offset`, or nothing when the file is missing or ends before.
+  std::optional<Bytes> ReadAt(std::uint64_t offset, std::size_t size) const;
+
+  // Writers; only under an exclusive lock.
+  void WriteAt(std::uint64_t offset, std::string_view bytes);  // offset at most Size()
+  void Append(std::string_view bytes);
+  void Replace(std::string_view bytes);  // atomic: temp file, fsync, rename, fsync directory
+
+ private:
+  friend class GameDir;
+  LockedFile(const GameDir& dir, std::string name, std::filesystem::path path, bool exclusive);
+  void RequireExclusive(const char* what) const;
+  void OpenForWriting();
+
+  const GameDir& dir_;
+  std::string name_;
+  std::filesystem::path path_;
+  bool exclusive_;
+  int fd_ = -1;
+};
+
+class GameDir {
+ public:
+  explicit GameDir(std::filesystem::path root, GameDirOptions options = {});
+
+  const std::filesystem::path& Root() const { return root_; }
+  const GameDirOptions& Options() const { return options_; }
+
+  bool Exists(std::string_view name) const;
+  std::optional<std::uint64_t> FileSize(std::string_view name) const;
+
+  // Whole file under a shared lock; nothing when it is missing.
+  std::optional<Bytes> ReadFile(std::string_view name) const;
+  // Record `index` (0-based) of `size` bytes; nothing when missing or cut short.
+  std::optional<Bytes> ReadRecord(std::string_view name, std::size_t index, std::size_t size) const;
+  // Writes in place (index at most the record count: one past the end appends); creates the file.
+  void WriteRecord(std::string_view name, std::size_t index, std::string_view record);
+  void Append(std::string_view name, std::string_view bytes);
+  // Exclusive lock, read whole (nothing when missing), change() gives the new contents or declines
+  // with nothing; the new contents replace the file atomically. True when the file was written.
+  bool Update(std::string_view name,
+              const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change);
+  void ReplaceFile(std::string_view name, std::string_view bytes);
+  // Silent on failure: false when the file was missing, stayed locked or could not be deleted.
+  bool DeleteFile(std::string_view name);
+  // Atomic rename within the directory, over `to` if it exists; false when `from` is missing.
+  bool RenameFile(std::string_view from, std::string_view to);
+
+  // Lower-level access for several steps under one lock. The callback must not use the
+  // GameDir again for another file: locks are not nested anywhere in the game.
+  void WithShared(std::string_view name, const std::function<void(const LockedFile&)>& use) const;
+  void WithExclusive(std::string_view name, const std::function<void(LockedFile&)>& use);
+
+  // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
+  // a relative path is taken from the game directory. Replaced atomically under a lock.
+  void ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes);
+
+ private:
+  friend class LockedFile;
+  class Lock;
+  std::filesystem::path PathOf(std::string_view name) const;
+  void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
+              const std::function<void(LockedFile&)>& use) const;
+
+  std::filesystem::path root_;
+  GameDirOptions options_;
+};
+
+// Game text files end lines with CR LF; a lone LF is read as a line end too, and a last line
+// without one still counts.
+std::vector<std::string> SplitLines(std::string_view text);
+// Every line followed by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace skarn
