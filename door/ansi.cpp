@@ -1,0 +1,141 @@
+#include "door/ansi.h"
+
+#include <algorithm>
+
+namespace door {
+namespace {
+// ANSI colour order against PC colour order (red and blue swap places).
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+}  // namespace
+
+int AnsiTracker::Param(int i, int dflt) const {
+  return i < nparams_ && params_[i] > 0 ? params_[i] : dflt;
+}
+
+void AnsiTracker::Sgr() {
+  if (nparams_ == 0) nparams_ = 1, params_[0] = 0;
+  for (int i = 0; i < nparams_; ++i) {
+    const int p = params_[i];
+    if (p == 0) {
+      attr_ = Attr{};
+      bold_ = false;
+    } else if (p == 1) {
+      bold_ = true;
+      attr_.Fore |= 8;
+    } else if (p == 22) {
+      bold_ = false;
+      attr_.Fore &= 7;
+    } else if (p == 5) {
+      attr_.Blink = true;
+    } else if (p == 25) {
+      attr_.Blink = false;
+    } else if (p >= 30 && p <= 37) {
+      attr_.Fore = kAnsiToPc[p - 30] | (bold_ ? 8 : 0);
+    } else if (p >= 90 && p <= 97) {
+      attr_.Fore = kAnsiToPc[p - 90] | 8;
+    } else if (p >= 40 && p <= 47) {
+      attr_.Back = kAnsiToPc[p - 40];
+    } else if (p == 39) {
+      attr_.Fore = 7 | (bold_ ? 8 : 0);
+    } else if (p == 49) {
+      attr_.Back = 0;
+    }
+  }
+  known_ = true;
+}
+
+void AnsiTracker::Csi(char final) {
+  if (private_) return;
+  switch (final) {
+    case 'H':
+    case 'f':
+      row_ = std::clamp(Param(0, 1), 1, rows_);
+      col_ = std::clamp(Param(1, 1), 1, cols_);
+      break;
+    case 'A':
+      row_ = std::max(1, row_ - Param(0, 1));
+      break;
+    case 'B':
+      row_ = std::min(rows_, row_ + Param(0, 1));
+      break;
+    case 'C':
+      col_ = std::min(cols_, col_ + Param(0, 1));
+      break;
+    case 'D':
+      col_ = std::max(1, col_ - Param(0, 1));
+      break;
+    case 'J':
+      if (Param(0, 0) == 2) row_ = col_ = 1;  // ANSI-BBS clears and homes
+      break;
+    case 's':
+      savedCol_ = col_, savedRow_ = row_;
+      break;
+    case 'u':
+      col_ = savedCol_, row_ = savedRow_;
+      break;
+    case 'm':
+      Sgr();
+      break;
+    default:
+      break;
+  }
+}
+
+void AnsiTracker::Feed(std::string_view bytes) {
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    switch (state_) {
+      case State::Esc:
+        if (b == '[') {
+          state_ = State::Csi;
+          nparams_ = 0;
+          private_ = false;
+          std::fill(std::begin(params_), std::end(params_), 0);
+        } else {
+          if (b == '7') savedCol_ = col_, savedRow_ = row_;
+          if (b == '8') col_ = savedCol_, row_ = savedRow_;
+          state_ = State::Text;
+        }
+        continue;
+      case State::Csi:
+        if (b >= '0' && b <= '9') {
+          if (nparams_ == 0) nparams_ = 1;
+          int& p = params_[nparams_ - 1];
+          p = std::min(p * 10 + (b - '0'), 9999);
+        } else if (b == ';') {
+          if (nparams_ == 0) nparams_ = 1;
+          if (nparams_ < 16) params_[nparams_++] = 0;
+        } else if (b == '?' || b == '=' || b == '>') {
+          private_ = true;
+        } else if (b >= 0x40 && b <= 0x7E) {
+          Csi(static_cast<char>(b));
+          state_ = State::Text;
+        }
+        continue;
+      case State::Text:
+        break;
+    }
+    if (b == 0x1B) {
+      state_ = State::Esc;
+    } else if (b == '\r') {
+      col_ = 1;
+    } else if (b == '\n') {
+      row_ = std::min(rows_, row_ + 1);
+    } else if (b == '\b') {
+      col_ = std::max(1, col_ - 1);
+    } else if (b == '\t') {
+      col_ = std::min(cols_, ((col_ - 1) / 8 + 1) * 8 + 1);
+    } else if (b == 7 || b == 0) {
+      // bell and NUL don't move
+    } else {
+      // Writing in the last column leaves the cursor there until the next character wraps.
+      if (col_ > cols_) {
+        col_ = 1;
+        row_ = std::min(rows_, row_ + 1);
+      }
+      ++col_;
+    }
+  }
+}
+
+}  // namespace door

@@ -1,0 +1,416 @@
+#include "door/door.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include "door/keys.h"
+#include "door/terminal.h"
+
+namespace door {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A caller who takes this long to accept a single write is not coming back.
+constexpr int kWriteStallMs = 60'000;
+
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string SgrFor(const Attr& a) {
+  std::string s = "\x1b[0;";
+  if (a.Fore & 8) s += "1;";
+  if (a.Blink) s += "5;";
+  s += std::to_string(30 + kPcToAnsi[a.Fore & 7]);
+  s += ';';
+  s += std::to_string(40 + kPcToAnsi[a.Back & 7]);
+  s += 'm';
+  return s;
+}
+
+}  // namespace
+
+Door::Door(DoorOptions options, Caller caller, ClockFn clock)
+    : opt_(options), caller_(std::move(caller)), clock_(std::move(clock)) {
+  start_ = lastKey_ = Now();
+  if (opt_.Telnet) {
+    callerOut_ += TelnetFilter::Greeting();
+  }
+  // The status line keeps the console's last row; the game scrolls above it.
+  if (opt_.StatusLine) {
+    std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
+    console += "\x1b[1;" + std::to_string(opt_.ConsoleRows - 1) + "r\x1b[H";
+  }
+}
+
+Door::~Door() {
+  if (opt_.StatusLine) {
+    std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
+    console += "\x1b[r\x1b[" + std::to_string(opt_.ConsoleRows) + ";1H\x1b[0m\x1b[K";
+  }
+  // Last words go out if the line still takes them; nothing may be thrown from here.
+  ended_ = true;
+  try {
+    Flush();
+  } catch (const SessionEnded&) {
+  }
+}
+
+Clock::time_point Door::Now() const { return clock_ ? clock_() : Clock::now(); }
+
+void Door::SetProgramName(std::string name) { programName_ = std::move(name); }
+
+void Door::Emit(std::string_view cp437) {
+  tracker_.Feed(cp437);
+  if (carrierLost_) return;
+  if (opt_.Utf8) {
+    std::string utf8;
+    callerEnc_.Feed(cp437, utf8);
+    callerOut_ += opt_.Telnet ? TelnetFilter::Escape(utf8) : utf8;
+  } else {
+    callerOut_ += opt_.Telnet ? TelnetFilter::Escape(cp437) : std::string(cp437);
+  }
+  if (opt_.LocalOutFd >= 0) {
+    if (opt_.LocalUtf8)
+      localEnc_.Feed(cp437, localOut_);
+    else
+      localOut_.append(cp437);
+  }
+}
+
+void Door::Write(std::string_view text) { Emit(text); }
+
+void Door::WriteLine(std::string_view text) {
+  Emit(text);
+  Emit("\r\n");
+}
+
+void Door::ClearScreen() { Emit("\x1b[2J\x1b[H"); }
+
+void Door::ClearToEol() { Emit("\x1b[K"); }
+
+void Door::MoveCursor(int column, int row) {
+  Emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void Door::SetColors(int fore, int back) {
+  Attr a;
+  a.Blink = fore >= 16;
+  a.Fore = fore & 15;
+  a.Back = back & 7;
+  if (tracker_.ColourKnown() && tracker_.Current() == a) return;
+  Emit(SgrFor(a));
+  tracker_.SetColour(a);
+}
+
+void Door::SetBack(int back) {
+  const Attr& cur = tracker_.Current();
+  SetColors(cur.Fore | (cur.Blink ? 16 : 0), back);
+}
+
+bool Door::WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ++writeCalls_;
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, kWriteStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+void Door::DrawStatus(std::string& out) {
+  const int left = MinutesLeft();
+  lastStatusMinutes_ = left;
+  std::string text = " " + programName_ + " - Node " + std::to_string(caller_.Node) + "   " +
+                     caller_.FirstName + (caller_.LastName.empty() ? "" : " ") +
+                     caller_.LastName + "   Time left: " + std::to_string(left) + " min";
+  const std::string help = "F1 keys ";
+  if (text.size() + help.size() < 79) text += std::string(79 - text.size() - help.size(), ' ');
+  text += help;
+  text.resize(79, ' ');
+  Attr st;
+  st.Fore = opt_.StatusFore & 15;
+  st.Back = opt_.StatusBack & 7;
+  std::string line = "\x1b" "7\x1b[" + std::to_string(opt_.ConsoleRows) + ";1H" + SgrFor(st);
+  if (&out == &callerOut_ ? opt_.Utf8 : opt_.LocalUtf8)
+    line += Cp437ToUtf8(text);
+  else
+    line += text;
+  line += "\x1b" "8" + SgrFor(tracker_.Current());
+  out += line;
+}
+
+void Door::Flush() {
+  if (opt_.StatusLine) {
+    std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
+    if (!console.empty() || lastStatusMinutes_ != MinutesLeft()) DrawStatus(console);
+  }
+  if (!localOut_.empty()) {
+    if (opt_.LocalOutFd >= 0 && !WriteAll(opt_.LocalOutFd, localOut_)) opt_.LocalOutFd = -1;
+    localOut_.clear();
+  }
+  if (callerOut_.empty()) return;
+  if (carrierLost_) {
+    callerOut_.clear();
+    return;
+  }
+  const bool ok = WriteAll(opt_.OutFd, callerOut_);
+  callerOut_.clear();
+  if (!ok) {
+    carrierLost_ = true;
+    if (!ended_) End(EndReason::CarrierLost);
+  }
+}
+
+std::string Door::EndText(EndReason reason) const {
+  switch (reason) {
+    case EndReason::CarrierLost:
+      return "Carrier Dropped, returning to BBS.";
+    case EndReason::TimeUp:
+      return "(*** Time limit exceeded ***)";
+    case EndReason::SysopEject:
+      return "The SYSOP has terminated the game and is returning you to the BBS!";
+    case EndReason::Inactivity:
+      return "(*** Inactivity timeout ***)";
+  }
+  return {};
+}
+
+void Door::End(EndReason reason) {
+  if (reason == EndReason::CarrierLost) carrierLost_ = true;
+  if (!ended_) {
+    ended_ = true;
+    const std::string text = EndText(reason);
+    SetColors(12, 0);
+    if (reason == EndReason::CarrierLost) {
+      // Only the console can still read it.
+      if (opt_.LocalOutFd >= 0) localOut_ += "\r\n" + text + "\r\n";
+      if (opt_.CallerIsLocal) carrierLost_ = false;
+    } else {
+      WriteLine();
+      WriteLine(text);
+    }
+    try {
+      Flush();
+    } catch (const SessionEnded&) {
+    }
+    if (reason == EndReason::CarrierLost) carrierLost_ = true;
+  }
+  throw SessionEnded{reason};
+}
+
+int Door::MinutesLeft() const {
+  const auto allowed = std::chrono::minutes(opt_.MinutesAllowed + extraMinutes_);
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(allowed - (Now() - start_));
+  if (left.count() <= 0) return 0;
+  return static_cast<int>((left.count() + 59) / 60);
+}
+
+void Door::AddMinutes(int minutes) { extraMinutes_ += minutes; }
+
+void Door::CheckDeadlines() {
+  const auto now = Now();
+  if (now - start_ >= std::chrono::minutes(opt_.MinutesAllowed + extraMinutes_))
+    End(EndReason::TimeUp);
+  if (opt_.InactivityMinutes > 0 && now - lastKey_ >= std::chrono::minutes(opt_.InactivityMinutes))
+    End(EndReason::Inactivity);
+}
+
+bool Door::ReadAvailable(int fd, bool isCallerLine) {
+  char buf[4096];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  if (n == 0) return false;
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+  std::string_view bytes(buf, static_cast<std::size_t>(n));
+  std::string data;
+  if (isCallerLine && opt_.Telnet) {
+    std::string replies;
+    data = telnet_.Feed(bytes, replies);
+    callerOut_ += replies;
+    bytes = data;
+  }
+  const bool utf8 = isCallerLine ? opt_.Utf8 : opt_.LocalUtf8;
+  std::string converted;
+  if (utf8) {
+    converted = (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes);
+    bytes = converted;
+  }
+  (isCallerLine ? callerKeys_ : localKeys_).Feed(bytes);
+  if (!bytes.empty()) lastKey_ = Now();
+  return true;
+}
+
+void Door::WaitForInput(std::optional<Clock::time_point> until) {
+  Flush();
+  CheckDeadlines();
+  auto now = Now();
+  auto deadline = start_ + std::chrono::minutes(opt_.MinutesAllowed + extraMinutes_);
+  if (opt_.InactivityMinutes > 0)
+    deadline = std::min(deadline, lastKey_ + std::chrono::minutes(opt_.InactivityMinutes));
+  if (until) deadline = std::min(deadline, *until);
+  if (opt_.StatusLine) {
+    // The status clock shows whole minutes: wake when the shown figure changes.
+    const auto used = now - start_;
+    const auto nextMinute = start_ + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::ceil<std::chrono::minutes>(used + 1ms));
+    deadline = std::min(deadline, nextMinute);
+  }
+  const bool escPending = callerKeys_.Pending() || localKeys_.Pending();
+  if (escPending) deadline = std::min(deadline, now + opt_.EscapeWait);
+
+  pollfd fds[2];
+  nfds_t count = 0;
+  fds[count++] = pollfd{opt_.InFd, POLLIN, 0};
+  if (opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd) fds[count++] = {opt_.LocalInFd, POLLIN, 0};
+  const auto wait = std::max(Clock::duration::zero(), deadline - now);
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  timespec ts{static_cast<time_t>(secs.count()),
+              static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - secs).count())};
+  const int r = ::ppoll(fds, count, &ts, WaitMask());
+  if (HangUpReceived()) End(EndReason::CarrierLost);
+  if (r < 0) {
+    if (errno == EINTR) return;
+    End(EndReason::CarrierLost);
+  }
+  if (r == 0) {
+    if (escPending) {
+      callerKeys_.Resolve();
+      localKeys_.Resolve();
+    }
+    CheckDeadlines();
+    return;
+  }
+  if (fds[0].revents) {
+    if (!ReadAvailable(fds[0].fd, true) ||
+        ((fds[0].revents & (POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) ||
+        ((fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN)))
+      End(EndReason::CarrierLost);
+  }
+  if (count > 1 && fds[1].revents) {
+    if (!ReadAvailable(fds[1].fd, false) || (fds[1].revents & (POLLERR | POLLNVAL)))
+      opt_.LocalInFd = -1;  // the console went away; the caller plays on
+  }
+}
+
+void Door::HandleSysopKey(int key) {
+  switch (key) {
+    case KeyF7:
+      AddMinutes(5);
+      break;
+    case KeyF8:
+      AddMinutes(-5);
+      break;
+    case KeyF10:
+      End(EndReason::SysopEject);
+    default:
+      break;
+  }
+  lastStatusMinutes_ = -1;  // redraw with the new figure
+}
+
+int Door::ReadKey() {
+  for (;;) {
+    KeyDecoder& console = opt_.CallerIsLocal ? callerKeys_ : localKeys_;
+    while (console.HasKey()) {
+      const int k = console.NextKey();
+      if (k == KeyF7 || k == KeyF8 || k == KeyF10) {
+        HandleSysopKey(k);
+        continue;
+      }
+      return k;
+    }
+    if (callerKeys_.HasKey()) return callerKeys_.NextKey();
+    WaitForInput(std::nullopt);
+  }
+}
+
+bool Door::KeyWaiting() {
+  if (callerKeys_.HasKey() || localKeys_.HasKey()) return true;
+  pollfd fds[2];
+  nfds_t count = 0;
+  fds[count++] = pollfd{opt_.InFd, POLLIN, 0};
+  if (opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd) fds[count++] = {opt_.LocalInFd, POLLIN, 0};
+  if (::poll(fds, count, 0) > 0) {
+    if (fds[0].revents && !ReadAvailable(fds[0].fd, true)) End(EndReason::CarrierLost);
+    if (count > 1 && fds[1].revents && !ReadAvailable(fds[1].fd, false)) opt_.LocalInFd = -1;
+  }
+  if (HangUpReceived()) End(EndReason::CarrierLost);
+  return callerKeys_.HasKey() || localKeys_.HasKey();
+}
+
+void Door::Sleep(std::chrono::milliseconds duration) {
+  const auto until = Now() + duration;
+  while (Now() < until) WaitForInput(until);
+}
+
+bool Door::IsPrintable(int key) const {
+  // Printable ASCII and the CP437 pictures; no control or escape byte can reach a file.
+  return (key >= 32 && key <= 126) || (key >= 128 && key <= 254);
+}
+
+std::string Door::ReadField(std::size_t maxLength, bool field) {
+  const Attr saved = tracker_.Current();
+  if (field && maxLength > 0) {
+    SetColors(saved.Fore, 1);
+    Emit(std::string(maxLength, ' '));
+    Emit("\x1b[" + std::to_string(maxLength) + "D");
+  }
+  std::string text;
+  for (;;) {
+    const int k = ReadKey();
+    if (k == KeyEnter) break;
+    if (k == KeyBackspace || k == KeyLeft) {
+      if (!text.empty()) {
+        text.pop_back();
+        Emit("\b \b");
+      }
+      continue;
+    }
+    if (IsPrintable(k) && text.size() < maxLength) {
+      text.push_back(static_cast<char>(k));
+      Emit(std::string(1, static_cast<char>(k)));
+    }
+  }
+  if (field) SetColors(saved.Fore | (saved.Blink ? 16 : 0), saved.Back);
+  WriteLine();
+  return text;
+}
+
+std::string Door::ReadLine(std::size_t maxLength) { return ReadField(maxLength, false); }
+
+void Door::ShowSection(char letter, std::string_view fileName,
+                       const std::optional<std::string>& contents) {
+  if (!contents) {
+    WriteLine("File " + std::string(fileName) + " missing");
+    return;
+  }
+  std::string_view rest = *contents;
+  bool inside = false;
+  while (!rest.empty()) {
+    const auto nl = rest.find('\n');
+    const std::string_view line = nl == std::string_view::npos ? rest : rest.substr(0, nl + 1);
+    rest.remove_prefix(line.size());
+    if (line.front() == letter) {
+      inside = true;
+      Emit(line.substr(1));
+    } else if (inside) {
+      break;
+    }
+  }
+}
+
+}  // namespace door

@@ -1,0 +1,140 @@
+// The door session: everything the game says to the caller and every key it reads goes through
+// here. Output collects in one buffer that is written when the program waits (for a key or a
+// timed pause) or ends, so a whole screen costs one write. Waiting uses poll() with a timeout that
+// is only as short as the next thing due (status clock, time limit, inactivity), so a node that
+// waits for a key uses no CPU.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "door/ansi.h"
+#include "door/cp437.h"
+#include "door/decoder.h"
+#include "door/telnet.h"
+
+namespace door {
+
+enum class EndReason { CarrierLost, TimeUp, SysopEject, Inactivity };
+
+// Thrown from any wait or write when the session is over; it unwinds to main, where the program's
+// exit routine runs once.
+struct SessionEnded {
+  EndReason Reason;
+};
+
+struct Caller {
+  std::string FirstName;  // up to 30 characters each; with LastName the key of the character
+  std::string LastName;
+  std::string BbsName;
+  std::string SysopName;
+  bool Ansi = true;
+  int Node = 1;
+};
+
+struct DoorOptions {
+  int InFd = 0;   // the caller's bytes
+  int OutFd = 1;  // to the caller
+  bool Telnet = false;
+  bool Utf8 = false;  // translate CP437 to UTF-8 for the caller
+  // The sysop's console when it is not the caller's line (a socket caller with a terminal on
+  // standard input/output); it mirrors the output and its keys count as the caller's.
+  int LocalInFd = -1;
+  int LocalOutFd = -1;
+  bool LocalUtf8 = false;
+  // Local mode: the caller sits at the console, so sysop keys come from the caller's line.
+  bool CallerIsLocal = false;
+  bool StatusLine = false;  // drawn on the console only (local line or mirror)
+  int StatusFore = 15;
+  int StatusBack = 1;
+  int ConsoleRows = 25;
+  int MinutesAllowed = 60;
+  int InactivityMinutes = 0;  // 0 = never
+  std::chrono::milliseconds EscapeWait{60};
+};
+
+class Door {
+ public:
+  using ClockFn = std::function<std::chrono::steady_clock::time_point()>;
+
+  Door(DoorOptions options, Caller caller, ClockFn clock = {});
+  ~Door();
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  const Caller& GetCaller() const { return caller_; }
+  void SetProgramName(std::string name);
+
+  // Output.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+  void ClearScreen();
+  void ClearToEol();
+  void MoveCursor(int column, int row);  // 1-based
+  void SetColors(int fore, int back);    // fore 0..15, 16 and above blink; back 0..7
+  void SetFore(int fore) { SetColors(fore, tracker_.Current().Back); }
+  void SetBack(int back);
+  int Column() const { return tracker_.Column(); }
+  int Row() const { return tracker_.Row(); }
+  // Sends the buffer now. Throws SessionEnded when the caller is gone.
+  void Flush();
+
+  // Input. Every wait can end the session (carrier, time, sysop, inactivity).
+  int ReadKey();
+  bool KeyWaiting();
+  std::string ReadLine(std::size_t maxLength = 255);
+  // At most maxLength characters; with `field` the area shows as blanks on blue first.
+  std::string ReadField(std::size_t maxLength, bool field);
+  // A pause that keeps the carrier watched and keys typed meanwhile for later.
+  void Sleep(std::chrono::milliseconds duration);
+
+  int MinutesLeft() const;
+  void AddMinutes(int minutes);  // the sysop's F7/F8
+
+  // A section of a screen file: each line that starts with `letter` is sent without it, from the
+  // first such line to the next line that starts with anything else. No contents: the file is
+  // missing.
+  void ShowSection(char letter, std::string_view fileName,
+                   const std::optional<std::string>& contents);
+
+  // The session ends; tells the caller why (where it still can) and throws SessionEnded.
+  [[noreturn]] void End(EndReason reason);
+
+  // Output still to go out, and the number of write() calls made (for the benchmarks).
+  std::size_t WriteCalls() const { return writeCalls_; }
+
+ private:
+  std::chrono::steady_clock::time_point Now() const;
+  void Emit(std::string_view cp437);
+  void WaitForInput(std::optional<std::chrono::steady_clock::time_point> until);
+  bool ReadAvailable(int fd, bool isCallerLine);
+  void HandleSysopKey(int key);
+  void DrawStatus(std::string& out);
+  bool WriteAll(int fd, const std::string& bytes);
+  void CheckDeadlines();
+  std::string EndText(EndReason reason) const;
+  bool IsPrintable(int key) const;
+
+  DoorOptions opt_;
+  Caller caller_;
+  ClockFn clock_;
+  std::string programName_ = "Door";
+  AnsiTracker tracker_;
+  std::string callerOut_;
+  std::string localOut_;
+  Utf8Encoder callerEnc_, localEnc_;
+  KeyDecoder callerKeys_, localKeys_;
+  TelnetFilter telnet_;
+  Utf8ToCp437 callerUtf8In_, localUtf8In_;
+  std::chrono::steady_clock::time_point start_, lastKey_;
+  int extraMinutes_ = 0;
+  bool carrierLost_ = false;
+  bool ended_ = false;
+  int lastStatusMinutes_ = -1;
+  std::size_t writeCalls_ = 0;
+};
+
+}  // namespace door

@@ -1,0 +1,221 @@
+#include "door/door.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "door/keys.h"
+
+namespace door {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A door whose caller is the other end of a socket pair.
+struct Line {
+  int caller = -1;  // what the test holds
+  std::unique_ptr<Door> door;
+  std::chrono::steady_clock::time_point fakeNow = std::chrono::steady_clock::now();
+
+  explicit Line(DoorOptions o = {}, bool fakeClock = false) {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    caller = sv[0];
+    o.InFd = o.OutFd = sv[1];
+    Door::ClockFn clock;
+    if (fakeClock) clock = [this] { return fakeNow; };
+    door = std::make_unique<Door>(o, Caller{"Ann", "Lee", "BBS", "Sys", true, 2}, clock);
+  }
+  ~Line() {
+    door.reset();
+    if (caller >= 0) close(caller);
+  }
+  void Send(std::string_view s) { ASSERT_EQ(write(caller, s.data(), s.size()), ssize_t(s.size())); }
+  std::string Received() {
+    std::string out;
+    char buf[4096];
+    pollfd p{caller, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = read(caller, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  void HangUp() {
+    close(caller);
+    caller = -1;
+  }
+};
+
+TEST(Door, AScreenIsOneWriteAndWaitsFlushFirst) {
+  Line l;
+  l.door->ClearScreen();
+  for (int i = 0; i < 40; ++i) {
+    l.door->SetColors(i % 16, 0);
+    l.door->WriteLine("line " + std::to_string(i));
+  }
+  EXPECT_EQ(l.door->WriteCalls(), 0u);
+  EXPECT_EQ(l.Received(), "");
+  l.Send("x");
+  EXPECT_EQ(l.door->ReadKey(), 'x');
+  EXPECT_EQ(l.door->WriteCalls(), 1u);
+  const std::string got = l.Received();
+  EXPECT_NE(got.find("line 39\r\n"), std::string::npos);
+}
+
+TEST(Door, ColourIsSentOnlyWhenItChanges) {
+  Line l;
+  l.door->SetColors(14, 0);
+  l.door->Write("a");
+  l.door->SetColors(14, 0);
+  l.door->Write("b");
+  l.door->SetColors(17, 0);  // 16 and above blink
+  l.door->Write("c");
+  l.door->Flush();
+  EXPECT_EQ(l.Received(), "\x1b[0;1;33;40mab\x1b[0;5;34;40mc");
+}
+
+TEST(Door, ColourInsideAScreenFileIsFollowed) {
+  Line l;
+  l.door->ShowSection('b', "RESOURCE.ANS", std::string("bHello \x1b[1;33mthere\r\n"));
+  l.door->SetColors(14, 0);  // already yellow: nothing to send
+  l.door->Write("!");
+  l.door->Flush();
+  EXPECT_EQ(l.Received(), "Hello \x1b[1;33mthere\r\n!");
+}
+
+TEST(Door, CursorIsReadBack) {
+  Line l;
+  l.door->MoveCursor(40, 5);
+  l.door->Write("2.50B");
+  EXPECT_EQ(l.door->Column(), 45);
+  EXPECT_EQ(l.door->Row(), 5);
+  l.door->WriteLine();
+  EXPECT_EQ(l.door->Column(), 1);
+  EXPECT_EQ(l.door->Row(), 6);
+  l.door->ClearScreen();
+  EXPECT_EQ(l.door->Row(), 1);
+}
+
+TEST(Door, LineAndFieldEditing) {
+  struct Case {
+    std::string typed;
+    std::size_t max;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"ab\bc\r", 10, "ac"},
+      {"abcdef\r", 3, "abc"},
+      {"\b\bx\r", 5, "x"},
+      {"a\x01\x1b[31mb\x07\r", 10, "ab"},  // no control or escape survives
+      {"a\x7f\x7f\x7fz\r\n", 10, "z"},
+      {"\xe1\xdb\r", 10, "\xe1\xdb"},  // CP437 letters and pictures are printable
+  };
+  for (const auto& c : cases) {
+    Line l;
+    l.Send(c.typed);
+    EXPECT_EQ(l.door->ReadField(c.max, false), c.result) << testing::PrintToString(c.typed);
+  }
+}
+
+TEST(Door, FieldShowsBlanksOnBlueAndEchoes) {
+  Line l;
+  l.door->SetColors(15, 0);
+  l.Send("Hi\r");
+  EXPECT_EQ(l.door->ReadField(4, true), "Hi");
+  l.door->Flush();
+  const std::string out = l.Received();
+  EXPECT_NE(out.find("\x1b[0;1;37;44m    \x1b[4D"), std::string::npos) << testing::PrintToString(out);
+  EXPECT_NE(out.find("Hi"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[0;1;37;40m\r\n"), std::string::npos);
+}
+
+TEST(Door, HangUpEndsTheWait) {
+  Line l;
+  l.HangUp();
+  try {
+    l.door->ReadKey();
+    FAIL() << "no end";
+  } catch (const SessionEnded& e) {
+    EXPECT_EQ(e.Reason, EndReason::CarrierLost);
+  }
+}
+
+TEST(Door, TimeLimitEndsTheSessionWithItsText) {
+  DoorOptions o;
+  o.MinutesAllowed = 10;
+  Line l(o, true);
+  EXPECT_EQ(l.door->MinutesLeft(), 10);
+  l.fakeNow += 9min + 30s;
+  EXPECT_EQ(l.door->MinutesLeft(), 1);
+  l.door->AddMinutes(5);  // F7
+  EXPECT_EQ(l.door->MinutesLeft(), 6);
+  l.fakeNow += 6min;
+  try {
+    l.door->ReadKey();
+    FAIL() << "no end";
+  } catch (const SessionEnded& e) {
+    EXPECT_EQ(e.Reason, EndReason::TimeUp);
+  }
+  EXPECT_NE(l.Received().find("(*** Time limit exceeded ***)"), std::string::npos);
+}
+
+TEST(Door, InactivityEndsTheSession) {
+  DoorOptions o;
+  o.InactivityMinutes = 3;
+  Line l(o, true);
+  l.Send("a");
+  EXPECT_EQ(l.door->ReadKey(), 'a');
+  l.fakeNow += 3min;
+  EXPECT_THROW(l.door->ReadKey(), SessionEnded);
+  EXPECT_NE(l.Received().find("(*** Inactivity timeout ***)"), std::string::npos);
+}
+
+TEST(Door, Utf8CallersGetUtf8BothWays) {
+  DoorOptions o;
+  o.Utf8 = true;
+  Line l(o);
+  l.door->Write("\xc9\xcd\xbb");
+  l.door->Flush();
+  EXPECT_EQ(l.Received(), "\u2554\u2550\u2557");
+  l.Send("\u2591\r");
+  EXPECT_EQ(l.door->ReadLine(), "\xb0");
+}
+
+TEST(Door, TelnetCallersAreNegotiatedFilteredAndEscaped) {
+  DoorOptions o;
+  o.Telnet = true;
+  Line l(o);
+  l.door->Write("\xff");
+  l.door->Flush();
+  const std::string out = l.Received();
+  EXPECT_EQ(out.substr(0, TelnetFilter::Greeting().size()), TelnetFilter::Greeting());
+  EXPECT_EQ(out.substr(TelnetFilter::Greeting().size()), "\xff\xff");
+  l.Send("\xff\xfd\x18y\r\0");  // DO TERMINAL-TYPE, then a key and telnet's CR NUL
+  EXPECT_EQ(l.door->ReadKey(), 'y');
+  EXPECT_EQ(l.door->ReadKey(), KeyEnter);
+}
+
+TEST(Door, SectionsAreChosenByExactLetter) {
+  Line l;
+  const std::string file = "aTitle\r\nbMenu 1\r\nbMenu 2\r\nBOther\r\nbLater\r\n";
+  l.door->ShowSection('b', "RESOURCE.ANS", file);
+  l.door->ShowSection('z', "RESOURCE.ANS", file);
+  l.door->ShowSection('a', "RESOURCE.ANS", std::nullopt);
+  l.door->Flush();
+  EXPECT_EQ(l.Received(), "Menu 1\r\nMenu 2\r\nFile RESOURCE.ANS missing\r\n");
+}
+
+TEST(Door, KeysTypedDuringAPauseAreKept) {
+  Line l;
+  l.Send("k");
+  l.door->Sleep(20ms);
+  EXPECT_TRUE(l.door->KeyWaiting());
+  EXPECT_EQ(l.door->ReadKey(), 'k');
+}
+
+}  // namespace
+}  // namespace door
