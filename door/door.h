@@ -66,6 +66,7 @@ class Door {
   Door& operator=(const Door&) = delete;
 
   const Caller& GetCaller() const { return caller_; }
+  void SetCaller(Caller caller) { caller_ = std::move(caller); }
   void SetProgramName(std::string name);
 
   // Output.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace door {
 namespace {
@@ -85,6 +86,7 @@ void InstallSignalHandling() {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGQUIT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a dead socket shows as a write error instead
+  std::atexit([] { RestoreTerminals(); });
 
   struct sigaction crash {};
   crash.sa_handler = OnCrash;

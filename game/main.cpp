@@ -1,3 +1,3 @@
 #include "game/session/program.h"
 
-int main(int argc, char** argv) { return skarnoth::RunProgram(argc, argv); }
+int main(int argc, char** argv) { return skarn::RunProgram(argc, argv); }

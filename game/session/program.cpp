@@ -1,7 +1,7 @@
 #include "game/session/program.h"
 
-namespace skarnoth {
+namespace skarn {
 
 int RunProgram(int, char**) { return 0; }
 
-}  // namespace skarnoth
+}  // namespace skarn

@@ -1,8 +1,8 @@
 // The game program from its first instruction to its exit code.
 #pragma once
 
-namespace skarnoth {
+namespace skarn {
 
 int RunProgram(int argc, char** argv);
 
-}  // namespace skarnoth
+}  // namespace skarn

@@ -1,0 +1,106 @@
+#include "common/console.h"
+
+#include <cctype>
+
+namespace skarn {
+
+void SetColor(door::Door& line, int c) {
+  line.SetColors(7, 0);
+  line.SetColors(c, 0);
+}
+
+void SetBackground(door::Door& line, int c) { line.SetBack(c); }
+
+void BlankLines(door::Door& line, int n) {
+  for (int i = 0; i < n; ++i) line.WriteLine();
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+void Pause(door::Door& line) {
+  SetColor(line, 15);
+  line.Write("[PAUSE]");
+  line.ReadKey();
+}
+
+char AskYesNo(door::Door& line) {
+  SetColor(line, 14);
+  line.Write("[");
+  SetColor(line, 15);
+  line.Write("Y/N");
+  SetColor(line, 14);
+  line.Write("] : ");
+  SetColor(line, 15);
+  for (;;) {
+    const int k = line.ReadKey();
+    if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') {
+      const char answer = static_cast<char>(std::toupper(k));
+      line.WriteLine(std::string(1, answer));
+      BlankLines(line, 1);
+      return answer;
+    }
+  }
+}
+
+void WaitHundredths(door::Door& line, int n) {
+  if (n > 0) line.Sleep(std::chrono::milliseconds(10 * n));
+}
+
+void WaitSeconds(door::Door& line, int n) {
+  if (n > 0) line.Sleep(std::chrono::seconds(n));
+}
+
+void ShowCurrentTime(door::Door& line, const Clock& clock) {
+  const DateTime now = clock.Now();
+  const int h = now.Hour;
+  const char* half = h >= 12 && h <= 23 ? "PM" : "AM";
+  const int shown = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+  SetColor(line, 11);
+  line.Write("Current Time : ");
+  SetColor(line, 15);
+  line.WriteLine(std::to_string(shown) + ":" + (now.Minute < 10 ? "0" : "") +
+                 std::to_string(now.Minute) + " " + half);
+}
+
+std::string RaceName(char letter) {
+  switch (letter) {
+    case 'C':
+      return "Cardassian";
+    case 'F':
+      return "Ferrengi";
+    case 'H':
+      return "Human";
+    case 'K':
+      return "Klingon";
+    case 'R':
+      return "Romulan";
+    case 'V':
+      return "Vulcan";
+    default:
+      return "";
+  }
+}
+
+void ShowRaceName(door::Door& line, char letter) {
+  SetColor(line, 15);
+  line.Write(RaceName(letter));
+}
+
+void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name) {
+  if (const auto text = files.ReadFile(name)) {
+    for (const std::string& l : SplitLines(*text)) line.WriteLine(l);
+  }
+  SetColor(line, 10);
+}
+
+void ShowScreen(door::Door& line, const GameDir& files, char letter) {
+  line.ShowSection(letter, kScreenFile, files.ReadFile(kScreenFile));
+}
+
+}  // namespace skarn

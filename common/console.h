@@ -1,0 +1,35 @@
+// The small screen and prompt routines every screen of the game and the editor uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/gamefiles.h"
+#include "door/door.h"
+
+namespace skarn {
+
+inline constexpr const char* kScreenFile = "RESOURCE.ANS";
+
+// Foreground 7 on black, then c: the background is always black afterwards.
+void SetColor(door::Door& line, int c);
+void SetBackground(door::Door& line, int c);
+void BlankLines(door::Door& line, int n);
+std::string UpperCase(std::string_view text);
+// "[PAUSE]" in colour 15, then any key.
+void Pause(door::Door& line);
+// "[Y/N] : " and only Y or N; echoed, the line ended, one empty line.
+char AskYesNo(door::Door& line);
+// Timed waits; they keep the line watched instead of spinning on the clock.
+void WaitHundredths(door::Door& line, int n);
+void WaitSeconds(door::Door& line, int n);
+void ShowCurrentTime(door::Door& line, const Clock& clock);
+std::string RaceName(char letter);
+void ShowRaceName(door::Door& line, char letter);
+// Every line of a text file with a line end, no paging; leaves colour 10 set.
+void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name);
+// A section of RESOURCE.ANS by its letter.
+void ShowScreen(door::Door& line, const GameDir& files, char letter);
+
+}  // namespace skarn

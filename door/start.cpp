@@ -1,0 +1,156 @@
+#include "door/start.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+
+#include "door/cmdline.h"
+#include "door/dropfile.h"
+#include "door/keys.h"
+#include "door/terminal.h"
+
+namespace door {
+namespace {
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* cs = nl_langinfo(CODESET);
+  const bool utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+  std::setlocale(LC_CTYPE, "C");
+  return utf8;
+}
+
+int TerminalRows(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row >= 3) return ws.ws_row;
+  return 25;
+}
+
+// A name typed at the console splits at its first blank, like a drop file's full name.
+void AskLocalName(Door& line, Caller& caller) {
+  std::string first, last;
+  while (first.empty()) {
+    line.SetColors(15, 0);
+    line.Write("Please enter your name: ");
+    std::string name = line.ReadField(61, false);
+    const auto b = name.find_first_not_of(' ');
+    name = b == std::string::npos ? "" : name.substr(b);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const auto blank = name.find(' ');
+    first = name.substr(0, blank);
+    if (blank != std::string::npos) {
+      last = name.substr(name.find_first_not_of(' ', blank));
+    }
+  }
+  while (last.empty()) {
+    line.Write("Please enter your last name: ");
+    last = line.ReadField(30, false);
+    while (!last.empty() && last.front() == ' ') last.erase(0, 1);
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+  }
+  caller.FirstName = first.substr(0, 30);
+  caller.LastName = last.substr(0, 30);
+}
+
+}  // namespace
+
+void ReportStartFailure(const std::string& text) {
+  // Before the connection is open the caller, if any, is on standard output; the BBS's log
+  // usually takes standard error.
+  const std::string line = text + "\r\n";
+  if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) {
+  }
+  if (!isatty(STDERR_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+    }
+  }
+}
+
+Session StartSession(const std::vector<std::string>& args, const std::string& controlName) {
+  InstallSignalHandling();
+  const auto cmd = ParseCommandLine(args);
+  if (!cmd.Value) throw StartFailed("ERROR: " + cmd.Error);
+  const CommandLine& cl = *cmd.Value;
+
+  const auto ctl = LoadControlFile(std::filesystem::current_path(), controlName + cl.CtlSuffix);
+  if (!ctl.Value) throw StartFailed("ERROR: " + ctl.Error);
+
+  Session s;
+  s.Control = *ctl.Value;
+  s.Local = cl.Local || s.Control.Type == BbsType::Local;
+
+  Caller caller;
+  caller.BbsName = s.Control.BbsName;
+  caller.SysopName = s.Control.SysopFirst + " " + s.Control.SysopLast;
+  caller.Node = cl.Node > 0 ? cl.Node : 1;
+
+  DoorOptions o;
+  o.StatusFore = s.Control.StatFore;
+  o.StatusBack = s.Control.StatBack;
+  o.InactivityMinutes = s.Control.InactivityMinutes;
+  o.MinutesAllowed = s.Control.MaxTime;
+
+  if (s.Local) {
+    int fd = isatty(STDIN_FILENO) ? STDIN_FILENO : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || !isatty(fd)) throw StartFailed("ERROR: Local mode needs a terminal");
+    MakeRaw(fd);
+    o.InFd = fd;
+    o.OutFd = fd == STDIN_FILENO && isatty(STDOUT_FILENO) ? STDOUT_FILENO : fd;
+    o.CallerIsLocal = true;
+    o.StatusLine = s.Control.StatusLine;
+    o.ConsoleRows = TerminalRows(o.OutFd);
+    o.Utf8 = s.Control.Output == Charset::Utf8 ||
+             (s.Control.Output == Charset::Auto && LocaleIsUtf8());
+    caller.Ansi = true;
+  } else {
+    const std::filesystem::path where =
+        cl.DropPath.empty() ? std::filesystem::current_path() : std::filesystem::path(cl.DropPath);
+    const auto drop = LoadDropFile(where, s.Control.Type, caller.Node);
+    if (!drop.Value) throw StartFailed(drop.Error);
+    const DropInfo& d = *drop.Value;
+    caller.FirstName = d.FirstName;
+    caller.LastName = d.LastName;
+    caller.Ansi = d.Ansi;
+    if (cl.Node <= 0 && d.Node > 0) caller.Node = d.Node;
+    o.MinutesAllowed = std::min(std::max(d.MinutesLeft, 0), s.Control.MaxTime);
+    o.Utf8 = s.Control.Output == Charset::Utf8;
+    if (ConnectionFor(d) == Connection::Socket) {
+      if (fcntl(d.Handle, F_GETFD) < 0)
+        throw StartFailed("ERROR: DOOR32.SYS names socket " + std::to_string(d.Handle) +
+                          ", which the BBS did not hand to this program");
+      o.InFd = o.OutFd = d.Handle;
+      o.Telnet = true;
+      // A sysop watching at a terminal sees the caller's screen and the status line there.
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        MakeRaw(STDIN_FILENO);
+        MakeNonBlocking(STDIN_FILENO);
+        o.LocalInFd = STDIN_FILENO;
+        o.LocalOutFd = STDOUT_FILENO;
+        o.LocalUtf8 = s.Control.Output != Charset::Cp437 && LocaleIsUtf8();
+        o.StatusLine = s.Control.StatusLine;
+        o.ConsoleRows = TerminalRows(STDOUT_FILENO);
+      }
+    } else {
+      o.InFd = STDIN_FILENO;
+      o.OutFd = STDOUT_FILENO;
+      // Linux BBSes hand native doors a pseudo-terminal in line mode with echo on and the
+      // eighth bit stripped: without raw mode keys would come only after Enter, and no CP437.
+      if (isatty(STDIN_FILENO)) MakeRaw(STDIN_FILENO);
+      if (isatty(STDOUT_FILENO) && !isatty(STDIN_FILENO)) MakeRaw(STDOUT_FILENO);
+    }
+  }
+  MakeNonBlocking(o.InFd);
+  if (o.OutFd != o.InFd) MakeNonBlocking(o.OutFd);
+
+  s.Line = std::make_unique<Door>(o, caller);
+  if (s.Local) AskLocalName(*s.Line, caller);
+  s.Line->SetCaller(caller);
+  return s;
+}
+
+}  // namespace door
