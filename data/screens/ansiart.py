@@ -1,0 +1,516 @@
+"""Small drawing kit for the game's CP437 ANSI screens.
+
+A Canvas is a grid of cells (character, foreground 0..15, background 0..7) in the PC colour
+numbering the game uses everywhere. Render() turns it into CP437 bytes with SGR colour sequences
+only (the game clears the screen and places the cursor itself), CR LF line ends, and a colour reset
+at the end.
+"""
+
+import math
+import random
+
+WIDTH = 79  # the 80th column wraps on some terminals
+
+# PC colour number -> ANSI colour digit
+_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY = range(8)
+DGREY, LBLUE, LGREEN, LCYAN, LRED, LMAGENTA, YELLOW, WHITE = range(8, 16)
+
+
+def sgr(fg, bg):
+    parts = ["0"]
+    if fg >= 8:
+        parts.append("1")
+    parts.append("3%d" % _ANSI[fg & 7])
+    parts.append("4%d" % _ANSI[bg & 7])
+    return "\x1b[" + ";".join(parts) + "m"
+
+
+class Canvas:
+    def __init__(self, height, width=WIDTH):
+        self.h = height
+        self.w = width
+        self.cells = [[[" ", GREY, BLACK] for _ in range(width)] for _ in range(height)]
+
+    # -- primitives -------------------------------------------------------------------------
+    def inside(self, r, c):
+        return 0 <= r < self.h and 0 <= c < self.w
+
+    def put(self, r, c, ch, fg=None, bg=None):
+        if not self.inside(r, c):
+            return
+        cell = self.cells[r][c]
+        cell[0] = ch
+        if fg is not None:
+            cell[1] = fg
+        if bg is not None:
+            cell[2] = bg
+
+    def get(self, r, c):
+        return self.cells[r][c]
+
+    def text(self, r, c, s, fg=None, bg=None):
+        for i, ch in enumerate(s):
+            self.put(r, c + i, ch, fg, bg)
+        return c + len(s)
+
+    def rich(self, r, c, parts, bg=None):
+        """parts: sequence of (text, fg) written one after another."""
+        for s, fg in parts:
+            c = self.text(r, c, s, fg, bg)
+        return c
+
+    def center(self, r, s, fg=None, bg=None, left=0, right=None):
+        right = self.w - 1 if right is None else right
+        span = right - left + 1
+        c = left + (span - len(s)) // 2
+        self.text(r, c, s, fg, bg)
+        return c
+
+    def fill(self, r1, c1, r2, c2, ch=" ", fg=None, bg=None):
+        for r in range(r1, r2 + 1):
+            for c in range(c1, c2 + 1):
+                self.put(r, c, ch, fg, bg)
+
+    def hline(self, r, c1, c2, ch="─", fg=None, bg=None):
+        for c in range(c1, c2 + 1):
+            self.put(r, c, ch, fg, bg)
+
+    def vline(self, c, r1, r2, ch="│", fg=None, bg=None):
+        for r in range(r1, r2 + 1):
+            self.put(r, c, ch, fg, bg)
+
+    BOXES = {
+        "single": "┌┐└┘─│",
+        "double": "╔╗╚╝═║",
+        "dh": "╒╕╘╛═│",  # double horizontal, single vertical
+        "dv": "╓╖╙╜─║",
+        "block": "██████",
+        "half": "▄▄▀▀▀█",
+    }
+
+    def box(self, r1, c1, r2, c2, style="single", fg=None, bg=None, fillbg=None, clear=True):
+        tl, tr, bl, br, h, v = self.BOXES[style]
+        if fillbg is not None or clear:
+            self.fill(r1 + 1, c1 + 1, r2 - 1, c2 - 1, " ", None,
+                      fillbg if fillbg is not None else BLACK)
+        self.hline(r1, c1 + 1, c2 - 1, h, fg, bg)
+        self.hline(r2, c1 + 1, c2 - 1, h, fg, bg)
+        self.vline(c1, r1 + 1, r2 - 1, v, fg, bg)
+        self.vline(c2, r1 + 1, r2 - 1, v, fg, bg)
+        self.put(r1, c1, tl, fg, bg)
+        self.put(r1, c2, tr, fg, bg)
+        self.put(r2, c1, bl, fg, bg)
+        self.put(r2, c2, br, fg, bg)
+
+    def tee(self, r, c1, c2, style="double-single", fg=None):
+        """A horizontal divider that joins the frame at both ends."""
+        ends = {"double-single": ("╟", "╢", "─"), "double-double": ("╠", "╣", "═"),
+                "single-single": ("├", "┤", "─"), "single-double": ("╞", "╡", "═")}[style]
+        self.put(r, c1, ends[0], fg)
+        self.put(r, c2, ends[1], fg)
+        self.hline(r, c1 + 1, c2 - 1, ends[2], fg)
+
+    def blit(self, r, c, other, transparent=True):
+        for rr in range(other.h):
+            for cc in range(other.w):
+                ch, fg, bg = other.cells[rr][cc]
+                if transparent and ch == " " and bg == BLACK:
+                    continue
+                self.put(r + rr, c + cc, ch, fg, bg)
+
+    def sprite(self, r, c, art, mask=None, legend=None, fg=None, bg=None):
+        """Draw multi-line art; spaces are transparent. mask letters pick colours from legend
+        (a dict letter -> fg or (fg, bg)); a hex digit in the mask is taken as a foreground."""
+        lines = art.strip("\n").split("\n")
+        mlines = mask.strip("\n").split("\n") if mask else []
+        for i, line in enumerate(lines):
+            for j, ch in enumerate(line):
+                if ch == " ":
+                    continue
+                f, b = fg, bg
+                if i < len(mlines) and j < len(mlines[i]):
+                    m = mlines[i][j]
+                    if legend and m in legend:
+                        v = legend[m]
+                        if isinstance(v, tuple):
+                            f, b = v
+                        else:
+                            f = v
+                    elif m in "0123456789abcdef":
+                        f = int(m, 16)
+                self.put(r + i, c + j, ch, f, b)
+
+    # -- output -----------------------------------------------------------------------------
+    def render(self):
+        out = []
+        cur = None
+        for r in range(self.h):
+            row = self.cells[r]
+            last = -1
+            for c in range(self.w):
+                ch, fg, bg = row[c]
+                if ch != " " or bg != BLACK:
+                    last = c
+            line = []
+            for c in range(last + 1):
+                ch, fg, bg = row[c]
+                if ch == " ":
+                    # a blank only needs the right background
+                    if cur is None or cur[1] != bg:
+                        keep = cur[0] if cur is not None else GREY
+                        line.append(sgr(keep, bg))
+                        cur = (keep, bg)
+                else:
+                    if cur != (fg, bg):
+                        line.append(sgr(fg, bg))
+                        cur = (fg, bg)
+                line.append(ch)
+            if cur is not None and cur[1] != BLACK:
+                line.append(sgr(cur[0], BLACK))
+                cur = (cur[0], BLACK)
+            if r == self.h - 1:
+                line.append("\x1b[0m")
+            out.append("".join(line))
+        text = "\r\n".join(out) + "\r\n"
+        return text.encode("cp437")
+
+
+# -- decoration --------------------------------------------------------------------------------
+
+def starfield(cv, seed, density=0.03, region=None, colours=(DGREY, GREY, WHITE, LCYAN),
+              chars="..·.·*+", bg=None):
+    rnd = random.Random(seed)
+    r1, c1, r2, c2 = region if region else (0, 0, cv.h - 1, cv.w - 1)
+    for r in range(r1, r2 + 1):
+        for c in range(c1, c2 + 1):
+            if rnd.random() < density:
+                cell = cv.get(r, c) if cv.inside(r, c) else None
+                if cell and cell[0] == " ":
+                    cv.put(r, c, rnd.choice(chars), rnd.choice(colours), bg)
+
+
+def gradient_text(cv, r, c, s, colours, bg=None):
+    """Text whose colour runs through the given list from left to right."""
+    n = max(1, len(s) - 1)
+    for i, ch in enumerate(s):
+        cv.put(r, c + i, ch, colours[min(len(colours) - 1, i * len(colours) // (n + 1))], bg)
+
+
+# -- block font --------------------------------------------------------------------------------
+
+FONT = {
+    "A": [".###.", "#...#", "#####", "#...#", "#...#"],
+    "B": ["####.", "#...#", "####.", "#...#", "####."],
+    "C": [".####", "#....", "#....", "#....", ".####"],
+    "D": ["####.", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "####.", "#....", "#####"],
+    "F": ["#####", "#....", "####.", "#....", "#...."],
+    "G": [".####", "#....", "#..##", "#...#", ".####"],
+    "H": ["#...#", "#...#", "#####", "#...#", "#...#"],
+    "I": ["###", ".#.", ".#.", ".#.", "###"],
+    "J": ["..###", "...#.", "...#.", "#..#.", ".##.."],
+    "K": ["#...#", "#..#.", "###..", "#..#.", "#...#"],
+    "L": ["#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#...#", "#...#"],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", ".###."],
+    "P": ["####.", "#...#", "####.", "#....", "#...."],
+    "Q": [".###.", "#...#", "#.#.#", "#..#.", ".##.#"],
+    "R": ["####.", "#...#", "####.", "#..#.", "#...#"],
+    "S": [".####", "#....", ".###.", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#.."],
+    "U": ["#...#", "#...#", "#...#", "#...#", ".###."],
+    "V": ["#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "W": ["#...#", "#...#", "#.#.#", "##.##", "#...#"],
+    "X": ["#...#", ".#.#.", "..#..", ".#.#.", "#...#"],
+    "Y": ["#...#", ".#.#.", "..#..", "..#..", "..#.."],
+    "Z": ["#####", "...#.", "..#..", ".#...", "#####"],
+    "0": [".###.", "#..##", "#.#.#", "##..#", ".###."],
+    "1": [".#.", "##.", ".#.", ".#.", "###"],
+    "2": ["####.", "....#", ".###.", "#....", "#####"],
+    "3": ["####.", "....#", ".###.", "....#", "####."],
+    "4": ["#...#", "#...#", "#####", "....#", "....#"],
+    "5": ["#####", "#....", "####.", "....#", "####."],
+    "6": [".###.", "#....", "####.", "#...#", ".###."],
+    "7": ["#####", "...#.", "..#..", ".#...", ".#..."],
+    "8": [".###.", "#...#", ".###.", "#...#", ".###."],
+    "9": [".###.", "#...#", ".####", "....#", ".###."],
+    "'": ["#", "#", ".", ".", "."],
+    "-": ["...", "...", "###", "...", "..."],
+    ".": [".", ".", ".", ".", "#"],
+    "!": ["#", "#", "#", ".", "#"],
+    " ": ["..", "..", "..", "..", ".."],
+}
+
+
+def text_width(s, scale=1, gap=1):
+    w = 0
+    for i, ch in enumerate(s):
+        w += len(FONT[ch][0]) * scale
+        if i < len(s) - 1:
+            w += gap * scale
+    return w
+
+
+def big_text(cv, r, c, s, colours, shadow=DGREY, ch="█", shade="░", scale=1, gap=1, bg=None):
+    """Five rows of block letters; colours gives one colour per row (or a single colour)."""
+    if isinstance(colours, int):
+        colours = [colours] * 5
+    x = c
+    pixels = []
+    for letter in s:
+        glyph = FONT[letter]
+        for gr, row in enumerate(glyph):
+            for gc, px in enumerate(row):
+                if px == "#":
+                    for k in range(scale):
+                        pixels.append((r + gr, x + gc * scale + k, gr))
+        x += (len(glyph[0]) + gap) * scale
+    taken = {(pr, pc) for pr, pc, _ in pixels}
+    if shadow is not None:
+        for pr, pc, _ in pixels:
+            if (pr + 1, pc + 1) not in taken:
+                cell = cv.get(pr + 1, pc + 1) if cv.inside(pr + 1, pc + 1) else None
+                if cell is not None:
+                    cv.put(pr + 1, pc + 1, shade, shadow, bg)
+    for pr, pc, gr in pixels:
+        cv.put(pr, pc, ch, colours[gr], bg)
+    return x
+
+
+def half_text(cv, r, c, s, colour, gap=1, bg=BLACK):
+    """Block letters packed into three rows with half-block characters."""
+    x = c
+    for letter in s:
+        glyph = FONT[letter]
+        w = len(glyph[0])
+        for gc in range(w):
+            for hr in range(3):
+                top = glyph[2 * hr][gc] == "#" if 2 * hr < 5 else False
+                bot = glyph[2 * hr + 1][gc] == "#" if 2 * hr + 1 < 5 else False
+                if top and bot:
+                    cv.put(r + hr, x + gc, "█", colour, bg)
+                elif top:
+                    cv.put(r + hr, x + gc, "▀", colour, bg)
+                elif bot:
+                    cv.put(r + hr, x + gc, "▄", colour, bg)
+        x += w + gap
+    return x
+
+
+def half_width(s, gap=1):
+    return text_width(s, 1, gap)
+
+
+# -- spheres -----------------------------------------------------------------------------------
+
+# Shading ramps, darkest first: (char, fg, bg)
+def ramp(dark, mid, light, top=WHITE):
+    return [
+        ("░", dark, BLACK), ("▒", dark, BLACK), ("▓", dark, BLACK), ("█", dark, BLACK),
+        ("░", mid, dark & 7), ("▒", mid, dark & 7), ("▓", mid, dark & 7), ("█", mid, BLACK),
+        ("░", light, mid & 7), ("▒", light, mid & 7), ("▓", light, mid & 7), ("█", light, BLACK),
+        ("░", top, light & 7) if light < 8 else ("█", light, BLACK),
+    ]
+
+
+RAMPS = {
+    "ocean": ramp(BLUE, BLUE, LBLUE, LCYAN),
+    "blue": ramp(BLUE, LBLUE, LCYAN),
+    "land": ramp(GREEN, GREEN, LGREEN, YELLOW),
+    "jungle": ramp(GREEN, GREEN, LGREEN),
+    "desert": ramp(BROWN, BROWN, YELLOW, WHITE),
+    "rust": ramp(RED, RED, BROWN, YELLOW),
+    "lava": ramp(RED, LRED, YELLOW, WHITE),
+    "ice": ramp(CYAN, LCYAN, WHITE, WHITE),
+    "rock": ramp(DGREY, GREY, WHITE, WHITE),
+    "violet": ramp(MAGENTA, MAGENTA, LMAGENTA, WHITE),
+    "cloud": ramp(GREY, GREY, WHITE, WHITE),
+    "dark": ramp(DGREY, DGREY, GREY, GREY),
+    "teal": ramp(CYAN, CYAN, LCYAN, WHITE),
+    "gold": ramp(BROWN, YELLOW, WHITE, WHITE),
+    "blood": ramp(RED, RED, LRED, LMAGENTA),
+}
+
+
+class Noise3:
+    """Value noise on a lattice, smooth enough for continents and clouds."""
+
+    def __init__(self, seed):
+        rnd = random.Random(seed)
+        self.n = 64
+        self.vals = [rnd.random() for _ in range(self.n ** 3)]
+
+    def _v(self, x, y, z):
+        n = self.n
+        return self.vals[((x % n) * n + (y % n)) * n + (z % n)]
+
+    def at(self, x, y, z):
+        xi, yi, zi = math.floor(x), math.floor(y), math.floor(z)
+        xf, yf, zf = x - xi, y - yi, z - zi
+
+        def s(t):
+            return t * t * (3 - 2 * t)
+
+        u, v, w = s(xf), s(yf), s(zf)
+        acc = 0.0
+        for dx in (0, 1):
+            for dy in (0, 1):
+                for dz in (0, 1):
+                    wgt = (u if dx else 1 - u) * (v if dy else 1 - v) * (w if dz else 1 - w)
+                    acc += wgt * self._v(xi + dx, yi + dy, zi + dz)
+        return acc
+
+    def fbm(self, x, y, z, octaves=4):
+        total, amp, freq, norm = 0.0, 1.0, 1.0, 0.0
+        for _ in range(octaves):
+            total += amp * self.at(x * freq, y * freq, z * freq)
+            norm += amp
+            amp *= 0.5
+            freq *= 2.0
+        return total / norm
+
+
+def sphere(cv, cr, cc, radius, surface, light=(-0.6, -0.5, 0.62), ambient=0.12, aspect=2.0,
+           clip=None):
+    """Draw a shaded globe centred on row cr, column cc with a radius of `radius` rows.
+
+    surface(x, y, z) -> (ramp name, brightness offset) or a (char, fg, bg) cell to draw as is;
+    x runs right, y down, z towards the viewer."""
+    lx, ly, lz = light
+    ln = math.sqrt(lx * lx + ly * ly + lz * lz)
+    lx, ly, lz = lx / ln, ly / ln, lz / ln
+    rows = int(math.ceil(radius))
+    cols = int(math.ceil(radius * aspect))
+    for dr in range(-rows, rows + 1):
+        for dc in range(-cols, cols + 1):
+            y = (dr) / radius
+            x = (dc) / (radius * aspect)
+            d2 = x * x + y * y
+            if d2 > 1.0:
+                continue
+            r, c = cr + dr, cc + dc
+            if clip and not (clip[0] <= r <= clip[2] and clip[1] <= c <= clip[3]):
+                continue
+            z = math.sqrt(1.0 - d2)
+            res = surface(x, y, z)
+            if len(res) == 3:
+                cv.put(r, c, *res)
+                continue
+            name, offset = res
+            lam = max(0.0, x * lx + y * ly + z * lz)
+            b = ambient + (1 - ambient) * lam + offset
+            rp = RAMPS[name]
+            idx = int(round(b * (len(rp) - 1)))
+            if idx < 0:
+                continue  # night side fades into space
+            idx = min(len(rp) - 1, idx)
+            ch, fg, bg = rp[idx]
+            cv.put(r, c, ch, fg, bg)
+
+
+def ring(cv, cr, cc, rx, ry, tilt_chars="─", fg=GREY, front=True, radius=None, aspect=2.0,
+         chars=None):
+    """An elliptic ring around a globe; with front=False only the part behind the globe is drawn
+    (call before the globe), with front=True only the part in front of it (call after)."""
+    steps = int(rx * 8)
+    for i in range(steps):
+        t = 2 * math.pi * i / steps
+        x = math.cos(t) * rx
+        y = math.sin(t) * ry
+        in_front = math.sin(t) > 0
+        if in_front != front:
+            continue
+        r = cr + int(round(y))
+        c = cc + int(round(x))
+        if not front and radius:
+            xx = (c - cc) / (radius * aspect)
+            yy = (r - cr) / radius
+            if xx * xx + yy * yy <= 1.0:
+                continue
+        dy = math.cos(t) * ry
+        dx = -math.sin(t) * rx
+        if chars:
+            ch = chars
+        elif abs(dx) > 2.5 * abs(dy):
+            ch = "─"
+        elif dx * dy > 0:
+            ch = "\\"
+        else:
+            ch = "/"
+        cv.put(r, c, ch, fg)
+
+
+# -- pixel pictures in half blocks -----------------------------------------------------------------
+
+def pixels_to_cells(cv, r, c, pixels):
+    """pixels: dict (x, y) -> colour, two pixel rows per text row, so pixels come out square."""
+    cells = {}
+    for (x, y), col in pixels.items():
+        cells.setdefault((y // 2, x), [None, None])[y % 2] = col
+    for (rr, cc), (top, bot) in cells.items():
+        rr += r
+        cc += c
+        if not cv.inside(rr, cc):
+            continue
+        if top is None:
+            # keep what is behind the empty half when it is plain black
+            cv.put(rr, cc, "▄", bot, BLACK)
+        elif bot is None:
+            cv.put(rr, cc, "▀", top, BLACK)
+        elif top == bot:
+            cv.put(rr, cc, "█", top, BLACK)
+        elif bot < 8:
+            cv.put(rr, cc, "▀", top, bot)
+        elif top < 8:
+            cv.put(rr, cc, "▄", bot, top)
+        else:
+            cv.put(rr, cc, "▀", top, bot & 7)
+
+
+LOGO = {
+    "S": [".#####.", "##...##", "##.....", "##.....", ".#####.", ".....##", ".....##", "##...##",
+          ".#####."],
+    "K": ["##...##", "##..##.", "##.##..", "####...", "###....", "####...", "##.##..", "##..##.",
+          "##...##"],
+    "A": ["..###..", ".##.##.", "##...##", "##...##", "#######", "##...##", "##...##", "##...##",
+          "##...##"],
+    "R": ["######.", "##...##", "##...##", "##...##", "######.", "##.##..", "##..##.", "##...##",
+          "##...##"],
+    "N": ["##...##", "###..##", "###..##", "##.#.##", "##.#.##", "##..###", "##..###", "##...##",
+          "##...##"],
+    "O": [".#####.", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##", "##...##",
+          ".#####."],
+    "T": ["#######", "#######", "..###..", "..###..", "..###..", "..###..", "..###..", "..###..",
+          "..###.."],
+    "H": ["##...##", "##...##", "##...##", "##...##", "#######", "##...##", "##...##", "##...##",
+          "##...##"],
+}
+
+
+def logo(cv, r, c, word, colours, shadow=RED, gap=2):
+    """The big game logo: nine pixel rows of square pixels (five text rows) with a drop shadow.
+    colours: one colour per pixel row (nine)."""
+    px = {}
+    letters = []
+    x = 0
+    for ch in word:
+        g = LOGO[ch]
+        for y, row in enumerate(g):
+            for i, p in enumerate(row):
+                if p == "#":
+                    letters.append((x + i, y))
+        x += len(g[0]) + gap
+    if shadow is not None:
+        for (lx, ly) in letters:
+            px[(lx + 1, ly + 1)] = shadow
+    for (lx, ly) in letters:
+        px[(lx, ly)] = colours[ly]
+    pixels_to_cells(cv, r, c, px)
+    return x - gap
+
+
+def logo_width(word, gap=2):
+    return sum(len(LOGO[ch][0]) for ch in word) + gap * (len(word) - 1)

@@ -1,0 +1,750 @@
+"""The title, the main menu and the city locations."""
+
+from ansiart import *  # noqa: F401,F403
+from scr_common import *  # noqa: F401,F403
+
+# -- the title and its menu -----------------------------------------------------------------------
+
+def fortress(cv, r, c, lit=LRED, body=DGREY, dark=BLACK):
+    """The Fortress of Darkness: a spiked citadel on a rock."""
+    art = r"""
+           ^         ^
+          ▐█▌   ^   ▐█▌
+      ^   ███  ▐█▌  ███   ^
+     ▐█▌ ▄███▄▄███▄▄███▄ ▐█▌
+     ███▄█████████████████▄███
+   ▄███████▀▀▀█████▀▀▀███████▄
+  ████████  ■  ███  ■  ████████
+ ▄█████████▄▄▄█████▄▄▄██████████▄
+▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀
+"""
+    mask = r"""
+           r         r
+          aba   r   aba
+      r   bbb  aba  bbb   r
+     aba bbbbbbbbbbbbbbbbb aba
+     bbbbbbbbbbbbbbbbbbbbbbbbb
+   bbbbbbbbbbbbbbbbbbbbbbbbbbb
+  bbbbbbbb  y  bbb  y  bbbbbbbb
+ bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
+ggggggggggggggggggggggggggggggggggg
+"""
+    cv.sprite(r, c, art, mask, {"r": lit, "a": GREY, "b": body, "y": YELLOW, "g": BROWN})
+
+
+@screen("a", "title")
+def title():
+    cv = Canvas(23)
+    starfield(cv, 11, 0.04)
+    # a red giant low on the left, the fortress black against it
+    sphere(cv, 15, 18, 6.5, lambda x, y, z: ("rust", 0.15 if y < -0.5 else 0.0),
+           clip=(10, 0, 20, 78))
+    w = logo_width("SKARNOTH")
+    cv.fill(0, 2, 6, 76, " ")
+    starfield(cv, 5, 0.02, (0, 0, 6, 78))
+    logo(cv, 1, (79 - w) // 2, "SKARNOTH",
+         [WHITE, WHITE, YELLOW, YELLOW, YELLOW, BROWN, BROWN, RED, RED], shadow=MAGENTA)
+    cv.center(7, "─═════════════════════════════════════════════════════════─", BLUE)
+    cv.center(8, "A   S T R E E T   F I G H T I N G   S P A C E   O P E R A", LCYAN)
+    cv.center(9, "─═════════════════════════════════════════════════════════─", BLUE)
+    fortress(cv, 12, 1)
+    cv.hline(21, 0, 78, "▀", BROWN)
+    lines = [
+        ("Six races.  Twenty-one worlds.", WHITE),
+        ("One fortress at the end of the stars.", WHITE),
+        ("", GREY),
+        ("Fight your way up through the city", GREY),
+        ("streets, buy a starship, cross three", GREY),
+        ("galaxies and bring down Lord Knull in", GREY),
+        ("the Fortress of Darkness.", GREY),
+    ]
+    for i, (t, f) in enumerate(lines):
+        cv.text(11 + i, 38, t, f)
+    cv.text(19, 38, "a multi-node door game", DGREY)
+    cv.text(22, 2, "Milky Way  ·  Palpatine  ·  Andromeda", DGREY)
+    return cv
+
+
+@screen("r", "titlemenu")
+def title_menu():
+    cv = Canvas(19)
+    cv.box(0, 0, 18, 78, "double", BLUE, clear=False)
+    starfield(cv, 21, 0.03, (1, 1, 17, 77))
+    # three-row logo on the top lines; row 5 carries the version after the label
+    w = half_width("SKARNOTH")
+    half_text(cv, 1, (79 - w) // 2, "SKARNOTH", YELLOW)
+    cv.fill(4, 1, 4, 77, " ")
+    cv.text(4, 31, "Version ", MAGENTA)        # the game writes the version at column 40, row 5
+    cv.fill(4, 39, 4, 46, " ")
+    cv.fill(5, 1, 5, 77, " ")
+    cv.center(6, "Lord Knull waits in the Fortress of Darkness.", DGREY, left=1, right=77)
+    cv.tee(7, 0, 78, "double-single", BLUE)
+    cv.fill(8, 1, 10, 77, " ")             # row 10 is where the game names the BBS
+    cv.tee(11, 0, 78, "double-single", BLUE)
+    cv.fill(12, 1, 17, 77, " ")
+    opts = [("C", "Continue into the game"), ("I", "Instructions and rules"),
+            ("R", "Read the story so far"), ("Q", "Quit back to the BBS")]
+    for i, (k, s) in enumerate(opts):
+        rr = 13 + (i // 2) * 2
+        cc = 12 if i % 2 == 0 else 44
+        key_item(cv, rr, cc, k, s, WHITE, MAGENTA, LMAGENTA, "<", ">")
+    cv.center(17, " press a key ", DGREY, left=1, right=77)
+    return cv
+
+
+# -- the main menu --------------------------------------------------------------------------------
+
+def skyline(cv, r, seed, width=79, colours=(DGREY, BLUE), lights=(YELLOW, BROWN, LCYAN)):
+    """City towers across rows r..r+4 with lit windows."""
+    import random
+    rnd = random.Random(seed)
+    c = 0
+    while c < width:
+        w = rnd.randint(3, 7)
+        h = rnd.randint(1, 5)
+        col = rnd.choice(colours)
+        for cc in range(c, min(width, c + w)):
+            for rr in range(r + 5 - h, r + 5):
+                ch = "█"
+                fg = col
+                if rnd.random() < 0.22 and cc not in (c, c + w - 1):
+                    ch = "■"
+                    fg = rnd.choice(lights)
+                    cv.put(rr, cc, ch, fg, col & 7 if col < 8 else BLACK)
+                    continue
+                cv.put(rr, cc, ch, fg)
+            if h == 5 and rnd.random() < 0.3:
+                cv.put(r - 1 + 5 - h, cc, "▄", col)
+        if rnd.random() < 0.25 and h >= 3:
+            cv.put(r + 4 - h, c + w // 2, "│", GREY)
+            cv.put(r + 3 - h, c + w // 2, "∙", LRED)
+        c += w + rnd.randint(0, 1)
+
+
+@screen("b", "mainmenu")
+def main_menu():
+    cv = Canvas(21)
+    starfield(cv, 31, 0.03, (0, 0, 4, 78))
+    sphere(cv, 1, 8, 1.6, lambda x, y, z: ("ice", 0.1))
+    skyline(cv, 1, 7)
+    title_bar(cv, 6, " THE CITY  ·  MAIN STREET ", YELLOW, BLUE)
+    cv.box(7, 0, 19, 78, "single", BLUE)
+    cv.vline(39, 8, 18, "│", DGREY)
+    left = [("A", "Look for a Street Fight"), ("B", "Bellox's Bar"),
+            ("G", "Griedo's Restaurant"), ("M", "Medical Centre"),
+            ("U", "Universal Savings Bank"), ("W", "Weapons World"),
+            ("K", "The Armour Shop"), ("L", "Latinum Lodge"),
+            ("F", "The Loknar Master"), ("P", "Planet Information"),
+            ("Y", "Your Status")]
+    right = [("S", "The Shipyard"), ("E", "Star Blazers Outfitting"),
+             ("D", "Space Docks  (board ship)"), ("I", "Challenge Online Player"),
+             ("T", "Page Another Player"), ("O", "Who Is Online"),
+             ("R", "Universe Today  (news)"), ("C", "Check Time Left"),
+             ("H", "Help, Story and Heroes"), ("?", "Show This Menu Again"),
+             ("Q", "Quit the Game")]
+    for i, (k, t) in enumerate(left):
+        key_item(cv, 8 + i, 3, k, t, WHITE, LBLUE, LCYAN)
+    for i, (k, t) in enumerate(right):
+        key_item(cv, 8 + i, 42, k, t, WHITE, LBLUE, LGREEN if k in "SEDITO" else LCYAN)
+    footer_hint(cv, 20, "the city on the left  ·  starships and other players on the right")
+    return cv
+
+
+# -- status ---------------------------------------------------------------------------------------
+
+def label(cv, r, end_col, text, fg=LCYAN, colon_fg=BLUE):
+    """A label whose colon sits at screen column end_col (1-based); the value the game writes
+    starts two columns to its right."""
+    c = end_col - 1 - len(text)
+    cv.text(r, c, text, fg)
+    cv.put(r, end_col - 1, ":", colon_fg)
+
+
+EMBLEM = [
+    "......ww......",
+    ".....wyyw.....",
+    "....wyyyyw....",
+    "...wyyrryyw...",
+    "..wyyrrrryyw..",
+    ".wyyrrwwrryyw.",
+    "wyyrrwwwwrryyw",
+    ".wyyrrwwrryyw.",
+    "..wyyrrrryyw..",
+    "...wyyrryyw...",
+    "....wyyyyw....",
+    ".....wyyw.....",
+    "......ww......",
+]
+
+
+@screen("c", "status")
+def status():
+    # values land at fixed places: alias (18,2); columns 13 and 52 on rows 5..13;
+    # column 21 on rows 15..17 and 19..21
+    cv = Canvas(22)
+    fr = BLUE
+    cv.box(0, 0, 21, 78, "double", fr, clear=False)
+    cv.text(0, 3, " PERSONNEL FILE ", YELLOW)
+    cv.put(1, 2, "■", LRED)
+    label(cv, 1, 16, "Character", WHITE, LBLUE)
+    cv.text(1, 40, "Skarnoth City Registry of Warriors", DGREY)
+    cv.tee(2, 0, 78, "double-single", fr)
+    cv.text(3, 2, "─ Body and Mind ─", BROWN)
+    cv.text(3, 40, "─ Deeds and Riches ─", BROWN)
+    cv.vline(34, 3, 12, "│", DGREY)
+    cv.put(2, 34, "┬", fr)
+    rows = [("Hitpoints", "Max Hitpoints"), ("Strength", "Dexterity"), ("Agility", "Vitality"),
+            ("Charisma", "Intelligence"), ("Weapon", "Armour"), ("Credits", "In The Bank"),
+            ("Sex", "Experience"), ("Wins", "Losses"), ("Level", "Loknars")]
+    for i, (a, b) in enumerate(rows):
+        label(cv, 4 + i, 11, a)
+        label(cv, 4 + i, 50, b)
+    cv.tee(13, 0, 78, "double-single", fr)
+    cv.put(13, 34, "┴", fr)
+    label(cv, 14, 19, "Race", LGREEN)
+    label(cv, 15, 19, "Ship Name", LGREEN)
+    label(cv, 16, 19, "Ship Model", LGREEN)
+    cv.text(17, 2, "─ Left Today ─────", BROWN)
+    label(cv, 18, 19, "Street Fights", LMAGENTA)
+    label(cv, 19, 19, "Hyperspace Jumps", LMAGENTA)
+    label(cv, 20, 19, "Player Fights", LMAGENTA)
+    cv.vline(44, 14, 20, "│", DGREY)
+    cv.put(13, 44, "┬", fr)
+    cv.put(21, 44, "╧", fr)
+    icon(cv, 14, 47, EMBLEM, {"w": WHITE, "y": YELLOW, "r": RED})
+    cv.text(15, 63, "Rise through", GREY)
+    cv.text(16, 63, "21 levels at", GREY)
+    cv.text(17, 63, "Griedo's (G).", GREY)
+    cv.text(19, 63, "Loknars raise", GREY)
+    cv.text(20, 63, "stats (F).", GREY)
+    return cv
+
+
+# -- help and news -------------------------------------------------------------------------------
+
+QUESTION = [
+    "...wwwwwww....",
+    "..wwyyyyyww...",
+    ".wwy.....yww..",
+    ".ww......yww..",
+    "........yww...",
+    "......yyww....",
+    ".....yww......",
+    ".....yww......",
+    "..............",
+    ".....yww......",
+    ".....yww......",
+]
+
+
+@screen("v", "help")
+def help_menu():
+    cv = Canvas(21)
+    starfield(cv, 41, 0.03)
+    icon(cv, 1, 4, QUESTION, {"w": WHITE, "y": YELLOW})
+    header(cv, 1, "HELP", LCYAN, "The archives of Skarnoth City", GREY, left=24)
+    cv.box(8, 14, 17, 64, "double", CYAN)
+    title_bar(cv, 8, " THE ARCHIVES ", WHITE, CYAN, 30, 48)
+    items = [("I", "Instructions: how the game works"), ("S", "The story of the Skarnoth"),
+             ("H", "The galactic heroes"), ("?", "Show this menu again"),
+             ("Q", "Back to the city")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 10 + i + (1 if k in "?Q" else 0), 19, k, t, WHITE, CYAN, LCYAN)
+    cv.center(19, "Those who beat Lord Knull are written into the heroes list forever.", DGREY)
+    return cv
+
+
+ANTENNA = [
+    "..........ww..",
+    ".........wccw.",
+    "..cc.....wccw.",
+    ".c..c.....ww..",
+    "c.cc.c....gg..",
+    ".c..c.....gg..",
+    "..cc.....gggg.",
+    ".........g..g.",
+    "........gg..gg",
+    ".......gg....g",
+    ".......g.....g",
+]
+
+
+@screen("m", "news")
+def news_menu():
+    cv = Canvas(21)
+    starfield(cv, 51, 0.03, (0, 0, 7, 78))
+    icon(cv, 1, 3, ANTENNA, {"w": WHITE, "c": LCYAN, "g": GREY})
+    half_text(cv, 1, 22, "UNIVERSE", YELLOW)
+    half_text(cv, 4, 40, "TODAY", LRED)
+    cv.text(5, 22, "news of", GREY)
+    cv.text(6, 22, "the day", GREY)
+    cv.hline(8, 0, 78, "▀", RED)
+    cv.text(9, 2, "Every fight, every level, every ship battle of the day is on the wire.", GREY)
+    cv.box(11, 18, 17, 60, "single", BROWN)
+    key_item(cv, 12, 22, "T", "Today's news", WHITE, BROWN, YELLOW)
+    key_item(cv, 13, 22, "Y", "Yesterday's news", WHITE, BROWN, YELLOW)
+    key_item(cv, 15, 22, "?", "Show this menu again", WHITE, BROWN, YELLOW)
+    key_item(cv, 16, 22, "Q", "Back to the city", WHITE, BROWN, YELLOW)
+    cv.text(19, 2, "Yesterday's news is cleared by the first caller of a new day.", DGREY)
+    return cv
+
+
+# -- medical centre and bank -----------------------------------------------------------------------
+
+CROSS = [
+    "..wwwwwwwwww..",
+    ".wwwwwrrwwwww.",
+    "wwwwwwrrwwwwww",
+    "wwwrrrrrrrrwww",
+    "wwwrrrrrrrrwww",
+    "wwwwwwrrwwwwww",
+    ".wwwwwrrwwwww.",
+    "..wwwwwwwwww..",
+]
+
+
+@screen("d", "medical")
+def medical():
+    # the game writes three value lines and a blank line under it, then its prompt
+    cv = Canvas(16)
+    icon(cv, 1, 4, CROSS, {"w": WHITE, "r": LRED})
+    header(cv, 0, "MEDICAL", LRED, "centre  ·  droids on duty day and night", GREY, left=22)
+    cv.hline(5, 0, 78, "─", RED)
+    cv.text(6, 2, "The smell of antiseptic.  Medical droids glide between the beds, and a", GREY)
+    cv.text(7, 2, "sign above the counter reads: ", GREY)
+    cv.text(7, 32, "ONE CREDIT A HITPOINT.  NO CREDIT, NO CURE.", LCYAN)
+    cv.box(9, 14, 13, 64, "single", RED)
+    key_item(cv, 10, 18, "H", "Heal all my wounds", WHITE, RED, LRED)
+    key_item(cv, 11, 18, "P", "Partial healing", WHITE, RED, LRED)
+    key_item(cv, 10, 46, "?", "This menu", WHITE, RED, LRED)
+    key_item(cv, 11, 46, "Q", "Leave", WHITE, RED, LRED)
+    cv.hline(15, 0, 78, "─", RED)
+    return cv
+
+
+BARS = [
+    "......yy......",
+    "....yywwyy....",
+    "..yywwyyyyyy..",
+    "yyyyyyyyyyyyyy",
+    "bbbbbbbbbbbbbb",
+    ".yy..yy..yy.yy",
+    ".yy..yy..yy.yy",
+    ".yy..yy..yy.yy",
+    "bbbbbbbbbbbbbb",
+]
+
+
+@screen("e", "bank")
+def bank():
+    # the game writes two balance lines and a blank line under it, then its prompt
+    cv = Canvas(17)
+    icon(cv, 1, 4, BARS, {"y": YELLOW, "w": WHITE, "b": BROWN})
+    header(cv, 0, "UNIVERSAL", YELLOW, "savings  ·  latinum held safe since the first war",
+           GREY, left=22)
+    cv.hline(5, 0, 78, "═", BROWN)
+    cv.text(6, 2, "Credits in your account can't be taken from you in a fight.", GREY)
+    cv.text(7, 2, "Credits you carry can.", LRED)
+    cv.box(9, 14, 14, 64, "double", BROWN)
+    key_item(cv, 10, 18, "D", "Deposit credits", WHITE, BROWN, YELLOW)
+    key_item(cv, 11, 18, "W", "Withdraw credits", WHITE, BROWN, YELLOW)
+    key_item(cv, 10, 46, "?", "This menu", WHITE, BROWN, YELLOW)
+    key_item(cv, 11, 46, "Q", "Leave", WHITE, BROWN, YELLOW)
+    cv.center(13, "type ! for the whole amount", DGREY, left=15, right=63)
+    cv.hline(16, 0, 78, "═", BROWN)
+    return cv
+
+
+# -- shops -----------------------------------------------------------------------------------
+
+BLASTER = [
+    "..........................",
+    ".ggggggggggggggggggwww....",
+    "gwwwwwwwwwwwwwwwwgggrrr...",
+    "ggggggggggggggggggggg.....",
+    "........gddg..gggg........",
+    "........gddg..g..g........",
+    ".......gddg...gggg........",
+    "......gddg................",
+    "......ggg.................",
+]
+
+SHIELD = [
+    "gggggggggggggg",
+    "gwwwwwwwwwwwwg",
+    "gwrrrrrrrrrrwg",
+    "gwrrryyyyrrrwg",
+    "gwrryyyyyyrrwg",
+    ".gwrryyyyrrwg.",
+    ".gwrrryyrrrwg.",
+    "..gwrrrrrrwg..",
+    "...gwrrrrwg...",
+    "....gwrrwg....",
+    ".....gwwg.....",
+    "......gg......",
+]
+
+
+def shop(cv, title, small, pic, legend, colours, items, lines, height):
+    main, frame, bright = colours
+    icon(cv, 1, 2, pic, legend)
+    header(cv, 0, title, bright, small, GREY, left=31)
+    cv.hline(6, 0, 78, "▄", frame)
+    for i, (t, f) in enumerate(lines):
+        cv.text(8 + i, 3, t, f)
+    top = 9 + len(lines)
+    cv.box(top, 14, top + 6, 64, "single", frame)
+    for i, (k, t) in enumerate(items):
+        key_item(cv, top + 1 + i, 19, k, t, WHITE, frame, main)
+    cv.hline(height - 1, 0, 78, "▀", frame)
+
+
+@screen("j", "weapons")
+def weapon_shop():
+    cv = Canvas(21)
+    shop(cv, "WEAPONS", "world  ·  one to a citizen, by regulation", BLASTER,
+         {"g": GREY, "w": WHITE, "r": LRED, "d": BROWN}, (LRED, RED, LRED),
+         [("L", "List the weapons in stock"), ("B", "Buy a weapon"),
+          ("S", "Sell the weapon you carry"), ("?", "Show this menu again"),
+          ("Q", "Back to the street")],
+         [("Racks of blasters, pulse rifles and blades line the walls.  The clerk", GREY),
+          ("buys back what you carry for half of what you paid.", GREY)], 21)
+    cv.text(18, 3, "Max damage is min damage times the weapon's multiple.", DGREY)
+    return cv
+
+
+@screen("k", "armour")
+def armour_shop():
+    cv = Canvas(21)
+    shop(cv, "ARMOUR", "shop  ·  the Klingon saleswoman bites", SHIELD,
+         {"g": GREY, "w": WHITE, "r": RED, "y": YELLOW}, (LGREEN, GREEN, LGREEN),
+         [("L", "List the armour on the racks"), ("B", "Buy a suit of armour"),
+          ("S", "Sell the armour you wear"), ("?", "Show this menu again"),
+          ("Q", "Back to the street")],
+         [("Plates, mesh and force harnesses hang from hooks.  A Klingon", GREY),
+          ("saleswoman glares at you.  She buys back for half the price.", GREY)], 21)
+    cv.text(18, 3, "The lower the armour class, the harder you are to hit.", DGREY)
+    return cv
+
+
+PLATE = [
+    "....r.....ww....",
+    "...r.r...w..w...",
+    "....r.....ww....",
+    "..wwwwwwwwwwww..",
+    ".wggggggggggggw.",
+    "wgyybbyyyggbbygw",
+    ".wggggggggggggw.",
+    "..wwwwwwwwwwww..",
+]
+
+
+@screen("l", "restaurant")
+def restaurant():
+    cv = Canvas(21)
+    icon(cv, 1, 2, PLATE, {"r": GREY, "w": WHITE, "g": GREY, "y": YELLOW, "b": BROWN})
+    header(cv, 0, "GRIEDO'S", LMAGENTA, "restaurant  ·  the rank official dines at table six",
+           GREY, left=22)
+    cv.hline(5, 0, 78, "─", MAGENTA)
+    cv.text(6, 2, "Warriors come here for a meal, a new name, odd jobs, and above all for the", GREY)
+    cv.text(7, 2, "rank official, who decides who is ready for the next level.", GREY)
+    cv.box(9, 6, 18, 72, "double", MAGENTA)
+    items = [("R", "Request advancement to the next level"),
+             ("C", "Change your alias"),
+             ("S", "Rename your ship"),
+             ("T", "Take an odd job at Bellox's Bar"),
+             ("O", "Order a meal")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 10 + i, 10, k, t, WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 16, 10, "!", "Reset your character and start over", WHITE, RED, LRED)
+    key_item(cv, 10, 55, "?", "This menu", WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 11, 55, "Q", "Leave", WHITE, MAGENTA, LMAGENTA)
+    cv.text(20, 2, "Level L+1 needs (L+1) x (L+1) x 250 experience points.", DGREY)
+    return cv
+
+
+# -- the bar --------------------------------------------------------------------------------
+
+GLASS = [
+    "wwwwwwwwwwwwww",
+    ".wmmmmmmmmmmw.",
+    "..wmmmmmmmmw..",
+    "...wmmmmmmw...",
+    "....wmmmmw....",
+    ".....wmmw.....",
+    "......ww......",
+    "......ww......",
+    "......ww......",
+    "...wwwwwwww...",
+]
+
+
+@screen("h", "bar")
+def bar():
+    # the game writes "Girls" or "Guys" at column 22, row 16 and its prompt on row 20
+    cv = Canvas(19)
+    icon(cv, 1, 3, GLASS, {"w": WHITE, "m": LMAGENTA})
+    header(cv, 0, "BELLOX'S", LMAGENTA, "bar  ·  the Ferrengi sells what others don't know",
+           GREY, left=22)
+    cv.hline(6, 0, 78, "▄", MAGENTA)
+    cv.box(7, 0, 17, 78, "single", MAGENTA)
+    cv.vline(44, 8, 16, "│", DGREY)
+    left = [("C", "Talk to the bartender"), ("T", "Trivia machine"), ("N", "Number guess"),
+            ("A", "The attack room"), ("U", "The restroom")]
+    for i, (k, t) in enumerate(left):
+        key_item(cv, 8 + i + (1 if i >= 3 else 0), 3, k, t, WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 15, 3, "S", "Scam the Dabo ", WHITE, MAGENTA, LMAGENTA)
+    cv.fill(15, 21, 15, 32, " ")
+    key_item(cv, 8, 48, "?", "Show this menu again", WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 9, 48, "Q", "Back to the street", WHITE, MAGENTA, LMAGENTA)
+    notes = [("The bartender sells planet", GREY), ("coordinates, for a price,", GREY),
+             ("to captains who own a ship.", GREY), ("", GREY),
+             ("The Dabo table: once a day.", DGREY)]
+    for i, (t, f) in enumerate(notes):
+        cv.text(11 + i, 48, t, f)
+    cv.center(18, "music, smoke and the clink of latinum", DGREY)
+    return cv
+
+
+WALL = [
+    "gggggggggggggggg",
+    "g.c..y...m....rg",
+    "g.c.y.y..m.rr..g",
+    "g.cc.y...mm..r.g",
+    "gggggggggggggggg",
+]
+
+
+@screen("i", "restroom")
+def restroom():
+    cv = Canvas(21)
+    icon(cv, 1, 3, WALL, {"g": GREY, "c": LCYAN, "y": YELLOW, "m": LMAGENTA, "r": LRED})
+    header(cv, 0, "RESTROOM", LCYAN, "at the back of Bellox's Bar", GREY, left=24)
+    cv.hline(5, 0, 78, "▀", CYAN)
+    cv.text(7, 3, "The famous Net-Wall covers every tile: one-line messages from every warrior", GREY)
+    cv.text(8, 3, "who ever stood here.  It is scrubbed clean on the first day of each month.", GREY)
+    cv.box(10, 14, 16, 64, "single", CYAN)
+    items = [("R", "Read the Net-Wall"), ("W", "Write on the Net-Wall"),
+             ("U", "Use the facilities"), ("?", "Show this menu again"), ("Q", "Back to the bar")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 11 + i, 19, k, t, WHITE, CYAN, LCYAN)
+    cv.text(18, 3, "KILROY WAS NOT HERE", DGREY)
+    cv.text(19, 30, "the Borg smell funny", DGREY)
+    cv.text(18, 58, "Vex + Tarra forever", DGREY)
+    return cv
+
+
+SWORDS = [
+    "w............w",
+    ".w..........w.",
+    "..w........w..",
+    "...w......w...",
+    "....w....w....",
+    ".....w..w.....",
+    "......ww......",
+    ".....yyyy.....",
+    "....yy..yy....",
+    "...rr....rr...",
+    "..rr......rr..",
+]
+
+
+@screen("n", "attackroom")
+def attack_room():
+    cv = Canvas(21)
+    icon(cv, 1, 3, SWORDS, {"w": WHITE, "y": YELLOW, "r": RED})
+    header(cv, 0, "ATTACK", LRED, "room  ·  behind the curtain at Bellox's", GREY, left=24)
+    cv.hline(6, 0, 78, "▄", RED)
+    cv.text(8, 3, "Warriors who are not in the game, not in the lodge and not aboard a ship", GREY)
+    cv.text(9, 3, "can be hunted down here, if they stand on this planet.", GREY)
+    cv.box(11, 14, 16, 64, "double", RED)
+    items = [("L", "List the players you can attack"), ("A", "Attack a player"),
+             ("?", "Show this menu again"), ("Q", "Back to the bar")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 12 + i, 19, k, t, WHITE, RED, LRED)
+    cv.text(18, 3, "The winner takes the loser's credits on hand.  Bank your latinum.", DGREY)
+    return cv
+
+
+# -- lodge, mail and the Loknar master --------------------------------------------------------------
+
+HOTEL = [
+    "....gggggg....",
+    "...gyyyyyyg...",
+    "..gggggggggg..",
+    "..gbybbybbyg..",
+    "..gbbbbbbbbg..",
+    "..gbybbybbyg..",
+    "..gbbbbbbbbg..",
+    "..gbybbybbyg..",
+    "..gbbbyybbbg..",
+    "gggggggggggggg",
+]
+
+
+@screen("f", "lodge")
+def lodge():
+    cv = Canvas(21)
+    starfield(cv, 61, 0.03, (0, 0, 5, 78))
+    icon(cv, 0, 3, HOTEL, {"g": GREY, "y": YELLOW, "b": BLUE})
+    header(cv, 0, "LATINUM", YELLOW, "lodge  ·  rooms for the night, safe from attack", GREY,
+           left=22)
+    cv.hline(5, 0, 78, "═", BROWN)
+    cv.text(7, 3, "A quiet lobby of brass and blue glass.  Guests who take a room are safe", GREY)
+    cv.text(8, 3, "from other warriors until they come back.", GREY)
+    cv.box(10, 14, 16, 64, "double", BROWN)
+    items = [("R", "Rent a room and leave the game"), ("M", "Your mailbox"),
+             ("L", "List all players"), ("?", "Show this menu again"), ("Q", "Back to the street")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 11 + i, 19, k, t, WHITE, BROWN, YELLOW)
+    cv.text(18, 3, "A room costs 200 credits a level; Ferrengi stay free.", DGREY)
+    cv.text(19, 3, "No vacancy on the 3rd, 6th, 9th ... of every month.", DGREY)
+    return cv
+
+
+ENVELOPE = [
+    "wwwwwwwwwwwwwwww",
+    "wwgwwwwwwwwwwgww",
+    "wwwggwwwwwwggwww",
+    "wwwwwggwwggwwwww",
+    "wwwwwwwrrwwwwwww",
+    "wwwwwwwwwwwwwwww",
+    "wwwwwwwwwwwwwwww",
+    "wwwwwwwwwwwwwwww",
+]
+
+
+def mail(letter_place, where_fg, frame):
+    cv = Canvas(19)
+    icon(cv, 1, 3, ENVELOPE, {"w": WHITE, "g": GREY, "r": LRED})
+    header(cv, 0, "MAILBOX", where_fg, letter_place, GREY, left=24)
+    cv.hline(5, 0, 78, "─", frame)
+    cv.text(7, 3, "Private mail goes to one warrior by alias; public mail is for ALL.", GREY)
+    cv.text(8, 3, "Automatic messages tell you who attacked you while you were away.", GREY)
+    cv.box(10, 14, 14, 64, "single", frame)
+    items = [("R", "Read messages"), ("W", "Write a message"), ("Q", "Leave the mailbox")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 11 + i, 19, k, t, WHITE, frame, where_fg)
+    cv.text(16, 3, "Changing your alias loses the mail addressed to the old one.", DGREY)
+    return cv
+
+
+@screen("g", "mail-lodge")
+def mail_lodge():
+    return mail("at the Latinum Lodge front desk", YELLOW, BROWN)
+
+
+@screen("s", "mail-ship")
+def mail_ship():
+    return mail("on the ship's computer", LCYAN, CYAN)
+
+
+CRYSTAL = [
+    "......gg......",
+    ".....gwwg.....",
+    "....gwggwg....",
+    "...gwggggwg...",
+    "..gwggggggwg..",
+    "..gggggggggg..",
+    "...gggggggg...",
+    "....gggggg....",
+    ".....gggg.....",
+    "......gg......",
+]
+
+
+@screen("u", "loknar")
+def loknar_master():
+    # bars of the six stats are drawn from column 19 on rows 6..11; the prompt goes on row 14
+    cv = Canvas(13)
+    cv.text(0, 2, "THE LOKNAR MASTER", LGREEN)
+    cv.text(0, 20, " ·  an old Vulcan who takes Loknar crystals, never credits", GREY)
+    cv.hline(1, 0, 78, "─", GREEN)
+    cv.text(2, 2, "Each crystal raises one stat by one point, to at most 18.", GREY)
+    cv.text(4, 2, "Stat", GREEN)
+    # scale over the bars: 1 at column 19, 18 at column 36
+    cv.text(4, 18, "1", DGREY)
+    cv.text(4, 22, "5", DGREY)
+    cv.text(4, 26, "9", DGREY)
+    cv.text(4, 30, "13", DGREY)
+    cv.text(4, 34, "18", DGREY)
+    stats = ["Strength", "Dexterity", "Agility", "Vitality", "Charisma", "Intelligence"]
+    for i, t in enumerate(stats):
+        key_item(cv, 5 + i, 1, str(i + 1), t, WHITE, GREEN, LGREEN)
+        cv.put(5 + i, 36, "│", DGREY)
+    key_item(cv, 12, 1, "0", "Leave the master", WHITE, GREEN, LGREEN)
+    icon(cv, 3, 46, CRYSTAL, {"g": LGREEN, "w": WHITE})
+    cv.text(4, 62, "Strength, Dex-", GREY)
+    cv.text(5, 62, "terity and", GREY)
+    cv.text(6, 62, "Agility fight.", GREY)
+    cv.text(7, 62, "Vitality brings", GREY)
+    cv.text(8, 62, "hitpoints with", GREY)
+    cv.text(9, 62, "each new level.", GREY)
+    cv.text(10, 62, "Charisma charms.", GREY)
+    return cv
+
+
+# -- shipyard and Star Blazers ---------------------------------------------------------------------
+
+HULL = [
+    "........................",
+    "..........ccc...........",
+    ".........cwwwc..........",
+    "..gggggggggggggggggg....",
+    ".gwwwwwwwwwwwwwwwwwwgrr.",
+    "..gggggggggggggggggg....",
+    ".........cwwwc..........",
+    "..........ccc...........",
+]
+
+
+@screen("o", "shipyard")
+def shipyard():
+    cv = Canvas(21)
+    starfield(cv, 71, 0.04, (0, 0, 5, 78))
+    icon(cv, 0, 2, HULL, {"g": GREY, "w": WHITE, "c": LCYAN, "r": LRED})
+    header(cv, 0, "SHIPYARD", LCYAN, "eight classes of starship, A to H", GREY, left=30)
+    cv.hline(5, 0, 78, "▀", CYAN)
+    cv.text(7, 3, "Gantries and welding light.  Sales droids roll between bare hulls.  A ship", GREY)
+    cv.text(8, 3, "comes bare: shields, weapons and systems are sold at Star Blazers.", GREY)
+    cv.box(10, 14, 16, 64, "double", CYAN)
+    items = [("L", "List the ships for sale"), ("I", "Information on a class  (A-H)"),
+             ("B", "Buy a ship"), ("S", "Sell your ship"), ("Q", "Back to the street")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 11 + i, 19, k, t, WHITE, CYAN, LCYAN)
+    key_item(cv, 18, 19, "?", "Show this menu again", WHITE, CYAN, LCYAN)
+    cv.text(20, 3, "One ship per citizen.  Trade-in: half the price plus what is installed.", DGREY)
+    return cv
+
+
+STAR = [
+    "......yy......",
+    "......yy......",
+    ".....yyyy.....",
+    "yyyyyywwyyyyyy",
+    "..yyyywwyyyy..",
+    "....yyyyyy....",
+    "...yyy..yyy...",
+    "..yy......yy..",
+]
+
+
+@screen("p", "starblazers")
+def star_blazers():
+    cv = Canvas(21)
+    starfield(cv, 81, 0.04, (0, 0, 5, 78))
+    icon(cv, 1, 64, STAR, {"y": YELLOW, "w": WHITE})
+    header(cv, 0, "STAR", YELLOW, "outfitters to the fleet  ·  across from the shipyard", GREY,
+           left=3)
+    half_text(cv, 0, 27, "BLAZERS", LRED)
+    cv.hline(5, 0, 78, "▄", RED)
+    cv.text(7, 3, "Shields, astrofighters, torpedoes and eight ship systems.  What fits", GREY)
+    cv.text(8, 3, "depends on your ship's class.  Nothing is bought back here.", GREY)
+    cv.box(10, 14, 15, 64, "double", RED)
+    items = [("L", "List the items for sale"), ("I", "Information on an item"),
+             ("B", "Buy an item"), ("Q", "Back to the street")]
+    for i, (k, t) in enumerate(items):
+        key_item(cv, 11 + i, 19, k, t, WHITE, RED, YELLOW)
+    key_item(cv, 17, 19, "?", "Show this menu again", WHITE, RED, YELLOW)
+    cv.text(19, 3, "Only Romulans and Klingons may buy cloaking technology.", DGREY)
+    return cv
