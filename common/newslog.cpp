@@ -1,0 +1,62 @@
+#include "common/newslog.h"
+
+#include <charconv>
+
+namespace skarn {
+
+ColouredLine ParseColouredLine(std::string_view line) {
+  ColouredLine out;
+  std::string_view rest = line;
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  int colour = -1;
+  auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), colour);
+  if (ec != std::errc() || colour < 0 || colour > 15) {
+    out.Text = std::string(line.substr(0, MaxLineText));
+    return out;
+  }
+  rest.remove_prefix(static_cast<std::size_t>(ptr - rest.data()));
+  // The separator is " !"; a hand-edited line may have only one of the two.
+  if (rest.starts_with(" !")) {
+    rest.remove_prefix(2);
+  } else if (rest.starts_with('!') || rest.starts_with(' ')) {
+    rest.remove_prefix(1);
+  }
+  out.Colour = colour;
+  out.Text = std::string(rest.substr(0, MaxLineText));
+  return out;
+}
+
+std::vector<ColouredLine> ParseColouredText(std::string_view text) {
+  std::vector<ColouredLine> lines;
+  for (const std::string& line : SplitLines(text)) lines.push_back(ParseColouredLine(line));
+  return lines;
+}
+
+std::string FormatColouredLine(int colour, std::string_view text) {
+  return std::to_string(colour) + " !" + std::string(text);
+}
+
+void AppendNews(GameDir& dir, std::string_view line) {
+  std::string clean(line);
+  for (char& c : clean) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  dir.Update(NewsLogFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
+    Bytes next = old ? *old : JoinLines({std::string(NewsHeaderLine)});
+    if (!next.empty() && next.back() != '\n') next += "\r\n";
+    next += clean;
+    next += "\r\n";
+    return next;
+  });
+}
+
+void EnsureLogs(GameDir& dir) {
+  for (std::string_view name : {YesterdayLogFileName, NewsLogFileName}) {
+    dir.Update(name, [](const std::optional<Bytes>& old) -> std::optional<Bytes> {
+      if (old) return std::nullopt;
+      return JoinLines({std::string(NoLogLine)});
+    });
+  }
+}
+
+}  // namespace skarn

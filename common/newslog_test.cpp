@@ -1,0 +1,116 @@
+#include "common/newslog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace skarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NewsLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "skarn-news-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Disk(const std::string& name) const {
+    std::ifstream in(root_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void WriteDisk(const std::string& name, const std::string& bytes) const {
+    std::ofstream(root_ / name, std::ios::binary) << bytes;
+  }
+
+  fs::path root_;
+};
+
+const std::string kHeader =
+    "14 !-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-= Universe Today =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n";
+
+TEST_F(NewsLogTest, TheFirstNewsOfADayStartsTheLogWithItsHeader) {
+  GameDir dir(root_);
+  AppendNews(dir, "15 !Bones is seen in the Milky Way galaxy.");
+  AppendNews(dir, "13 !Zed's cloak fails.");
+  EXPECT_EQ(Disk("log.dat"), kHeader +
+                                 "15 !Bones is seen in the Milky Way galaxy.\r\n"
+                                 "13 !Zed's cloak fails.\r\n");
+}
+
+TEST_F(NewsLogTest, AfterTheLogIsRotatedTheNextNewsStartsANewOne) {
+  GameDir dir(root_);
+  AppendNews(dir, "9 !old");
+  ASSERT_TRUE(dir.RenameFile("log.dat", "yestlog.dat"));
+  AppendNews(dir, "9 !Maintenance Runs.");
+  EXPECT_EQ(Disk("log.dat"), kHeader + "9 !Maintenance Runs.\r\n");
+  EXPECT_EQ(Disk("yestlog.dat"), kHeader + "9 !old\r\n");
+}
+
+TEST_F(NewsLogTest, OneCallAddsExactlyOneLine) {
+  GameDir dir(root_);
+  WriteDisk("log.dat", "12 !no line end");
+  AppendNews(dir, "15 !two\r\nlines\n");
+  EXPECT_EQ(Disk("log.dat"), "12 !no line end\r\n15 !two  lines \r\n");
+}
+
+TEST_F(NewsLogTest, MissingLogsAreCreatedWithTheNoLogLineAndOthersKept) {
+  GameDir dir(root_);
+  WriteDisk("log.dat", "9 !today\r\n");
+  EnsureLogs(dir);
+  EXPECT_EQ(Disk("yestlog.dat"), "12 ! There is no log for this day yet.\r\n");
+  EXPECT_EQ(Disk("log.dat"), "9 !today\r\n");
+  fs::remove(root_ / "log.dat");
+  EnsureLogs(dir);
+  EXPECT_EQ(Disk("log.dat"), "12 ! There is no log for this day yet.\r\n");
+}
+
+TEST(ColouredLines, ReadTheColourAndKeepTheTextsSpaces) {
+  struct Case {
+    std::string Line;
+    ColouredLine Expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"9 !Maintenance Runs.", {9, "Maintenance Runs."}},
+           {"12 ! There is no log for this day yet.", {12, " There is no log for this day yet."}},
+           {"15 !", {15, ""}},
+           {"0 !   three spaces", {0, "   three spaces"}},
+           {"14 !a !b", {14, "a !b"}},
+           // Damage a sysop's editor may leave: a usable colour is kept, else the line shows whole.
+           {"3!tight", {3, "tight"}},
+           {"3 loose", {3, "loose"}},
+           {"3", {3, ""}},
+           {" 5 !lead", {5, "lead"}},
+           {"x !text", {7, "x !text"}},
+           {"16 !too high", {7, "16 !too high"}},
+           {"-1 !negative", {7, "-1 !negative"}},
+           {"", {7, ""}},
+       }) {
+    EXPECT_EQ(ParseColouredLine(c.Line), c.Expected) << c.Line;
+  }
+}
+
+TEST(ColouredLines, TextIsReadUpTo255Characters) {
+  const std::string text(300, 'z');
+  EXPECT_EQ(ParseColouredLine("10 !" + text).Text, text.substr(0, 255));
+  EXPECT_EQ(ParseColouredLine(text).Text, text.substr(0, 255));
+}
+
+TEST(ColouredLines, AFileIsItsLines) {
+  EXPECT_EQ(ParseColouredText("9 !a\r\n10 ! b\r\n"),
+            (std::vector<ColouredLine>{{9, "a"}, {10, " b"}}));
+  EXPECT_EQ(FormatColouredLine(15, " x"), "15 ! x");
+  EXPECT_EQ(ParseColouredLine(FormatColouredLine(11, "  round trip")),
+            (ColouredLine{11, "  round trip"}));
+}
+
+}  // namespace
+}  // namespace skarn

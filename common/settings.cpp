@@ -1,0 +1,112 @@
+#include "common/settings.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace skarn {
+namespace {
+
+constexpr std::size_t kSettingsSize = sizeof(SettingsRecord);
+
+std::string_view AsView(const SettingsRecord& s) {
+  return {reinterpret_cast<const char*>(&s), kSettingsSize};
+}
+
+std::optional<int> ParseNumberLine(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  int value = 0;
+  auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+  if (line.empty() || ec != std::errc() || ptr != line.data() + line.size()) return std::nullopt;
+  return value;
+}
+
+// Reads the stored date; on damage, the message says what is wrong.
+std::optional<Date> ParseMaintenanceDate(std::string_view text, std::string& message) {
+  const std::vector<std::string> lines = SplitLines(text);
+  std::optional<int> fields[3];
+  for (std::size_t i = 0; i < 3 && i < lines.size(); ++i) fields[i] = ParseNumberLine(lines[i]);
+  if (!fields[0] || !fields[1] || !fields[2] || *fields[1] < 1 || *fields[1] > 12 ||
+      *fields[2] < 1 || *fields[2] > 31) {
+    message = std::string(MaintenanceDateFileName) +
+              " is damaged (it should hold three lines: year, month, day); maintenance runs as "
+              "on a first day";
+    return std::nullopt;
+  }
+  return Date{*fields[0], *fields[1], *fields[2]};
+}
+
+std::string FormatMaintenanceDate(const Date& date) {
+  return JoinLines(
+      {std::to_string(date.Year), std::to_string(date.Month), std::to_string(date.Day)});
+}
+
+}  // namespace
+
+SettingsRecord DefaultSettings() {
+  SettingsRecord s;
+  std::memset(&s, 0, sizeof s);
+  s.StreetFightsPerDay = 15;
+  s.PlayerFightsPerDay = 3;
+  s.JumpsPerDay = 5;
+  s.ReservedName.Set("SYSOP");
+  s.AnsiBulletinPath.Set("SCORES.ANS");
+  s.AsciiBulletinPath.Set("SCORES.ASC");
+  s.DaysUntilDelete = 60;
+  return s;
+}
+
+SettingsLoad LoadSettings(GameDir& dir) {
+  SettingsLoad result{DefaultSettings(), {}};
+  dir.WithExclusive(SettingsFileName, [&](LockedFile& f) {
+    if (!f.Exists()) {
+      f.Replace(AsView(result.Settings));
+      return;
+    }
+    std::optional<Bytes> bytes = f.ReadAt(0, kSettingsSize);
+    if (!bytes) {
+      result.Message = (dir.Root() / std::string(SettingsFileName)).string() + " is damaged (" +
+                       std::to_string(f.Size()) + " bytes where " + std::to_string(kSettingsSize) +
+                       " belong): the default settings are used and the file is left as it is";
+      return;
+    }
+    result.Settings =
+        FromBytes<SettingsRecord>(std::span<const char>(bytes->data(), bytes->size()));
+  });
+  return result;
+}
+
+void SaveSettings(GameDir& dir, const SettingsRecord& settings) {
+  dir.ReplaceFile(SettingsFileName, AsView(settings));
+}
+
+MaintenanceDateRead ReadMaintenanceDate(const GameDir& dir) {
+  MaintenanceDateRead result;
+  if (std::optional<Bytes> text = dir.ReadFile(MaintenanceDateFileName)) {
+    result.Stored = ParseMaintenanceDate(*text, result.Message);
+  }
+  return result;
+}
+
+void WriteMaintenanceDate(GameDir& dir, const Date& date) {
+  dir.ReplaceFile(MaintenanceDateFileName, FormatMaintenanceDate(date));
+}
+
+bool IsNewDay(const std::optional<Date>& stored, const Date& today) {
+  if (!stored) return true;
+  return !(stored->Year >= today.Year && stored->Month >= today.Month && stored->Day >= today.Day);
+}
+
+NewDayClaim ClaimNewDay(GameDir& dir, const Date& today) {
+  NewDayClaim claim;
+  dir.Update(MaintenanceDateFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
+    std::optional<Date> stored;
+    if (old) stored = ParseMaintenanceDate(*old, claim.Message);
+    claim.RunMaintenance = IsNewDay(stored, today);
+    if (!claim.RunMaintenance) return std::nullopt;
+    return FormatMaintenanceDate(today);
+  });
+  return claim;
+}
+
+}  // namespace skarn

@@ -1,0 +1,179 @@
+#include "common/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace skarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "skarn-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Disk(const std::string& name) const {
+    std::ifstream in(root_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void WriteDisk(const std::string& name, const std::string& bytes) const {
+    std::ofstream(root_ / name, std::ios::binary) << bytes;
+  }
+
+  fs::path root_;
+};
+
+std::string Pascal(std::string_view text, std::size_t width) {
+  std::string out(1, static_cast<char>(text.size()));
+  out += text;
+  out.resize(width + 1, '\0');
+  return out;
+}
+
+TEST_F(SettingsTest, WithoutSysopCfgTheDefaultsAreUsedAndWritten) {
+  GameDir dir(root_);
+  SettingsLoad load = LoadSettings(dir);
+  EXPECT_TRUE(load.Message.empty());
+  EXPECT_EQ(load.Settings.StreetFightsPerDay, 15);
+  EXPECT_EQ(load.Settings.PlayerFightsPerDay, 3);
+  EXPECT_EQ(load.Settings.JumpsPerDay, 5);
+  EXPECT_EQ(load.Settings.ReservedName.View(), "SYSOP");
+  EXPECT_EQ(load.Settings.AnsiBulletinPath.View(), "SCORES.ANS");
+  EXPECT_EQ(load.Settings.AsciiBulletinPath.View(), "SCORES.ASC");
+  EXPECT_EQ(load.Settings.DaysUntilDelete, 60);
+
+  const std::string expected = std::string("\x0f\x03\x05", 3) + Pascal("SYSOP", 15) +
+                               Pascal("SCORES.ANS", 255) + Pascal("SCORES.ASC", 255) +
+                               std::string("\x3c\x00", 2);
+  ASSERT_EQ(expected.size(), 533u);
+  EXPECT_EQ(Disk("sysop.cfg"), expected);
+}
+
+SettingsRecord Custom() {
+  SettingsRecord s = DefaultSettings();
+  s.StreetFightsPerDay = 20;
+  s.PlayerFightsPerDay = 1;
+  s.JumpsPerDay = 9;
+  s.AnsiBulletinPath.Set("/bbs/bull/SCORES.ANS");
+  s.DaysUntilDelete = 365;
+  return s;
+}
+
+std::string Image(const SettingsRecord& s) {
+  return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+TEST_F(SettingsTest, TheSysopsSettingsAreReadAndLeftAlone) {
+  GameDir dir(root_);
+  SaveSettings(dir, Custom());
+  WriteDisk("sysop.cfg", Disk("sysop.cfg") + "tail");  // a longer file is read by its first record
+  SettingsLoad load = LoadSettings(dir);
+  EXPECT_TRUE(load.Message.empty());
+  EXPECT_EQ(Image(load.Settings), Image(Custom()));
+  EXPECT_EQ(Disk("sysop.cfg"), Image(Custom()) + "tail");
+}
+
+TEST_F(SettingsTest, ACutShortSysopCfgIsReportedAndKeptWhileTheDefaultsStandIn) {
+  const std::string whole = Image(Custom());
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    WriteDisk("sysop.cfg", whole.substr(0, length));
+    GameDir dir(root_);
+    SettingsLoad load = LoadSettings(dir);
+    EXPECT_NE(load.Message.find("sysop.cfg is damaged"), std::string::npos) << length;
+    EXPECT_EQ(Image(load.Settings), Image(DefaultSettings())) << length;
+    ASSERT_EQ(Disk("sysop.cfg"), whole.substr(0, length)) << "nothing stored is lost";
+  }
+}
+
+TEST(MaintenanceDate, ANewDayUnlessEveryStoredFieldIsAtLeastTodays) {
+  struct Case {
+    std::optional<Date> Stored;
+    Date Today;
+    bool NewDay;
+  };
+  for (const Case& c : std::vector<Case>{
+           {std::nullopt, {2026, 12, 22}, true},
+           {Date{2026, 12, 22}, {2026, 12, 22}, false},
+           {Date{2026, 1, 31}, {2026, 2, 1}, true},
+           {Date{2026, 12, 31}, {2027, 1, 1}, true},
+           {Date{2026, 12, 21}, {2026, 12, 22}, true},
+           // Each field on its own: a later stored month with an earlier day still runs.
+           {Date{2026, 3, 15}, {2026, 2, 20}, true},
+           {Date{2026, 12, 31}, {2026, 11, 30}, false},
+       }) {
+    EXPECT_EQ(IsNewDay(c.Stored, c.Today), c.NewDay)
+        << (c.Stored ? std::to_string(c.Stored->Year) + "-" + std::to_string(c.Stored->Month) +
+                           "-" + std::to_string(c.Stored->Day)
+                     : "none")
+        << " vs " << c.Today.Year << "-" << c.Today.Month << "-" << c.Today.Day;
+  }
+}
+
+TEST_F(SettingsTest, TheMaintenanceDateIsThreeLines) {
+  GameDir dir(root_);
+  EXPECT_EQ(ReadMaintenanceDate(dir).Stored, std::nullopt);
+  EXPECT_TRUE(ReadMaintenanceDate(dir).Message.empty()) << "missing is not damaged";
+  WriteMaintenanceDate(dir, {2026, 2, 1});
+  EXPECT_EQ(Disk("misc.dat"), "2026\r\n2\r\n1\r\n");
+  EXPECT_EQ(ReadMaintenanceDate(dir).Stored, (Date{2026, 2, 1}));
+  for (const char* fine : {"2026\n2\n1", " 2026 \r\n 2\r\n1\r\nextra\r\n"}) {
+    WriteDisk("misc.dat", fine);
+    EXPECT_EQ(ReadMaintenanceDate(dir).Stored, (Date{2026, 2, 1})) << fine;
+  }
+}
+
+TEST_F(SettingsTest, ADamagedMaintenanceDateCountsAsNeverRun) {
+  GameDir dir(root_);
+  for (const char* bad : {"", "2026\r\n12\r\n", "x\r\n1\r\n1\r\n", "2026\r\n13\r\n1\r\n",
+                          "2026\r\n0\r\n5\r\n", "2026\r\n12\r\n32\r\n", "2026\r\n12\r\n2 2\r\n"}) {
+    WriteDisk("misc.dat", bad);
+    MaintenanceDateRead read = ReadMaintenanceDate(dir);
+    EXPECT_EQ(read.Stored, std::nullopt) << bad;
+    EXPECT_NE(read.Message.find("misc.dat is damaged"), std::string::npos) << bad;
+    NewDayClaim claim = ClaimNewDay(dir, {2026, 12, 22});
+    EXPECT_TRUE(claim.RunMaintenance) << bad;
+    EXPECT_FALSE(claim.Message.empty()) << bad;
+    EXPECT_EQ(Disk("misc.dat"), "2026\r\n12\r\n22\r\n") << bad;
+  }
+}
+
+TEST_F(SettingsTest, OnlyOneOfTheNodesStartingOnANewDayRunsMaintenance) {
+  WriteDisk("misc.dat", "2026\r\n12\r\n21\r\n");
+  constexpr int kNodes = 5;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kNodes; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      GameDir dir(root_);
+      ::_exit(ClaimNewDay(dir, {2026, 12, 22}).RunMaintenance ? 10 : 20);
+    }
+    children.push_back(pid);
+  }
+  int runs = 0;
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 20);
+    runs += WEXITSTATUS(status) == 10 ? 1 : 0;
+  }
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(Disk("misc.dat"), "2026\r\n12\r\n22\r\n");
+}
+
+}  // namespace
+}  // namespace skarn

@@ -1,0 +1,218 @@
+#include "common/users.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace skarn {
+namespace {
+
+constexpr std::size_t kSize = sizeof(PlayerRecord);
+
+std::string_view AsView(const PlayerRecord& record) {
+  return {reinterpret_cast<const char*>(&record), kSize};
+}
+
+PlayerRecord FromView(std::string_view bytes) {
+  return FromBytes<PlayerRecord>(std::span<const char>(bytes.data(), bytes.size()));
+}
+
+std::vector<PlayerRecord> Records(const Bytes& image) {
+  return ReadRecords<PlayerRecord>(std::span<const char>(image.data(), image.size())).Records;
+}
+
+Bytes Image(const std::vector<PlayerRecord>& records) {
+  Bytes image;
+  image.reserve(records.size() * kSize);
+  for (const PlayerRecord& r : records) image.append(AsView(r));
+  return image;
+}
+
+bool SameCaller(const PlayerRecord& a, std::string_view first, std::string_view last) {
+  return a.FirstName.View() == first && a.LastName.View() == last;
+}
+
+bool SameCaller(const PlayerRecord& a, const PlayerRecord& b) {
+  return SameCaller(a, b.FirstName.View(), b.LastName.View());
+}
+
+// Position (0-based) of the first record for these caller names, or -1.
+int FindIn(const std::vector<PlayerRecord>& records, const PlayerRecord& who) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (SameCaller(records[i], who)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int CountPlayers(const GameDir& dir) {
+  return static_cast<int>(dir.FileSize(UsersFileName).value_or(0) / kSize);
+}
+
+std::optional<PlayerRecord> ReadPlayer(const GameDir& dir, int n) {
+  if (n < 1) return std::nullopt;
+  std::optional<Bytes> bytes =
+      dir.ReadRecord(UsersFileName, static_cast<std::size_t>(n - 1), kSize);
+  if (!bytes) return std::nullopt;
+  return FromView(*bytes);
+}
+
+void WritePlayer(GameDir& dir, int n, const PlayerRecord& record) {
+  if (n < 1) throw FileError("cannot write player record " + std::to_string(n));
+  dir.WriteRecord(UsersFileName, static_cast<std::size_t>(n - 1), AsView(record));
+}
+
+bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>& change) {
+  if (n < 1) return false;
+  bool written = false;
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
+    const std::uint64_t offset = static_cast<std::uint64_t>(n - 1) * kSize;
+    std::optional<Bytes> bytes = f.ReadAt(offset, kSize);
+    if (!bytes) return;
+    PlayerRecord record = FromView(*bytes);
+    if (!change(record)) return;
+    f.WriteAt(offset, AsView(record));
+    written = true;
+  });
+  return written;
+}
+
+std::vector<PlayerRecord> ScanPlayers(const GameDir& dir) {
+  std::optional<Bytes> image = dir.ReadFile(UsersFileName);
+  return image ? Records(*image) : std::vector<PlayerRecord>{};
+}
+
+std::optional<FoundPlayer> FindPlayerByName(const GameDir& dir, std::string_view firstName,
+                                            std::string_view lastName) {
+  const std::vector<PlayerRecord> records = ScanPlayers(dir);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (SameCaller(records[i], firstName, lastName)) {
+      return FoundPlayer{static_cast<int>(i + 1), records[i]};
+    }
+  }
+  return std::nullopt;
+}
+
+bool AliasTaken(const GameDir& dir, std::string_view alias) {
+  const std::vector<PlayerRecord> records = ScanPlayers(dir);
+  return std::any_of(records.begin(), records.end(),
+                     [&](const PlayerRecord& r) { return r.Alias.EqualsIgnoreCase(alias); });
+}
+
+CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record) {
+  CreationResult result;
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
+    const std::vector<PlayerRecord> records = Records(f.ReadAll());
+    if (records.size() >= static_cast<std::size_t>(MaxPlayers)) {
+      result.Outcome = Creation::GameFull;
+      return;
+    }
+    for (const PlayerRecord& r : records) {
+      if (SameCaller(r, record)) {
+        result.Outcome = Creation::NameTaken;
+        return;
+      }
+      if (r.Alias.EqualsIgnoreCase(record.Alias.View())) {
+        result.Outcome = Creation::AliasTaken;
+        return;
+      }
+    }
+    // A cut-off last record is overwritten: the new record starts where the whole ones end.
+    f.WriteAt(records.size() * kSize, AsView(record));
+    result.Outcome = Creation::Created;
+    result.RecordNumber = static_cast<int>(records.size() + 1);
+  });
+  return result;
+}
+
+int SavePlayer(GameDir& dir, int n, const PlayerRecord& record) {
+  int written = 0;
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
+    const int count = static_cast<int>(f.Size() / kSize);
+    int target = 0;
+    if (n >= 1 && n <= count) {
+      std::optional<Bytes> there = f.ReadAt(static_cast<std::uint64_t>(n - 1) * kSize, kSize);
+      if (there && SameCaller(FromView(*there), record)) target = n;
+    }
+    if (target == 0) {
+      // Not where we left it: another node compacted the file. Look for it by name.
+      const int at = FindIn(Records(f.ReadAll()), record);
+      target = at >= 0 ? at + 1 : count + 1;
+    }
+    f.WriteAt(static_cast<std::uint64_t>(target - 1) * kSize, AsView(record));
+    written = target;
+  });
+  return written;
+}
+
+Compaction CompactPlayers(GameDir& dir, const std::function<bool(const PlayerRecord&, int)>& keep,
+                          int before) {
+  Compaction result;
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
+    if (!f.Exists()) return;
+    std::vector<PlayerRecord> kept;
+    const std::vector<PlayerRecord> records = Records(f.ReadAll());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const int number = static_cast<int>(i + 1);
+      if (keep(records[i], number)) {
+        kept.push_back(records[i]);
+      } else {
+        ++result.Dropped;
+        if (number < before) ++result.DroppedBefore;
+      }
+    }
+    result.Kept = static_cast<int>(kept.size());
+    f.Replace(Image(kept));
+  });
+  return result;
+}
+
+void UpdatePlayers(GameDir& dir, const std::function<void(PlayerRecord&, int)>& change) {
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
+    if (!f.Exists()) return;
+    std::vector<PlayerRecord> records = Records(f.ReadAll());
+    for (std::size_t i = 0; i < records.size(); ++i) change(records[i], static_cast<int>(i + 1));
+    f.Replace(Image(records));
+  });
+}
+
+std::vector<int> RankByExperience(std::span<const PlayerRecord> players) {
+  std::vector<int> order(players.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return static_cast<std::int32_t>(players[static_cast<std::size_t>(a)].Experience) >
+           static_cast<std::int32_t>(players[static_cast<std::size_t>(b)].Experience);
+  });
+  return order;
+}
+
+std::string_view GalaxyName(int galaxy) {
+  switch (galaxy) {
+    case 1:
+      return "Milky Way";
+    case 2:
+      return "Palpatine";
+    case 3:
+      return "Andromeda";
+    default:
+      return "";
+  }
+}
+
+LoadedPlanet LoadPlanet(const GameDir& dir, int n) {
+  constexpr std::size_t size = sizeof(PlanetRecord);
+  std::optional<Bytes> bytes;
+  if (n >= 1) bytes = dir.ReadRecord(PlanetsFileName, static_cast<std::size_t>(n - 1), size);
+  if (!bytes) {
+    const std::string where = (dir.Root() / std::string(PlanetsFileName)).string();
+    const std::optional<std::uint64_t> fileSize = dir.FileSize(PlanetsFileName);
+    if (!fileSize) throw FileError(where + " is missing: cannot load planet " + std::to_string(n));
+    throw FileError(where + " holds " + std::to_string(*fileSize / size) +
+                    " whole planet records: cannot load planet " + std::to_string(n));
+  }
+  LoadedPlanet loaded{FromBytes<PlanetRecord>(std::span<const char>(bytes->data(), size)), {}};
+  loaded.GalaxyName = GalaxyName(loaded.Planet.Galaxy);
+  return loaded;
+}
+
+}  // namespace skarn

@@ -1,0 +1,90 @@
+// users.dat and planets.dat operations over the game directory.
+//
+// users.dat is shared by every node: a new record's number is fixed under the users-file lock at
+// the moment it is appended, and a save checks that the record it overwrites is still the
+// player's own, because another node may have compacted the file in the meantime.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/gamefiles.h"
+#include "common/records.h"
+
+namespace skarn {
+
+// The game refuses every caller once the file holds this many records; a creation can still
+// take it from one below to this.
+inline constexpr int MaxPlayers = 100;
+
+int CountPlayers(const GameDir& dir);
+// Record n (1-based); nothing when the file is missing or has no record n.
+std::optional<PlayerRecord> ReadPlayer(const GameDir& dir, int n);
+// Overwrites record n in place, or appends when n is one past the last record. For records of
+// other players; the current player goes through SavePlayer.
+void WritePlayer(GameDir& dir, int n, const PlayerRecord& record);
+// Reads record n, lets change() edit it and writes it back, all under one lock (attacks and
+// duels on another player). False when there is no record n or change() declined.
+bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>& change);
+// Every whole record in file order (a cut-off last record is left out).
+std::vector<PlayerRecord> ScanPlayers(const GameDir& dir);
+
+struct FoundPlayer {
+  int RecordNumber = 0;
+  PlayerRecord Record;
+};
+// The first record whose FirstName and LastName equal these exactly.
+std::optional<FoundPlayer> FindPlayerByName(const GameDir& dir, std::string_view firstName,
+                                            std::string_view lastName);
+// True when some record's alias equals this one, letters compared in upper case.
+bool AliasTaken(const GameDir& dir, std::string_view alias);
+
+enum class Creation {
+  Created,
+  GameFull,    // the file already holds MaxPlayers records
+  AliasTaken,  // another node took the alias since it was tested
+  NameTaken,   // another node created a character for these caller names meanwhile
+};
+struct CreationResult {
+  Creation Outcome = Creation::Created;
+  int RecordNumber = 0;  // the new record's number when created
+};
+// Appends a new character; its number is fixed here, under the lock. Creates users.dat.
+[[nodiscard]] CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record);
+
+// Writes the current player at record n, or, when the record there is not this player's (by
+// FirstName and LastName), wherever the player's record now lies. A player whose record has
+// gone altogether is appended again rather than lost. Returns the record number written,
+// which becomes the session's CurrentRecordNumber.
+[[nodiscard]] int SavePlayer(GameDir& dir, int n, const PlayerRecord& record);
+
+struct Compaction {
+  int Kept = 0;
+  int Dropped = 0;
+  int DroppedBefore = 0;  // dropped records whose number was below the one given
+};
+// Keeps the records keep() approves (given the record and its number) and replaces the file
+// with them atomically.
+Compaction CompactPlayers(GameDir& dir, const std::function<bool(const PlayerRecord&, int)>& keep,
+                          int before = 0);
+// Lets change() edit every record (with its number) and replaces the file, under one lock.
+// change() must not use the game directory.
+void UpdatePlayers(GameDir& dir, const std::function<void(PlayerRecord&, int)>& change);
+
+// Record positions (0-based) by Experience, highest first; equal experience keeps file order.
+std::vector<int> RankByExperience(std::span<const PlayerRecord> players);
+
+struct LoadedPlanet {
+  PlanetRecord Planet;
+  std::string GalaxyName;
+};
+// Planet n from planets.dat; a missing or short catalogue is a FileError.
+LoadedPlanet LoadPlanet(const GameDir& dir, int n);
+// "Milky Way", "Palpatine", "Andromeda" for 1..3; empty for anything else.
+std::string_view GalaxyName(int galaxy);
+
+}  // namespace skarn

@@ -1,0 +1,448 @@
+#include "common/users.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "common/newslog.h"
+#include "common/slots.h"
+
+namespace skarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+PlayerRecord Player(std::string_view first, std::string_view last, std::string_view alias,
+                    int experience = 0) {
+  PlayerRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.FirstName.Set(first);
+  r.LastName.Set(last);
+  r.Alias.Set(alias);
+  r.Experience = experience;
+  return r;
+}
+
+std::string Bytes(const PlayerRecord& r) {
+  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+class UsersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "skarn-users-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Disk(const std::string& name) const {
+    std::ifstream in(root_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void WriteDisk(const std::string& name, const std::string& bytes) const {
+    std::ofstream(root_ / name, std::ios::binary) << bytes;
+  }
+
+  // Creates one character per alias; caller names are "First<alias>" "Last<alias>".
+  void Create(GameDir& dir, std::initializer_list<std::string_view> aliases) {
+    for (std::string_view alias : aliases) {
+      const std::string a(alias);
+      CreationResult made = AppendNewPlayer(dir, Player("First" + a, "Last" + a, a));
+      ASSERT_EQ(made.Outcome, Creation::Created) << alias;
+    }
+  }
+
+  fs::path root_;
+};
+
+TEST_F(UsersTest, AnEmptyGameHasNoPlayers) {
+  GameDir dir(root_);
+  EXPECT_EQ(CountPlayers(dir), 0);
+  EXPECT_TRUE(ScanPlayers(dir).empty());
+  EXPECT_EQ(ReadPlayer(dir, 1), std::nullopt);
+  EXPECT_EQ(FindPlayerByName(dir, "John", "Smith"), std::nullopt);
+  EXPECT_FALSE(AliasTaken(dir, "Bones"));
+}
+
+TEST_F(UsersTest, CreationsAreNumberedInFileOrderFromOne) {
+  GameDir dir(root_);
+  const PlayerRecord a = Player("Ann", "Ames", "Azure");
+  const PlayerRecord b = Player("Bob", "Byrd", "Bolt");
+  EXPECT_EQ(AppendNewPlayer(dir, a).RecordNumber, 1);
+  EXPECT_EQ(AppendNewPlayer(dir, b).RecordNumber, 2);
+  EXPECT_EQ(Disk("users.dat"), Bytes(a) + Bytes(b));
+  EXPECT_EQ(CountPlayers(dir), 2);
+  ASSERT_TRUE(ReadPlayer(dir, 2));
+  EXPECT_EQ(Bytes(*ReadPlayer(dir, 2)), Bytes(b));
+}
+
+TEST_F(UsersTest, ACallerIsFoundOnlyByTheExactNames) {
+  GameDir dir(root_);
+  ASSERT_EQ(AppendNewPlayer(dir, Player("Ann", "Ames", "Azure")).Outcome, Creation::Created);
+  ASSERT_EQ(AppendNewPlayer(dir, Player("John", "Smith", "Bones")).Outcome, Creation::Created);
+  struct Case {
+    const char* First;
+    const char* Last;
+    int Expected;  // 0: no character
+  };
+  for (Case c : {Case{"John", "Smith", 2}, Case{"Ann", "Ames", 1}, Case{"john", "Smith", 0},
+                 Case{"John", "SMITH", 0}, Case{"John ", "Smith", 0}, Case{"John", "Smit", 0},
+                 Case{"", "", 0}}) {
+    std::optional<FoundPlayer> found = FindPlayerByName(dir, c.First, c.Last);
+    EXPECT_EQ(found ? found->RecordNumber : 0, c.Expected) << c.First << "/" << c.Last;
+    if (found) {
+      EXPECT_EQ(found->Record.FirstName.View(), c.First);
+    }
+  }
+}
+
+TEST_F(UsersTest, AnAliasIsTakenInAnyCase) {
+  GameDir dir(root_);
+  Create(dir, {"Bones"});
+  for (const char* alias : {"Bones", "bones", "BONES", "bOnEs"}) {
+    EXPECT_TRUE(AliasTaken(dir, alias)) << alias;
+  }
+  for (const char* alias : {"Bone", "Bonesy", "Bones ", ""}) {
+    EXPECT_FALSE(AliasTaken(dir, alias)) << alias;
+  }
+  CreationResult again = AppendNewPlayer(dir, Player("Other", "Caller", "BONES"));
+  EXPECT_EQ(again.Outcome, Creation::AliasTaken);
+  EXPECT_EQ(CountPlayers(dir), 1);
+}
+
+TEST_F(UsersTest, ACallerWhoseCharacterAppearedMeanwhileIsNotCreatedTwice) {
+  GameDir dir(root_);
+  ASSERT_EQ(AppendNewPlayer(dir, Player("Ann", "Ames", "Azure")).Outcome, Creation::Created);
+  EXPECT_EQ(AppendNewPlayer(dir, Player("Ann", "Ames", "Other")).Outcome, Creation::NameTaken);
+  EXPECT_EQ(CountPlayers(dir), 1);
+}
+
+TEST_F(UsersTest, TheHundredthCreationIsTheLast) {
+  GameDir dir(root_);
+  for (int i = 1; i <= 99; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(AppendNewPlayer(dir, Player("F" + n, "L" + n, "A" + n)).RecordNumber, i);
+  }
+  CreationResult hundredth = AppendNewPlayer(dir, Player("F100", "L100", "A100"));
+  EXPECT_EQ(hundredth.Outcome, Creation::Created);
+  EXPECT_EQ(hundredth.RecordNumber, 100);
+  CreationResult refused = AppendNewPlayer(dir, Player("F101", "L101", "A101"));
+  EXPECT_EQ(refused.Outcome, Creation::GameFull);
+  EXPECT_EQ(Disk("users.dat").size(), 100 * sizeof(PlayerRecord));
+}
+
+TEST_F(UsersTest, BytesBehindATextsLengthAreKeptAndIgnored) {
+  GameDir dir(root_);
+  PlayerRecord r = Player("Ann", "Ames", "Longalias");
+  r.Alias.Set("Al");  // "ngalias" stays behind the length byte
+  ASSERT_EQ(AppendNewPlayer(dir, r).RecordNumber, 1);
+  EXPECT_EQ(Disk("users.dat"), Bytes(r));
+  EXPECT_NE(Disk("users.dat").find("ngalias"), std::string::npos);
+  EXPECT_TRUE(AliasTaken(dir, "AL"));
+  EXPECT_FALSE(AliasTaken(dir, "Alngalias"));
+}
+
+TEST_F(UsersTest, ACutOffLastRecordIsNotAPlayerAndTheNextCreationTakesItsPlace) {
+  GameDir dir(root_);
+  const PlayerRecord a = Player("Ann", "Ames", "Azure");
+  WriteDisk("users.dat", Bytes(a) + std::string(100, 'x'));
+  EXPECT_EQ(CountPlayers(dir), 1);
+  EXPECT_EQ(ScanPlayers(dir).size(), 1u);
+  const PlayerRecord b = Player("Bob", "Byrd", "Bolt");
+  EXPECT_EQ(AppendNewPlayer(dir, b).RecordNumber, 2);
+  EXPECT_EQ(Disk("users.dat"), Bytes(a) + Bytes(b));
+}
+
+TEST_F(UsersTest, TheFirstSaveCreatesTheUsersFile) {
+  GameDir dir(root_);
+  const PlayerRecord a = Player("Ann", "Ames", "Azure");
+  EXPECT_EQ(SavePlayer(dir, 1, a), 1);
+  EXPECT_EQ(Disk("users.dat"), Bytes(a));
+}
+
+// Another node (maintenance, the editor) compacts users.dat while our player plays: the save
+// must land on the player's own record and leave everyone else's alone.
+TEST_F(UsersTest, ASaveAfterAnotherNodeCompactedTheFileLandsOnThePlayersRecord) {
+  struct Case {
+    const char* Current;  // the player saving, and its number before the compaction
+    int Number;
+    const char* Dropped;  // deleted by the other node
+    int Expected;         // where the save must land
+  };
+  for (Case c : {Case{"E", 5, "C", 4}, Case{"C", 3, "A", 2}, Case{"E", 5, "A", 4},
+                 Case{"B", 2, "D", 2}, Case{"E", 5, "", 5}, Case{"C", 3, "C", 5}}) {
+    SCOPED_TRACE(std::string(c.Current) + " at " + std::to_string(c.Number) + ", " + c.Dropped +
+                 " dropped");
+    fs::remove(root_ / "users.dat");
+    GameDir node(root_), other(root_);
+    Create(node, {"A", "B", "C", "D", "E"});
+    const std::vector<PlayerRecord> before = ScanPlayers(node);
+
+    const Compaction compaction = CompactPlayers(
+        other, [&](const PlayerRecord& r, int) { return r.Alias.View() != c.Dropped; }, c.Number);
+
+    PlayerRecord me = before[static_cast<std::size_t>(c.Number - 1)];
+    me.Experience = 777;
+    const int landed = SavePlayer(node, c.Number, me);
+    EXPECT_EQ(landed, c.Expected);
+    if (std::string_view(c.Dropped) != c.Current) {
+      EXPECT_EQ(landed, c.Number - compaction.DroppedBefore);
+    }
+
+    // Everyone else's record is exactly as it was; ours holds the save.
+    std::vector<PlayerRecord> after = ScanPlayers(node);
+    std::vector<std::string> expected;
+    for (const PlayerRecord& r : before) {
+      if (r.Alias.View() != c.Dropped) expected.push_back(Bytes(r));
+    }
+    if (std::string_view(c.Dropped) == c.Current) expected.push_back(Bytes(me));
+    std::replace(expected.begin(), expected.end(),
+                 Bytes(before[static_cast<std::size_t>(c.Number - 1)]), Bytes(me));
+    std::vector<std::string> actual;
+    for (const PlayerRecord& r : after) actual.push_back(Bytes(r));
+    EXPECT_EQ(actual, expected);
+  }
+}
+
+TEST_F(UsersTest, CompactionCountsWhatItDroppedInFrontOfARecord) {
+  GameDir dir(root_);
+  Create(dir, {"A", "B", "C", "D", "E"});
+  const Compaction result = CompactPlayers(
+      dir, [](const PlayerRecord&, int n) { return n != 1 && n != 2 && n != 5; }, 4);
+  EXPECT_EQ(result.Kept, 2);
+  EXPECT_EQ(result.Dropped, 3);
+  EXPECT_EQ(result.DroppedBefore, 2);
+  std::vector<PlayerRecord> left = ScanPlayers(dir);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].Alias.View(), "C");
+  EXPECT_EQ(left[1].Alias.View(), "D");
+}
+
+TEST_F(UsersTest, EveryRecordCanBeChangedInOnePass) {
+  GameDir dir(root_);
+  Create(dir, {"A", "B", "C"});
+  UpdatePlayers(dir,
+                [](PlayerRecord& r, int n) { r.DaysSincePlayed = static_cast<int16_t>(n * 10); });
+  std::vector<PlayerRecord> all = ScanPlayers(dir);
+  ASSERT_EQ(all.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(all[static_cast<std::size_t>(i)].DaysSincePlayed, (i + 1) * 10);
+}
+
+TEST_F(UsersTest, AnotherPlayersRecordIsChangedInPlace) {
+  GameDir dir(root_);
+  Create(dir, {"A", "B", "C"});
+  EXPECT_TRUE(ChangePlayer(dir, 2, [](PlayerRecord& r) {
+    r.KnockedOut = 1;
+    return true;
+  }));
+  EXPECT_FALSE(ChangePlayer(dir, 4, [](PlayerRecord&) { return true; }));
+  EXPECT_FALSE(ChangePlayer(dir, 1, [](PlayerRecord& r) {
+    r.KnockedOut = 1;
+    return false;
+  }));
+  std::vector<PlayerRecord> all = ScanPlayers(dir);
+  EXPECT_EQ(all[0].KnockedOut, 0);
+  EXPECT_EQ(all[1].KnockedOut, 1);
+  EXPECT_EQ(all[2].KnockedOut, 0);
+}
+
+TEST_F(UsersTest, WritePlayerOverwritesInPlaceOrAppendsOnePastTheEnd) {
+  GameDir dir(root_);
+  Create(dir, {"A", "B"});
+  PlayerRecord b = Player("FirstB", "LastB", "B", 50);
+  WritePlayer(dir, 2, b);
+  WritePlayer(dir, 3, Player("X", "Y", "Z"));
+  EXPECT_THROW(WritePlayer(dir, 5, Player("P", "Q", "R")), FileError);
+  std::vector<PlayerRecord> all = ScanPlayers(dir);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1].Experience, 50);
+  EXPECT_EQ(all[2].Alias.View(), "Z");
+}
+
+TEST(RankByExperience, HighestFirstAndEqualsInFileOrder) {
+  std::vector<PlayerRecord> players;
+  for (int exp : {5, 10, 5, 10, 0, -3, 10}) players.push_back(Player("f", "l", "a", exp));
+  EXPECT_EQ(RankByExperience(players), (std::vector<int>{1, 3, 6, 0, 2, 4, 5}));
+  EXPECT_TRUE(RankByExperience({}).empty());
+}
+
+class PlanetsTest : public UsersTest {
+ protected:
+  PlanetRecord Planet(int n, int galaxy) {
+    PlanetRecord p;
+    std::memset(&p, 0, sizeof p);
+    p.Name.Set("World" + std::to_string(n));
+    p.Number = static_cast<std::uint8_t>(n);
+    p.MonsterTier = static_cast<std::uint8_t>(n);
+    p.Galaxy = static_cast<std::uint8_t>(galaxy);
+    return p;
+  }
+  std::string Image(std::initializer_list<PlanetRecord> planets) {
+    std::string out;
+    for (const PlanetRecord& p : planets) out.append(reinterpret_cast<const char*>(&p), sizeof p);
+    return out;
+  }
+};
+
+TEST_F(PlanetsTest, APlanetComesWithItsGalaxysName) {
+  WriteDisk("planets.dat", Image({Planet(1, 1), Planet(2, 2), Planet(3, 3), Planet(4, 9)}));
+  GameDir dir(root_);
+  struct Case {
+    int N;
+    const char* Galaxy;
+  };
+  for (Case c : {Case{1, "Milky Way"}, Case{2, "Palpatine"}, Case{3, "Andromeda"}, Case{4, ""}}) {
+    LoadedPlanet loaded = LoadPlanet(dir, c.N);
+    EXPECT_EQ(loaded.Planet.Name.View(), "World" + std::to_string(c.N));
+    EXPECT_EQ(loaded.Planet.Number, c.N);
+    EXPECT_EQ(loaded.GalaxyName, c.Galaxy);
+  }
+}
+
+TEST_F(PlanetsTest, AMissingOrShortCatalogueIsAFileErrorNamingIt) {
+  GameDir dir(root_);
+  try {
+    (void)LoadPlanet(dir, 1);
+    ADD_FAILURE() << "no catalogue, no planet";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("planets.dat is missing"), std::string::npos) << e.what();
+  }
+  const std::string two = Image({Planet(1, 1), Planet(2, 1)});
+  WriteDisk("planets.dat", two + two.substr(0, 30));
+  for (int n : {3, 0, -1, 21}) {
+    try {
+      (void)LoadPlanet(dir, n);
+      ADD_FAILURE() << "planet " << n;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find("planets.dat holds 2 whole planet records"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+// Several nodes create characters, take paging slots, save and write news in one directory at
+// the same time. Afterwards no number or slot was handed out twice and nothing was lost.
+TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
+  constexpr int kNodes = 4, kPlayers = 24, kSlots = 20, kNews = 25;
+  struct Report {
+    int Numbers[kPlayers];
+    int Slots[kSlots];
+  };
+  std::vector<std::pair<pid_t, int>> children;
+  for (int node = 0; node < kNodes; ++node) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(out[0]);
+      int code = 0;
+      try {
+        GameDir dir(root_);
+        Report report{};
+        PlayerRecord mine{};
+        int myNumber = 0;
+        for (int i = 0; i < std::max({kPlayers, kSlots, kNews}); ++i) {
+          const std::string tag = "N" + std::to_string(node) + "P" + std::to_string(i);
+          if (i < kPlayers) {
+            PlayerRecord p = Player("Node" + std::to_string(node), "P" + std::to_string(i), tag);
+            CreationResult made = AppendNewPlayer(dir, p);
+            if (made.Outcome != Creation::Created) throw std::runtime_error("not created");
+            report.Numbers[i] = made.RecordNumber;
+            if (i == 0) {
+              mine = p;
+              myNumber = made.RecordNumber;
+            }
+            mine.Experience = i + 1;
+            myNumber = SavePlayer(dir, myNumber, mine);
+          }
+          if (i < kSlots) {
+            std::optional<int> slot = TakeFreeSlot(dir);
+            if (!slot) throw std::runtime_error("no slot");
+            report.Slots[i] = *slot;
+          }
+          if (i < kNews) AppendNews(dir, "15 !" + tag + " is seen in the Milky Way galaxy.");
+        }
+        if (::write(out[1], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) {
+          code = 2;
+        }
+      } catch (...) {
+        code = 1;
+      }
+      ::_exit(code);
+    }
+    ::close(out[1]);
+    children.emplace_back(pid, out[0]);
+  }
+
+  std::multiset<int> numbers, slots;
+  for (auto [pid, fd] : children) {
+    Report report{};
+    std::size_t got = 0;
+    while (got < sizeof report) {
+      ssize_t n = ::read(fd, reinterpret_cast<char*>(&report) + got, sizeof report - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a node failed";
+    ASSERT_EQ(got, sizeof report);
+    numbers.insert(std::begin(report.Numbers), std::end(report.Numbers));
+    slots.insert(std::begin(report.Slots), std::end(report.Slots));
+  }
+
+  GameDir dir(root_);
+  // Numbers 1..96, each once, and each record is the character its number was given to.
+  ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kNodes * kPlayers));
+  EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), numbers.size());
+  std::vector<PlayerRecord> all = ScanPlayers(dir);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kNodes * kPlayers));
+  std::set<std::string> aliases;
+  for (const PlayerRecord& r : all) {
+    EXPECT_EQ(r.Alias.Str(), "N" + r.FirstName.Str().substr(4) + r.LastName.Str());
+    aliases.insert(r.Alias.Str());
+  }
+  EXPECT_EQ(aliases.size(), all.size());
+  for (int node = 0; node < kNodes; ++node) {
+    std::optional<FoundPlayer> first = FindPlayerByName(dir, "Node" + std::to_string(node), "P0");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Record.Experience, kPlayers) << "the last save of node " << node;
+  }
+
+  // Slots: every one handed out once, and page.dat marks exactly those.
+  EXPECT_EQ(std::set<int>(slots.begin(), slots.end()).size(), slots.size());
+  const SlotTable table = ReadSlotTable(dir);
+  EXPECT_EQ(CountTakenSlots(table), kNodes * kSlots);
+  for (int k : slots) EXPECT_EQ(table.Slot(k), 1) << k;
+
+  // News: the header once, then every node's every line.
+  std::vector<std::string> lines = SplitLines(Disk("log.dat"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], NewsHeaderLine);
+  std::multiset<std::string> news(lines.begin() + 1, lines.end());
+  EXPECT_EQ(news.size(), static_cast<std::size_t>(kNodes * kNews));
+  for (int node = 0; node < kNodes; ++node) {
+    for (int i = 0; i < kNews; ++i) {
+      const std::string line = "15 !N" + std::to_string(node) + "P" + std::to_string(i) +
+                               " is seen in the Milky Way galaxy.";
+      EXPECT_EQ(news.count(line), 1u) << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skarn
