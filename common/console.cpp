@@ -1,6 +1,5 @@
 #include "common/console.h"
 
-#include <cctype>
 
 namespace skarn {
 
@@ -23,6 +22,15 @@ std::string UpperCase(std::string_view text) {
   return s;
 }
 
+char ReadKeyOf(door::Door& line, std::string_view keys) {
+  for (;;) {
+    int k = line.ReadKey();
+    if (k >= 'a' && k <= 'z') k = k - 'a' + 'A';
+    if (k > 0 && k < 256 && keys.find(static_cast<char>(k)) != std::string_view::npos)
+      return static_cast<char>(k);
+  }
+}
+
 void Pause(door::Door& line) {
   SetColor(line, 15);
   line.Write("[PAUSE]");
@@ -37,15 +45,10 @@ char AskYesNo(door::Door& line) {
   SetColor(line, 14);
   line.Write("] : ");
   SetColor(line, 15);
-  for (;;) {
-    const int k = line.ReadKey();
-    if (k == 'y' || k == 'Y' || k == 'n' || k == 'N') {
-      const char answer = static_cast<char>(std::toupper(k));
-      line.WriteLine(std::string(1, answer));
-      BlankLines(line, 1);
-      return answer;
-    }
-  }
+  const char answer = ReadKeyOf(line, "YN");
+  line.WriteLine(std::string(1, answer));
+  BlankLines(line, 1);
+  return answer;
 }
 
 void WaitHundredths(door::Door& line, int n) {

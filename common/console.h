@@ -17,6 +17,8 @@ void SetColor(door::Door& line, int c);
 void SetBackground(door::Door& line, int c);
 void BlankLines(door::Door& line, int n);
 std::string UpperCase(std::string_view text);
+// Reads keys, upper-cased, until one of `keys`; others are ignored without echo.
+char ReadKeyOf(door::Door& line, std::string_view keys);
 // "[PAUSE]" in colour 15, then any key.
 void Pause(door::Door& line);
 // "[Y/N] : " and only Y or N; echoed, the line ended, one empty line.

@@ -5,8 +5,8 @@
 
 namespace skarn {
 
-// Takes the lowest free slot for this node; false when all 100 are taken.
-bool AssignPageSlot(Session& s);
+// Takes the lowest free slot for this node (a full table is emptied first, with a message).
+void AssignPageSlot(Session& s);
 // Deletes this node's page and duel files, frees the slot, marks the player offline and saves.
 void ReleasePageSlot(Session& s);
 // Every menu calls this before it draws: shows a page that has arrived for this node.

@@ -1,7 +1,152 @@
 #include "game/session/program.h"
 
-namespace skarn {
+#include <filesystem>
+#include <optional>
 
-int RunProgram(int, char**) { return 0; }
+#include "common/console.h"
+#include "common/errors.h"
+#include "common/newslog.h"
+#include "common/settings.h"
+#include "common/users.h"
+#include "door/start.h"
+#include "door/terminal.h"
+#include "game/multinode/paging.h"
+#include "game/session/bulletins.h"
+#include "game/session/login.h"
+#include "game/session/mainmenu.h"
+#include "game/session/title.h"
+
+namespace skarn {
+namespace {
+
+void LockStopScreen(Session& s) {
+  s.Line.ClearScreen();
+  SetColor(s.Line, 12);
+  s.Line.WriteLine(
+      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.");
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+}
+
+void RunTimeError(Session& s, const std::string& what) {
+  SetColor(s.Line, 12);
+  s.Line.WriteLine();
+  s.Line.WriteLine("Run-time error: " + what);
+}
+
+bool AnsiCheck(Session& s) {
+  if (s.Line.GetCaller().Ansi) return true;
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  BlankLines(line, 1);
+  line.WriteLine("We are not detecting that you have ANSI graphics capabilities.  This door");
+  line.WriteLine("requires ANSI graphics to play.  Do you want to exit out of the game now?");
+  BlankLines(line, 1);
+  line.Write("Exit? [Y/N] : ");
+  return ReadKeyOf(line, "YN") == 'N';
+}
+
+// Seam: the new-day maintenance is not built yet; the date is not even claimed, so the first
+// caller once it exists still runs it.
+void NewDayCheck(Session&) {}
+
+void StartUp(Session& s) {
+  const auto trivia = s.Files.FileSize(TriviaFileName);
+  if (!trivia) throw FileError("File not found: trivia.dat");
+  s.TriviaCount = static_cast<int>(*trivia / sizeof(TriviaRecord));
+  const SettingsLoad settings = LoadSettings(s.Files);
+  s.Settings = settings.Settings;
+  s.QuitRequested = false;
+  s.ContinueFromTitle = true;
+  s.HoldsPageSlot = false;
+  s.Line.SetProgramName("Skarnoth");
+  s.CurrentRecordNumber = 1;
+  s.Today = s.Clk.Now();
+  EnsureLogs(s.Files);
+  if (!settings.Message.empty()) {
+    SetColor(s.Line, 12);
+    s.Line.WriteLine(settings.Message);
+  }
+
+  if (!AnsiCheck(s)) return;
+  TitleScreen(s);
+  if (!s.ContinueFromTitle) return;
+  Login(s);
+
+  const LoadedPlanet planet = LoadPlanet(s.Files, s.CurrentPlayer.Planet);
+  s.CurrentPlanet = planet.Planet;
+  s.GalaxyName = planet.GalaxyName;
+  s.CurrentPlayer.KnockedOut = 0;
+  s.CurrentPlayer.DaysSincePlayed = 0;
+  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  NewDayCheck(s);
+  AppendNews(s.Files, "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName +
+                          " galaxy.");
+  ArrivalMailAndNews(s);
+  ListOnlinePlayers(s);
+  // Seam: the lodge and the bridge are not built yet; a character left there starts in the city.
+  if (s.CurrentPlayer.InLodge) s.CurrentPlayer.InLodge = 0;
+  s.Line.ClearScreen();
+  while (!s.QuitRequested) MainMenu(s);
+}
+
+// Runs once however the visit ends: the slot goes back, the record is saved, the bulletins are
+// rewritten.
+void ExitRoutine(Session& s) {
+  PlayerRecord& p = s.CurrentPlayer;
+  if (s.BorgFightUnderway) p.Ship.ShieldPoints = 0;
+  if (p.InStarship && !p.Ship.Docked && !p.Ship.Orbiting) p.Ship.Orbiting = 1;
+  if (s.HoldsPageSlot) ReleasePageSlot(s);
+  WriteBulletins(s);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<door::Session> door;
+  try {
+    door = door::StartSession(args, "zyr.ctl");
+  } catch (const door::StartFailed& e) {
+    door::ReportStartFailure(e.what());
+    return 1;
+  } catch (const door::SessionEnded&) {
+    return 0;  // the caller left while the kit asked for a name
+  }
+
+  ClockChoice clock = ClockFromEnvironment();
+  const SeedChoice seed = SeedFromEnvironment(*clock.Chosen);
+  SeededRandom rng(seed.Seed);
+  GameDir files(std::filesystem::current_path());
+  Session s(*door->Line, files, rng, *clock.Chosen);
+
+  try {
+    try {
+      StartUp(s);
+    } catch (const LockStop&) {
+      LockStopScreen(s);
+    } catch (const FileError& e) {
+      RunTimeError(s, e.what());
+    }
+  } catch (const door::SessionEnded&) {
+  } catch (const EndProgram&) {
+  } catch (const std::exception& e) {
+    try {
+      RunTimeError(s, e.what());
+    } catch (...) {
+    }
+  }
+
+  try {
+    ExitRoutine(s);
+  } catch (const door::SessionEnded&) {
+  } catch (const std::exception& e) {
+    // Too late to tell the caller; the sysop's log gets it.
+    std::fprintf(stderr, "skarnoth: exit: %s\n", e.what());
+  }
+  door->Line.reset();
+  door::RestoreTerminals();
+  return 0;
+}
 
 }  // namespace skarn

@@ -18,6 +18,10 @@ struct HiddenKeys {
   char Combat[3] = {'Z', 'X', 'J'};  // street fight
 };
 
+// The program ends on purpose (a refusal at the title, the ANSI check, a full game); it unwinds to
+// the program's end, where the exit routine runs.
+struct EndProgram {};
+
 struct Session {
   Session(door::Door& line, GameDir& files, Random& rng, const Clock& clock)
       : Line(line), Files(files), Rng(rng), Clk(clock) {}

@@ -1,0 +1,221 @@
+#include "game/multinode/paging.h"
+
+#include "common/console.h"
+#include "common/slots.h"
+#include "common/users.h"
+
+namespace skarn {
+namespace {
+
+std::string PageFileName(int slot) { return "!" + std::to_string(slot) + ".pag"; }
+std::string DuelFileName(int slot) { return "!" + std::to_string(slot) + ".war"; }
+
+void ShowPaused(Session& s, int colour, std::string_view text) {
+  SetColor(s.Line, colour);
+  s.Line.WriteLine(text);
+  BlankLines(s.Line, 1);
+  SetColor(s.Line, 15);
+  s.Line.Write("[PAUSE]");
+  s.Line.ReadKey();
+}
+
+}  // namespace
+
+void AssignPageSlot(Session& s) {
+  s.CurrentPlayer.Online = 1;
+  const SlotTaken taken = TakeSlotEmptyingAFullTable(s.Files);
+  if (taken.TableWasFull) {
+    s.Line.ClearScreen();
+    ShowPaused(s, 12, "ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL.");
+  }
+  s.CurrentPlayer.PageCode = static_cast<std::uint8_t>(taken.Slot);
+  // A page left over from an earlier game on this slot is not for this caller.
+  s.Files.DeleteFile(PageFileName(taken.Slot));
+}
+
+void ReleasePageSlot(Session& s) {
+  const int slot = s.CurrentPlayer.PageCode;
+  if (slot >= 1 && slot <= PageSlotCount) {
+    s.Files.DeleteFile(DuelFileName(slot));
+    s.Files.DeleteFile(PageFileName(slot));
+    FreeSlot(s.Files, slot);
+  }
+  s.CurrentPlayer.Online = 0;
+  s.CurrentPlayer.Busy = 0;
+  s.CurrentPlayer.PageCode = 0;
+  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  s.HoldsPageSlot = false;
+}
+
+void CheckIncomingPage(Session& s) {
+  const int slot = s.CurrentPlayer.PageCode;
+  if (slot < 1 || slot > PageSlotCount) return;
+  const std::string name = PageFileName(slot);
+  if (!s.Files.Exists(name)) return;
+  // Read and delete under one lock, so a page written meanwhile is never lost.
+  std::optional<Bytes> text;
+  s.Files.Update(name, [&](const std::optional<Bytes>& current) -> std::optional<Bytes> {
+    text = current;
+    return std::nullopt;
+  });
+  s.Files.DeleteFile(name);
+  if (!text) return;
+  std::vector<std::string> lines = SplitLines(*text);
+  lines.resize(std::max<std::size_t>(lines.size(), 5));
+  door::Door& line = s.Line;
+  if (lines[0] == "INTERNODECHALLENGE") {
+    // Seam: the live duel is not built yet, so a challenge is dropped unanswered.
+    return;
+  }
+  if (lines[0] == "READY") {
+    line.ClearScreen();
+    ShowPaused(s, 12, "There has been a page reading error # 32.  Please inform your Sysop.");
+    return;
+  }
+  line.ClearScreen();
+  line.SetColors(15, 1);
+  line.Write("INCOMING PAGE!");
+  line.SetBack(0);
+  BlankLines(line, 2);
+  SetColor(line, 10);
+  line.WriteLine("   You hear a quiet electronic noise, almost like static, and are instantly ");
+  line.WriteLine("  aware that you are being paged.  You flip open your personal inter-node   ");
+  line.WriteLine("  communications unit and listen to the message.                            ");
+  BlankLines(line, 1);
+  SetColor(line, 14);
+  line.WriteLine(lines[1] + " has sent you the following message:");
+  BlankLines(line, 1);
+  SetColor(line, 11);
+  for (int i = 2; i < 5; ++i) line.WriteLine(lines[static_cast<std::size_t>(i)]);
+  BlankLines(line, 1);
+  SetColor(line, 15);
+  line.Write("Hit \"D\" when you are done reading this page.");
+  ReadKeyOf(line, "D");
+  BlankLines(line, 1);
+}
+
+void PageUser(Session& s) {
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  SetColor(line, 14);
+  line.Write("Page Which User? ");
+  SetColor(line, 15);
+  line.Write(": ");
+  const std::string answer = UpperCase(line.ReadField(15, true));
+  std::optional<PlayerRecord> target;
+  for (const PlayerRecord& p : ScanPlayers(s.Files)) {
+    const std::string alias = UpperCase(p.Alias.View());
+    if (alias.compare(0, answer.size(), answer) != 0 || !p.Online || p.PageCode == 0) continue;
+    BlankLines(line, 1);
+    SetColor(line, 14);
+    line.Write("Do you mean ");
+    SetColor(line, 11);
+    line.Write(p.Alias.View());
+    SetColor(line, 14);
+    line.Write("? ");
+    if (AskYesNo(line) == 'Y') {
+      target = p;
+      break;
+    }
+  }
+  if (!target) {
+    SetColor(line, 12);
+    BlankLines(line, 1);
+    ShowPaused(s, 12, "Sorry, unable to locate a match from available online players.");
+    return;
+  }
+  const std::string targetFile = PageFileName(target->PageCode);
+  if (s.Files.Exists(targetFile) || target->Busy) {
+    BlankLines(line, 1);
+    ShowPaused(s, 12, "That user is busy at the moment.  Please try again in a few minutes.");
+    return;
+  }
+  BlankLines(line, 1);
+  SetColor(line, 14);
+  line.WriteLine("Enter up to three lines of text below to send to other node.");
+  BlankLines(line, 1);
+  std::string message[3];
+  for (auto& m : message) m = line.ReadField(77, true);
+  const std::string targetAlias = UpperCase(target->Alias.View());
+  const std::string page = targetAlias + "\r\n" + UpperCase(s.CurrentPlayer.Alias.View()) + "\r\n" +
+                           message[0] + "\r\n" + message[1] + "\r\n" + message[2] + "\r\n";
+  // Written whole under the page file's lock: the reader never sees half a page, and a page
+  // that arrived from a third node meanwhile is not overwritten.
+  bool written = false;
+  s.Files.Update(targetFile, [&](const std::optional<Bytes>& current) -> std::optional<Bytes> {
+    if (current) return std::nullopt;
+    written = true;
+    return page;
+  });
+  if (!written) {
+    BlankLines(line, 1);
+    ShowPaused(s, 12, "That user is busy at the moment.  Please try again in a few minutes.");
+    return;
+  }
+  BlankLines(line, 1);
+  std::optional<PlayerRecord> now;
+  for (const PlayerRecord& p : ScanPlayers(s.Files)) {
+    if (UpperCase(p.Alias.View()) == targetAlias) {
+      now = p;
+      break;
+    }
+  }
+  if (!now) {
+    SetColor(line, 12);
+    line.ClearScreen();
+    ShowPaused(s, 12, "THERE HAS BEEN A PAGING ERROR!!  PLEASE INFORM THE SYSOP!!");
+    return;
+  }
+  if (!now->Online) {
+    s.Files.DeleteFile(targetFile);
+    ShowPaused(s, 14, "Wooops.  Looks like they exited ZYR before the page was received.");
+  } else {
+    ShowPaused(s, 14, "Your page has been sent.");
+  }
+}
+
+void ListOnlinePlayers(Session& s) {
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  line.MoveCursor(27, line.Row());
+  line.SetColors(15, 1);
+  line.Write("Fighters Currently Online");
+  line.SetBack(0);
+  BlankLines(line, 3);
+  SetColor(line, 14);
+  line.WriteLine(" Name                 Race         Level");
+  SetColor(line, 9);
+  std::string rule;
+  for (int i = 0; i < 79; ++i) rule.push_back(i % 2 == 0 ? '-' : '=');
+  line.WriteLine(rule);
+  int count = 0;
+  for (const PlayerRecord& p : ScanPlayers(s.Files)) {
+    if (!p.Online) continue;
+    ++count;
+    SetColor(line, 15);
+    line.Write((count < 10 ? " " : "") + std::to_string(count) + ". ");
+    SetColor(line, 11);
+    line.Write(p.Alias.View());
+    const int row = line.Row();
+    line.MoveCursor(23, row);
+    line.Write(RaceName(p.Race));
+    line.MoveCursor(36, row);
+    line.WriteLine(std::to_string(p.Level));
+    if (count == 17) {
+      BlankLines(line, 1);
+      SetColor(line, 15);
+      line.Write("[PAUSE]");
+      line.ReadKey();
+      BlankLines(line, 1);
+      count = 0;
+    }
+  }
+  if (count > 0) {
+    BlankLines(line, 1);
+    SetColor(line, 15);
+    line.Write("[PAUSE]");
+    line.ReadKey();
+  }
+}
+
+}  // namespace skarn

@@ -1,0 +1,145 @@
+#include "game/session/mainmenu.h"
+
+#include <array>
+#include <functional>
+
+#include "common/console.h"
+#include "common/users.h"
+#include "game/multinode/paging.h"
+#include "game/session/title.h"
+
+namespace skarn {
+namespace {
+
+void PlanetScreen(Session& s) {
+  s.Line.ClearScreen();
+  ShowScreen(s.Line, s.Files, static_cast<char>('A' + s.CurrentPlayer.Planet - 1));
+  s.Line.MoveCursor(1, 24);
+  Pause(s.Line);
+}
+
+void QuitPrompt(Session& s) {
+  door::Door& line = s.Line;
+  SetColor(line, 14);
+  line.Write("Are you sure you want to quit the game? [");
+  SetColor(line, 15);
+  line.Write("Y/N");
+  SetColor(line, 14);
+  line.Write("] : ");
+  SetColor(line, 15);
+  const char k = ReadKeyOf(line, "YN");
+  line.WriteLine(std::string(1, k));
+  if (k == 'Y') {
+    s.QuitRequested = true;
+    line.ClearScreen();
+    SetColor(line, 15);
+    line.Write("One moment... ");
+  }
+}
+
+// Locations whose place in the game is not built yet: the key is taken and the menu comes back.
+void NotBuiltYet(Session&) {}
+
+struct Command {
+  char Key;
+  void (*Run)(Session&);
+};
+
+constexpr std::array<Command, 23> kMainMenu{{
+    {'?', [](Session&) {}},
+    {'A', NotBuiltYet},  // street fight
+    {'B', NotBuiltYet},  // bar
+    {'C', ShowTimeLeft},
+    {'D', NotBuiltYet},  // space docks
+    {'E', NotBuiltYet},  // outfitting
+    {'F', NotBuiltYet},  // Loknar master
+    {'G', NotBuiltYet},  // restaurant
+    {'H', HelpMenu},
+    {'I', NotBuiltYet},  // inter-node challenge
+    {'K', NotBuiltYet},  // armour shop
+    {'L', NotBuiltYet},  // lodge
+    {'M', NotBuiltYet},  // medical centre
+    {'O', ListOnlinePlayers},
+    {'P', PlanetScreen},
+    {'Q', QuitPrompt},
+    {'R', NewsMenu},
+    {'S', NotBuiltYet},  // shipyard
+    {'T', PageUser},
+    {'U', NotBuiltYet},  // bank
+    {'W', NotBuiltYet},  // weapon shop
+    {'Y', NotBuiltYet},  // status
+    {'\0', nullptr},
+}};
+
+}  // namespace
+
+void ShowTimeLeft(Session& s) {
+  door::Door& line = s.Line;
+  BlankLines(line, 1);
+  ShowCurrentTime(line, s.Clk);
+  SetColor(line, 11);
+  line.Write("Time left in this door: ");
+  SetColor(line, 15);
+  line.WriteLine(std::to_string(line.MinutesLeft()) + " minutes");
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+void MainMenu(Session& s) {
+  door::Door& line = s.Line;
+  CheckIncomingPage(s);
+  line.ClearScreen();
+  ShowScreen(line, s.Files, 'b');
+  SetColor(line, 15);
+  line.Write("Your Command : ");
+  std::string keys;
+  for (const Command& c : kMainMenu)
+    if (c.Run) keys.push_back(c.Key);
+  const char k = ReadKeyOf(line, keys);
+  SetColor(line, 11);
+  line.WriteLine(std::string(1, k));
+  BlankLines(line, 1);
+  for (const Command& c : kMainMenu) {
+    if (c.Run && c.Key == k) {
+      c.Run(s);
+      break;
+    }
+  }
+}
+
+void HelpMenu(Session& s) {
+  door::Door& line = s.Line;
+  int state = 0;  // progress through the hidden sequence; survives redraws
+  for (;;) {
+    CheckIncomingPage(s);
+    line.ClearScreen();
+    ShowScreen(line, s.Files, 'v');
+    SetColor(line, 15);
+    line.Write("Your Command : ");
+    SetColor(line, 11);
+    char k = 0;
+    for (;;) {
+      int key = line.ReadKey();
+      if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+      if (key == s.Hidden.Help[0]) {
+        state = state == 0 ? 1 : 0;
+      } else if (key == s.Hidden.Help[1]) {
+        state = state == 1 ? 2 : 0;
+      } else if (key == s.Hidden.Help[2]) {
+        if (state == 2) s.CurrentPlayer.Credits += 10000;
+        state = 0;
+      } else if (key == '?' || key == 'H' || key == 'I' || key == 'Q' || key == 'S') {
+        k = static_cast<char>(key);
+        break;
+      }
+    }
+    line.WriteLine(std::string(1, k));
+    BlankLines(line, 1);
+    if (k == 'Q') return;
+    if (k == 'H') ShowHeroes(s);
+    if (k == 'I') ShowInstructions(s);
+    if (k == 'S') ShowStory(s);
+  }
+}
+
+}  // namespace skarn

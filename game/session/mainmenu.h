@@ -1,0 +1,13 @@
+// The main menu and the small screens it owns (time left, help, quit).
+#pragma once
+
+#include "game/session/session.h"
+
+namespace skarn {
+
+// One pass: check for a page, draw, read one key of the menu's set, run its location.
+void MainMenu(Session& s);
+void HelpMenu(Session& s);
+void ShowTimeLeft(Session& s);
+
+}  // namespace skarn

@@ -1,0 +1,127 @@
+#include "game/session/title.h"
+
+#include "common/console.h"
+#include "common/pagers.h"
+#include "game/multinode/paging.h"
+
+namespace skarn {
+namespace {
+
+constexpr const char* kVersion = "2.50B";
+
+void ShowLogThenPause(Session& s, std::string_view name) {
+  ShowColourFile(s.Line, s.Files, name);
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+}
+
+}  // namespace
+
+void TitleScreen(Session& s) {
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  ShowScreen(line, s.Files, 'a');
+  Pause(line);
+  for (;;) {
+    line.ClearScreen();
+    ShowScreen(line, s.Files, 'r');
+    SetColor(line, 5);
+    line.MoveCursor(40, 5);
+    line.Write(kVersion);
+    const std::string running = "Running On: ";
+    const std::string& bbs = line.GetCaller().BbsName;
+    const int length = static_cast<int>(running.size() + bbs.size());
+    line.MoveCursor(std::max(1, (78 - length) / 2), 10);
+    SetColor(line, 13);
+    line.Write(running);
+    SetColor(line, 11);
+    line.Write(bbs);
+    line.MoveCursor(1, 20);
+    const char k = ReadKeyOf(line, "CIQR");
+    if (k == 'C') {
+      s.ContinueFromTitle = true;
+      break;
+    }
+    if (k == 'Q') {
+      s.ContinueFromTitle = false;
+      break;
+    }
+    if (k == 'I') ShowInstructions(s);
+    if (k == 'R') ShowStory(s);
+  }
+  SetColor(line, 13);
+  line.WriteLine("Checking for personal mail...");
+}
+
+void ShowInstructions(Session& s) { ShowLogThenPause(s, "pi.dat"); }
+
+void ShowStory(Session& s) {
+  SetColor(s.Line, 15);
+  ShowPlainFile(s.Line, s.Files, "story.dat");
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+}
+
+void ShowHeroes(Session& s) {
+  if (s.Files.Exists("heros.dat")) {
+    ShowColourFile(s.Line, s.Files, "heros.dat");
+  } else {
+    SetColor(s.Line, 12);
+    s.Line.WriteLine("There are no galactic heros yet.  You can be the first!");
+  }
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+}
+
+void ArrivalMailAndNews(Session& s) {
+  door::Door& line = s.Line;
+  BlankLines(line, 1);
+  // The personal-mail banner comes with the message base; until then nothing is tested here.
+  for (;;) {
+    BlankLines(line, 1);
+    SetColor(line, 14);
+    line.Write("View (");
+    SetColor(line, 15);
+    line.Write("T");
+    SetColor(line, 14);
+    line.Write(")oday's Log, (");
+    SetColor(line, 15);
+    line.Write("Y");
+    SetColor(line, 14);
+    line.Write(")esterday's Log, or (");
+    SetColor(line, 15);
+    line.Write("C");
+    SetColor(line, 14);
+    line.Write(")ontinue? [");
+    SetColor(line, 15);
+    line.Write("T/Y/C");
+    SetColor(line, 14);
+    line.Write("] : ");
+    SetColor(line, 15);
+    const char k = ReadKeyOf(line, "TYC");
+    line.WriteLine(std::string(1, k));
+    if (k == 'C') return;
+    ShowLogThenPause(s, k == 'T' ? "log.dat" : "yestlog.dat");
+    BlankLines(line, 1);
+  }
+}
+
+void NewsMenu(Session& s) {
+  door::Door& line = s.Line;
+  for (;;) {
+    CheckIncomingPage(s);
+    line.ClearScreen();
+    ShowScreen(line, s.Files, 'm');
+    SetColor(line, 15);
+    line.Write("Your Command : ");
+    SetColor(line, 11);
+    const char k = ReadKeyOf(line, "?QTY");
+    line.WriteLine(std::string(1, k));
+    BlankLines(line, 1);
+    if (k == 'Q') return;
+    if (k == 'T') ShowLogThenPause(s, "log.dat");
+    if (k == 'Y') ShowLogThenPause(s, "yestlog.dat");
+  }
+}
+
+}  // namespace skarn
