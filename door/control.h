@@ -1,0 +1,104 @@
+// The door control file: a plain-text file in the game directory (the game asks for "zyr.ctl")
+// that tells the kit which drop file the BBS writes, which serial driver to use and the session
+// limits. One keyword per line, its value after a blank.
+//
+// How we read it:
+// - Lines end in CR LF or LF; lines holding no word are skipped; order does not matter; a keyword
+//   given twice takes its last value.
+// - Keywords are written in upper case, but any case is accepted: sysops type these by hand and a
+//   lower-case "bbstype doorsys" means nothing else. Word values (BBSTYPE, STATUS, CHARSET) are
+//   matched the same way.
+// - Unknown keywords are ignored, so files written for other door kits still work.
+// - BBSTYPE absent means LOCAL: the kit asks for the caller's name at the console. An unknown
+//   BBSTYPE, a STATUS other than ON or OFF, or an unknown CHARSET is "Invalid parameter".
+// - A number that does not parse, or is out of range, leaves the default: the sysop gets a working
+//   door rather than a stop over a typo in a setting the kit rarely needs on Linux.
+// - Our own keywords: CHARSET CP437|UTF8|AUTO (what the caller's terminal takes; AUTO decides from
+//   the connection and locale) and INACTIVITY <minutes> (0 = never end an idle session).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace door {
+
+enum class BbsType {
+  Local,    // LOCAL: no drop file
+  Dorinfo,  // QUICK, RBBS, DORINFO1: DORINFOn.DEF
+  Pcb12,    // PCB12: PCBOARD.SYS in each version's layout
+  Pcb14,
+  Pcb15,
+  Wwiv,      // WWIV: CHAIN.TXT
+  Phoenix,   // PHOENIX: INFO.BBS
+  DoorSys,   // DOORSYS: DOOR.SYS
+  Spitfire,  // SPITFIRE: SFDOORS.DAT
+  TwoAm,     // 2AM: JUMPER.DAT
+  Tribbs,    // TRIBBS: TRIBBS.SYS
+  Door32,    // DOOR32: DOOR32.SYS, for BBSes that hand over a socket
+};
+
+enum class Charset { Auto, Cp437, Utf8 };
+
+// PORT1..PORT4: hardware settings of COM1..COM4. Kept for completeness; Linux has no use for them.
+struct PortSetting {
+  bool Given = false;
+  unsigned Base = 0;  // I/O base address, written in hexadecimal ("3F8")
+  int Irq = 0;
+  bool operator==(const PortSetting&) const = default;
+};
+
+struct ControlFile {
+  std::string SysopFirst = "The";
+  std::string SysopLast = "Sysop";
+  std::string BbsName = "Skarnoth BBS";
+  BbsType Type = BbsType::Local;
+  bool StatusLine = true;
+  int ComPort = 0;    // 0 = take it from the drop file
+  long LockBaud = 0;  // 0 = not locked
+  bool Fossil = false;
+  bool XFossil = false;
+  bool Digi = false;
+  std::array<PortSetting, 4> Ports{};
+  int StatFore = 15;  // status line colours, PC colours 0..15 on 0..7
+  int StatBack = 1;
+  int MaxTime = 999;  // minutes in the door at most, whatever the BBS allows
+  bool Mono = false;
+  bool Color1 = false;
+  std::string PauseCode = "@PAUSE@";
+  Charset Output = Charset::Auto;
+  int InactivityMinutes = 5;  // an idle caller is sent back to the BBS after this; 0 = never
+  bool operator==(const ControlFile&) const = default;
+};
+
+struct [[nodiscard]] ControlFileResult {
+  std::optional<ControlFile> Value;
+  std::string Error;  // set when Value is empty; the caller shows "ERROR: " + Error
+};
+
+// The BBSTYPE word for each type ("DOORSYS", "PCB14", ...); Dorinfo gives "DORINFO1".
+[[nodiscard]] std::string_view BbsTypeName(BbsType type);
+
+[[nodiscard]] ControlFileResult ParseControlFile(std::string_view text);
+
+// Reads dir/name; when that file is missing, the kit's own default control file "door.ctl" in the
+// same folder. Names match without regard to case, as DOS-era files arrive in either.
+[[nodiscard]] ControlFileResult LoadControlFile(const std::filesystem::path& dir,
+                                                std::string_view name);
+
+// File helpers shared by the kit's loaders.
+
+// dir/name if it is a regular file, else the first regular file in dir whose name equals name
+// ignoring ASCII case.
+[[nodiscard]] std::optional<std::filesystem::path> FindIgnoringCase(
+    const std::filesystem::path& dir, std::string_view name);
+
+// The whole file, or nothing when it cannot be opened or read; at most limit bytes, so that a
+// path naming a device cannot make us read forever.
+[[nodiscard]] std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                                       std::size_t limit);
+
+}  // namespace door

@@ -1,0 +1,222 @@
+#include "door/control.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace door {
+namespace {
+
+namespace fs = std::filesystem;
+
+ControlFile Changed(const std::function<void(ControlFile&)>& change) {
+  ControlFile ctl;
+  change(ctl);
+  return ctl;
+}
+
+// The same door session written four ways.
+const char* const kSameSession[] = {
+    "SYSOPFIRST Ann\r\nSYSOPLAST Lee\r\nBBSNAME The Far Side\r\nBBSTYPE DOORSYS\r\nSTATUS OFF\r\n"
+    "MAXTIME 45\r\n",
+    "MAXTIME 45\nSTATUS OFF\nBBSTYPE DOORSYS\nBBSNAME The Far Side\nSYSOPLAST Lee\nSYSOPFIRST "
+    "Ann",
+    "\r\n\r\nBBSTYPE DOORSYS\r\n\r\n   \r\nSYSOPFIRST Ann\r\n\tSYSOPLAST   Lee  \r\n\r\n"
+    "BBSNAME The Far Side\r\nSTATUS OFF\r\nMAXTIME 45\r\n\r\n",
+    "; a note for the sysop\nSYSOPFIRST Ann\nSYSOPLAST Lee\nNODEINFO yes please\nBBSNAME The Far "
+    "Side\nbbstype doorsys\nstatus off\nMaxTime 45\nRIPSCRIPT\n",
+};
+
+TEST(ControlFile, OrderBlankLinesAndUnknownKeywordsGiveTheSameSession) {
+  ControlFile want = Changed([](ControlFile& c) {
+    c.SysopFirst = "Ann";
+    c.SysopLast = "Lee";
+    c.BbsName = "The Far Side";
+    c.Type = BbsType::DoorSys;
+    c.StatusLine = false;
+    c.MaxTime = 45;
+  });
+  for (const char* text : kSameSession) {
+    ControlFileResult got = ParseControlFile(text);
+    ASSERT_TRUE(got.Value) << got.Error;
+    EXPECT_EQ(*got.Value, want) << text;
+  }
+}
+
+TEST(ControlFile, EmptyFileGivesTheBuiltInSession) {
+  ControlFileResult got = ParseControlFile("");
+  ASSERT_TRUE(got.Value);
+  EXPECT_EQ(got.Value->SysopFirst, "The");
+  EXPECT_EQ(got.Value->SysopLast, "Sysop");
+  EXPECT_EQ(got.Value->BbsName, "Skarnoth BBS");
+  EXPECT_EQ(got.Value->Type, BbsType::Local);
+  EXPECT_TRUE(got.Value->StatusLine);
+  EXPECT_EQ(got.Value->MaxTime, 999);
+  EXPECT_EQ(got.Value->PauseCode, "@PAUSE@");
+  EXPECT_EQ(got.Value->Output, Charset::Auto);
+  EXPECT_EQ(got.Value->InactivityMinutes, 5);
+  EXPECT_FALSE(got.Value->Mono);
+}
+
+struct Setting {
+  const char* Text;
+  ControlFile Want;
+};
+
+const Setting kSettings[] = {
+    {"BBSTYPE LOCAL", Changed([](ControlFile& c) { c.Type = BbsType::Local; })},
+    {"BBSTYPE QUICK", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; })},
+    {"BBSTYPE RBBS", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; })},
+    {"BBSTYPE DORINFO1", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; })},
+    {"BBSTYPE PCB12", Changed([](ControlFile& c) { c.Type = BbsType::Pcb12; })},
+    {"BBSTYPE PCB14", Changed([](ControlFile& c) { c.Type = BbsType::Pcb14; })},
+    {"BBSTYPE PCB15", Changed([](ControlFile& c) { c.Type = BbsType::Pcb15; })},
+    {"BBSTYPE WWIV", Changed([](ControlFile& c) { c.Type = BbsType::Wwiv; })},
+    {"BBSTYPE PHOENIX", Changed([](ControlFile& c) { c.Type = BbsType::Phoenix; })},
+    {"BBSTYPE DOORSYS", Changed([](ControlFile& c) { c.Type = BbsType::DoorSys; })},
+    {"BBSTYPE SPITFIRE", Changed([](ControlFile& c) { c.Type = BbsType::Spitfire; })},
+    {"BBSTYPE 2AM", Changed([](ControlFile& c) { c.Type = BbsType::TwoAm; })},
+    {"BBSTYPE TRIBBS", Changed([](ControlFile& c) { c.Type = BbsType::Tribbs; })},
+    {"BBSTYPE DOOR32", Changed([](ControlFile& c) { c.Type = BbsType::Door32; })},
+    {"STATUS ON", Changed([](ControlFile& c) { c.StatusLine = true; })},
+    {"STATUS OFF", Changed([](ControlFile& c) { c.StatusLine = false; })},
+    {"COMPORT 2", Changed([](ControlFile& c) { c.ComPort = 2; })},
+    {"LOCKBAUD 38400", Changed([](ControlFile& c) { c.LockBaud = 38400; })},
+    {"FOSSIL", Changed([](ControlFile& c) { c.Fossil = true; })},
+    {"XFOSSIL", Changed([](ControlFile& c) { c.XFossil = true; })},
+    {"DIGI", Changed([](ControlFile& c) { c.Digi = true; })},
+    {"PORT2 2F8 3", Changed([](ControlFile& c) {
+       c.Ports[1] = {true, 0x2F8, 3};
+     })},
+    {"PORT4 0x2E8 5", Changed([](ControlFile& c) {
+       c.Ports[3] = {true, 0x2E8, 5};
+     })},
+    {"STATFORE 14", Changed([](ControlFile& c) { c.StatFore = 14; })},
+    {"STATBACK 4", Changed([](ControlFile& c) { c.StatBack = 4; })},
+    {"MAXTIME 30", Changed([](ControlFile& c) { c.MaxTime = 30; })},
+    {"MONO", Changed([](ControlFile& c) { c.Mono = true; })},
+    {"MONO\nCOLOR", Changed([](ControlFile& c) { c.Mono = false; })},
+    {"COLOR1", Changed([](ControlFile& c) { c.Color1 = true; })},
+    {"PAUSECODE <more>", Changed([](ControlFile& c) { c.PauseCode = "<more>"; })},
+    {"SYSOPFIRST Mary Ann", Changed([](ControlFile& c) { c.SysopFirst = "Mary Ann"; })},
+    {"BBSNAME   Nowhere  Land  ", Changed([](ControlFile& c) { c.BbsName = "Nowhere  Land"; })},
+    {"CHARSET UTF8", Changed([](ControlFile& c) { c.Output = Charset::Utf8; })},
+    {"CHARSET utf-8", Changed([](ControlFile& c) { c.Output = Charset::Utf8; })},
+    {"CHARSET CP437", Changed([](ControlFile& c) { c.Output = Charset::Cp437; })},
+    {"CHARSET CP437\nCHARSET AUTO", Changed([](ControlFile& c) { c.Output = Charset::Auto; })},
+    {"INACTIVITY 0", Changed([](ControlFile& c) { c.InactivityMinutes = 0; })},
+    {"INACTIVITY 12", Changed([](ControlFile& c) { c.InactivityMinutes = 12; })},
+    {"MAXTIME 20\nMAXTIME 40", Changed([](ControlFile& c) { c.MaxTime = 40; })},
+    // Numbers that make no sense leave the default.
+    {"MAXTIME lots", ControlFile{}},
+    {"MAXTIME -5", ControlFile{}},
+    {"STATFORE 16", ControlFile{}},
+    {"STATBACK 8", ControlFile{}},
+    {"PORT1 nowhere", ControlFile{}},
+    {"PORT5 3F8 4", ControlFile{}},
+    {"SYSOPLAST", ControlFile{}},
+};
+
+class ControlSetting : public ::testing::TestWithParam<Setting> {};
+
+TEST_P(ControlSetting, Applies) {
+  ControlFileResult got = ParseControlFile(GetParam().Text);
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(*got.Value, GetParam().Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, ControlSetting, ::testing::ValuesIn(kSettings));
+
+TEST(ControlFile, BadWordValuesStopTheDoor) {
+  const char* const cases[] = {
+      "BBSTYPE MAXIMUS", "BBSTYPE", "BBSTYPE DOOR SYS",
+      "STATUS MAYBE",    "STATUS",  "STATUS 1",
+      "CHARSET LATIN1",  "CHARSET", "SYSOPFIRST Ann\r\nBBSTYPE DOORSYS\r\nSTATUS YES\r\n",
+  };
+  for (const char* text : cases) {
+    ControlFileResult got = ParseControlFile(text);
+    EXPECT_FALSE(got.Value) << text;
+    EXPECT_EQ(got.Error, "Invalid parameter") << text;
+  }
+}
+
+TEST(ControlFile, TypeNamesReadBack) {
+  for (BbsType type : {BbsType::Local, BbsType::Dorinfo, BbsType::Pcb12, BbsType::Pcb14,
+                       BbsType::Pcb15, BbsType::Wwiv, BbsType::Phoenix, BbsType::DoorSys,
+                       BbsType::Spitfire, BbsType::TwoAm, BbsType::Tribbs, BbsType::Door32}) {
+    ControlFileResult got = ParseControlFile("BBSTYPE " + std::string(BbsTypeName(type)));
+    ASSERT_TRUE(got.Value) << BbsTypeName(type);
+    EXPECT_EQ(got.Value->Type, type);
+  }
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = ::testing::TempDir() + "skarn-ctl-XXXXXX";
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& Path() const { return path_; }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / name, std::ios::binary) << text;
+  }
+
+ private:
+  fs::path path_;
+};
+
+TEST(ControlFile, LoadsTheNamedFile) {
+  TempDir dir;
+  dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\n");
+  dir.Write("door.ctl", "BBSTYPE WWIV\r\n");
+  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->Type, BbsType::Door32);
+}
+
+TEST(ControlFile, NameMatchesWithoutRegardToCase) {
+  TempDir dir;
+  dir.Write("ZYR.CTL", "BBSTYPE DOOR32\r\n");
+  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->Type, BbsType::Door32);
+}
+
+TEST(ControlFile, FallsBackToTheKitsDefaultFile) {
+  TempDir dir;
+  dir.Write("DOOR.CTL", "BBSTYPE WWIV\r\n");
+  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->Type, BbsType::Wwiv);
+}
+
+TEST(ControlFile, BothMissingIsReportedByName) {
+  TempDir dir;
+  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl2");
+  EXPECT_FALSE(got.Value);
+  EXPECT_EQ(got.Error, "Configuration file, zyr.ctl2, is missing!");
+}
+
+TEST(ControlFile, LoadPassesParseErrorsOn) {
+  TempDir dir;
+  dir.Write("zyr.ctl", "STATUS SOMETIMES\r\n");
+  EXPECT_EQ(LoadControlFile(dir.Path(), "zyr.ctl").Error, "Invalid parameter");
+}
+
+TEST(ControlFile, AFolderWithTheNameIsNotTheFile) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "zyr.ctl");
+  EXPECT_EQ(LoadControlFile(dir.Path(), "zyr.ctl").Error,
+            "Configuration file, zyr.ctl, is missing!");
+}
+
+}  // namespace
+}  // namespace door
