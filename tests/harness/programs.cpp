@@ -1,0 +1,38 @@
+#include "tests/harness/programs.h"
+
+#include <stdexcept>
+
+namespace harness {
+
+std::filesystem::path Bin(const std::string& name) {
+  return std::filesystem::path(SKARN_BIN_DIR) / name;
+}
+
+std::filesystem::path SourceDir() { return std::filesystem::path(SKARN_SOURCE_DIR); }
+
+RunResult Run(const Launch& launch, std::chrono::milliseconds timeout) {
+  auto terminal = Terminal::Start(launch);
+  RunResult result;
+  result.Status = terminal->WaitExit(timeout);
+  result.Output = terminal->RawOutput();
+  return result;
+}
+
+::testing::AssertionResult BuildGameDir(const std::filesystem::path& dir) {
+  Launch launch;
+  launch.Argv = {Bin("skarndata").string(), "build", (SourceDir() / "data").string(), dir.string()};
+  RunResult result;
+  try {
+    result = Run(launch);
+  } catch (const std::exception& e) {
+    return ::testing::AssertionFailure() << e.what();
+  }
+  if (result.Status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "skarndata build " << dir.string() << " ended with "
+         << (result.Status ? "status " + std::to_string(*result.Status) : std::string("no exit"))
+         << ":\n"
+         << result.Output;
+}
+
+}  // namespace harness
