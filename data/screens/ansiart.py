@@ -306,32 +306,41 @@ def half_width(s, gap=1):
 
 # -- spheres -----------------------------------------------------------------------------------
 
-# Shading ramps, darkest first: (char, fg, bg)
-def ramp(dark, mid, light, top=WHITE):
-    return [
-        ("░", dark, BLACK), ("▒", dark, BLACK), ("▓", dark, BLACK), ("█", dark, BLACK),
-        ("░", mid, dark & 7), ("▒", mid, dark & 7), ("▓", mid, dark & 7), ("█", mid, BLACK),
-        ("░", light, mid & 7), ("▒", light, mid & 7), ("▓", light, mid & 7), ("█", light, BLACK),
-        ("░", top, light & 7) if light < 8 else ("█", light, BLACK),
-    ]
+# Shading ramps, darkest first: (char, fg, bg). Each colour of the sequence is reached through
+# three shade steps from the one before it.
+def seq(*cols):
+    out = []
+    prev = BLACK
+    for col in cols:
+        if prev == BLACK:
+            out += [("░", col, BLACK), ("▒", col, BLACK), ("▓", col, BLACK)]
+        elif prev < 8:
+            out += [("░", col, prev), ("▒", col, prev), ("▓", col, prev)]
+        elif col < 8:
+            out += [("▓", prev, col), ("▒", prev, col), ("░", prev, col)]
+        else:
+            out += [("▓", prev, col & 7), ("▒", col, prev & 7), ("▓", col, prev & 7)]
+        out.append(("█", col, BLACK))
+        prev = col
+    return out
 
 
 RAMPS = {
-    "ocean": ramp(BLUE, BLUE, LBLUE, LCYAN),
-    "blue": ramp(BLUE, LBLUE, LCYAN),
-    "land": ramp(GREEN, GREEN, LGREEN, YELLOW),
-    "jungle": ramp(GREEN, GREEN, LGREEN),
-    "desert": ramp(BROWN, BROWN, YELLOW, WHITE),
-    "rust": ramp(RED, RED, BROWN, YELLOW),
-    "lava": ramp(RED, LRED, YELLOW, WHITE),
-    "ice": ramp(CYAN, LCYAN, WHITE, WHITE),
-    "rock": ramp(DGREY, GREY, WHITE, WHITE),
-    "violet": ramp(MAGENTA, MAGENTA, LMAGENTA, WHITE),
-    "cloud": ramp(GREY, GREY, WHITE, WHITE),
-    "dark": ramp(DGREY, DGREY, GREY, GREY),
-    "teal": ramp(CYAN, CYAN, LCYAN, WHITE),
-    "gold": ramp(BROWN, YELLOW, WHITE, WHITE),
-    "blood": ramp(RED, RED, LRED, LMAGENTA),
+    "ocean": seq(BLUE, LBLUE, LCYAN),
+    "blue": seq(BLUE, CYAN, LCYAN, WHITE),
+    "land": seq(GREEN, LGREEN, YELLOW),
+    "jungle": seq(GREEN, LGREEN),
+    "desert": seq(BROWN, YELLOW, WHITE),
+    "rust": seq(RED, BROWN, YELLOW),
+    "lava": seq(RED, LRED, YELLOW, WHITE),
+    "ice": seq(CYAN, LCYAN, WHITE),
+    "rock": seq(DGREY, GREY, WHITE),
+    "violet": seq(MAGENTA, LMAGENTA, WHITE),
+    "cloud": seq(GREY, WHITE),
+    "dark": seq(DGREY, GREY),
+    "teal": seq(CYAN, LCYAN, WHITE),
+    "gold": seq(BROWN, YELLOW, WHITE),
+    "blood": seq(RED, LRED),
 }
 
 
@@ -340,7 +349,7 @@ class Noise3:
 
     def __init__(self, seed):
         rnd = random.Random(seed)
-        self.n = 64
+        self.n = 32
         self.vals = [rnd.random() for _ in range(self.n ** 3)]
 
     def _v(self, x, y, z):
@@ -377,31 +386,37 @@ def sphere(cv, cr, cc, radius, surface, light=(-0.6, -0.5, 0.62), ambient=0.12, 
            clip=None):
     """Draw a shaded globe centred on row cr, column cc with a radius of `radius` rows.
 
-    surface(x, y, z) -> (ramp name, brightness offset) or a (char, fg, bg) cell to draw as is;
-    x runs right, y down, z towards the viewer."""
+    surface(x, y, z, lit) -> (ramp name, brightness offset) or a (char, fg, bg) cell to draw as
+    is, or None to leave the cell alone; x runs right, y down, z towards the viewer, lit is the
+    light falling on the point (0..1)."""
     lx, ly, lz = light
     ln = math.sqrt(lx * lx + ly * ly + lz * lz)
     lx, ly, lz = lx / ln, ly / ln, lz / ln
     rows = int(math.ceil(radius))
     cols = int(math.ceil(radius * aspect))
+    edge = radius + 0.35  # cell centres just outside the true rim still belong to the disc
     for dr in range(-rows, rows + 1):
         for dc in range(-cols, cols + 1):
-            y = (dr) / radius
-            x = (dc) / (radius * aspect)
-            d2 = x * x + y * y
-            if d2 > 1.0:
+            ey = dr / edge
+            ex = dc / (edge * aspect)
+            if ex * ex + ey * ey > 1.0:
                 continue
+            y = dr / radius
+            x = dc / (radius * aspect)
+            d2 = min(1.0, x * x + y * y)
             r, c = cr + dr, cc + dc
             if clip and not (clip[0] <= r <= clip[2] and clip[1] <= c <= clip[3]):
                 continue
             z = math.sqrt(1.0 - d2)
-            res = surface(x, y, z)
+            lam = max(0.0, x * lx + y * ly + z * lz)
+            res = surface(x, y, z, lam)
+            if res is None:
+                continue
             if len(res) == 3:
                 cv.put(r, c, *res)
                 continue
             name, offset = res
-            lam = max(0.0, x * lx + y * ly + z * lz)
-            b = ambient + (1 - ambient) * lam + offset
+            b = ambient + (1 - ambient) * (lam ** 1.3) + offset
             rp = RAMPS[name]
             idx = int(round(b * (len(rp) - 1)))
             if idx < 0:

@@ -17,6 +17,8 @@ sys.path.insert(0, HERE)
 
 import scr_common  # noqa: E402
 import scr_city  # noqa: E402,F401
+import scr_space  # noqa: E402,F401
+import scr_planets  # noqa: E402,F401
 
 DATA = os.path.dirname(HERE)
 

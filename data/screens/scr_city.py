@@ -37,7 +37,7 @@ def title():
     cv = Canvas(23)
     starfield(cv, 11, 0.04)
     # a red giant low on the left, the fortress black against it
-    sphere(cv, 15, 18, 6.5, lambda x, y, z: ("rust", 0.15 if y < -0.5 else 0.0),
+    sphere(cv, 15, 18, 6.5, lambda x, y, z, lit: ("rust", 0.15 if y < -0.5 else 0.0),
            clip=(10, 0, 20, 78))
     w = logo_width("SKARNOTH")
     cv.fill(0, 2, 6, 76, " ")
@@ -125,7 +125,7 @@ def skyline(cv, r, seed, width=79, colours=(DGREY, BLUE), lights=(YELLOW, BROWN,
 def main_menu():
     cv = Canvas(21)
     starfield(cv, 31, 0.03, (0, 0, 4, 78))
-    sphere(cv, 1, 8, 1.6, lambda x, y, z: ("ice", 0.1))
+    sphere(cv, 1, 8, 1.6, lambda x, y, z, lit: ("ice", 0.1))
     skyline(cv, 1, 7)
     title_bar(cv, 6, " THE CITY  ·  MAIN STREET ", YELLOW, BLUE)
     cv.box(7, 0, 19, 78, "single", BLUE)
@@ -187,7 +187,7 @@ def status():
     cv.text(0, 3, " PERSONNEL FILE ", YELLOW)
     cv.put(1, 2, "■", LRED)
     label(cv, 1, 16, "Character", WHITE, LBLUE)
-    cv.text(1, 40, "Skarnoth City Registry of Warriors", DGREY)
+    cv.text(1, 40, "Galactic Registry of Warriors", DGREY)
     cv.tee(2, 0, 78, "double-single", fr)
     cv.text(3, 2, "─ Body and Mind ─", BROWN)
     cv.text(3, 40, "─ Deeds and Riches ─", BROWN)
@@ -242,7 +242,7 @@ def help_menu():
     cv = Canvas(21)
     starfield(cv, 41, 0.03)
     icon(cv, 1, 4, QUESTION, {"w": WHITE, "y": YELLOW})
-    header(cv, 1, "HELP", LCYAN, "The archives of Skarnoth City", GREY, left=24)
+    header(cv, 1, "HELP", LCYAN, "The archives of the city library", GREY, left=24)
     cv.box(8, 14, 17, 64, "double", CYAN)
     title_bar(cv, 8, " THE ARCHIVES ", WHITE, CYAN, 30, 48)
     items = [("I", "Instructions: how the game works"), ("S", "The story of the Skarnoth"),
