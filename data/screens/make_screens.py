@@ -19,6 +19,7 @@ import scr_common  # noqa: E402
 import scr_city  # noqa: E402,F401
 import scr_space  # noqa: E402,F401
 import scr_planets  # noqa: E402,F401
+import scr_items  # noqa: E402,F401
 
 DATA = os.path.dirname(HERE)
 
