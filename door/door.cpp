@@ -138,7 +138,7 @@ void Door::DrawStatus(std::string& out) {
   std::string text = " " + programName_ + " - Node " + std::to_string(caller_.Node) + "   " +
                      caller_.FirstName + (caller_.LastName.empty() ? "" : " ") +
                      caller_.LastName + "   Time left: " + std::to_string(left) + " min";
-  const std::string help = "F1 keys ";
+  const std::string help = statusHelp_ ? "F2 chat F7 +5 F8 -5 F10 eject " : "F1 keys ";
   if (text.size() + help.size() < 79) text += std::string(79 - text.size() - help.size(), ' ');
   text += help;
   text.resize(79, ' ');
@@ -306,8 +306,50 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
   }
 }
 
+void Door::Chat() {
+  // The sysop and the caller type to each other; the sysop ends it with F2 or ESC.
+  const Attr saved = tracker_.Current();
+  SetColors(14, 0);
+  WriteLine();
+  WriteLine("[Chat with the sysop]");
+  SetColors(15, 0);
+  for (;;) {
+    KeyDecoder& console = opt_.CallerIsLocal ? callerKeys_ : localKeys_;
+    int k = -1;
+    bool fromConsole = false;
+    if (console.HasKey()) {
+      k = console.NextKey();
+      fromConsole = true;
+    } else if (callerKeys_.HasKey()) {
+      k = callerKeys_.NextKey();
+    } else {
+      WaitForInput(std::nullopt);
+      continue;
+    }
+    if (fromConsole && (k == KeyF2 || k == KeyEscape)) break;
+    SetColors(fromConsole ? 11 : 15, 0);
+    if (k == KeyEnter) {
+      WriteLine();
+    } else if (k == KeyBackspace) {
+      Emit("\b \b");
+    } else if (IsPrintable(k)) {
+      Emit(std::string(1, static_cast<char>(k)));
+    }
+  }
+  SetColors(14, 0);
+  WriteLine();
+  WriteLine("[End of chat]");
+  SetColors(saved.Fore | (saved.Blink ? 16 : 0), saved.Back);
+}
+
 void Door::HandleSysopKey(int key) {
   switch (key) {
+    case KeyF1:
+      statusHelp_ = !statusHelp_;
+      break;
+    case KeyF2:
+      Chat();
+      break;
     case KeyF7:
       AddMinutes(5);
       break;
@@ -327,7 +369,7 @@ int Door::ReadKey() {
     KeyDecoder& console = opt_.CallerIsLocal ? callerKeys_ : localKeys_;
     while (console.HasKey()) {
       const int k = console.NextKey();
-      if (k == KeyF7 || k == KeyF8 || k == KeyF10) {
+      if (k == KeyF1 || k == KeyF2 || k == KeyF7 || k == KeyF8 || k == KeyF10) {
         HandleSysopKey(k);
         continue;
       }

@@ -113,6 +113,7 @@ class Door {
   void WaitForInput(std::optional<std::chrono::steady_clock::time_point> until);
   bool ReadAvailable(int fd, bool isCallerLine);
   void HandleSysopKey(int key);
+  void Chat();
   void DrawStatus(std::string& out);
   bool WriteAll(int fd, const std::string& bytes);
   void CheckDeadlines();
@@ -135,6 +136,7 @@ class Door {
   bool carrierLost_ = false;
   bool ended_ = false;
   int lastStatusMinutes_ = -1;
+  bool statusHelp_ = false;
   std::size_t writeCalls_ = 0;
 };
 

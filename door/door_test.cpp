@@ -217,5 +217,39 @@ TEST(Door, KeysTypedDuringAPauseAreKept) {
   EXPECT_EQ(l.door->ReadKey(), 'k');
 }
 
+TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
+  int console[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, console), 0);
+  DoorOptions o;
+  o.LocalInFd = o.LocalOutFd = console[1];
+  o.MinutesAllowed = 30;
+  Line l(o);
+  // The caller's F10 is an ordinary key.
+  l.Send("\x1b[21~");
+  EXPECT_EQ(l.door->ReadKey(), KeyF10);
+  // The sysop's F7 adds five minutes; the console sees what the caller sees.
+  ASSERT_EQ(write(console[0], "\x1b[18~", 5), 5);
+  l.Send("k");
+  l.door->Write("mirror");
+  EXPECT_EQ(l.door->ReadKey(), 'k');
+  EXPECT_EQ(l.door->MinutesLeft(), 35);
+  ASSERT_EQ(write(console[0], "\x1b[21~", 5), 5);
+  try {
+    l.door->ReadKey();
+    FAIL() << "no eject";
+  } catch (const SessionEnded& e) {
+    EXPECT_EQ(e.Reason, EndReason::SysopEject);
+  }
+  EXPECT_NE(l.Received().find("The SYSOP has terminated the game and is returning you to the BBS!"),
+            std::string::npos);
+  char buf[512];
+  const ssize_t n = read(console[0], buf, sizeof buf);
+  ASSERT_GT(n, 0);
+  EXPECT_NE(std::string(buf, static_cast<std::size_t>(n)).find("mirror"), std::string::npos);
+  l.door.reset();
+  close(console[0]);
+  close(console[1]);
+}
+
 }  // namespace
 }  // namespace door
