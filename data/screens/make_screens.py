@@ -20,6 +20,7 @@ import scr_city  # noqa: E402,F401
 import scr_space  # noqa: E402,F401
 import scr_planets  # noqa: E402,F401
 import scr_items  # noqa: E402,F401
+import scr_borg  # noqa: E402,F401
 
 DATA = os.path.dirname(HERE)
 
