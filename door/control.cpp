@@ -131,7 +131,7 @@ std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
   } else if (is("STATBACK")) {
     SetNumber(ctl.StatBack, value, 0, 7);
   } else if (is("MAXTIME")) {
-    SetNumber(ctl.MaxTime, value, 0, 32767);
+    SetNumber(ctl.MaxTime, value, 1, 32767);
   } else if (is("COLOR")) {
     ctl.Mono = false;
   } else if (is("MONO")) {
@@ -167,6 +167,8 @@ std::string_view BbsTypeName(BbsType type) {
 
 ControlFileResult ParseControlFile(std::string_view text) {
   ControlFile ctl;
+  // DOS editors end a file with ^Z; nothing after it counts.
+  text = text.substr(0, text.find('\x1a'));
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

@@ -11,8 +11,9 @@
 // - Unknown keywords are ignored, so files written for other door kits still work.
 // - BBSTYPE absent means LOCAL: the kit asks for the caller's name at the console. An unknown
 //   BBSTYPE, a STATUS other than ON or OFF, or an unknown CHARSET is "Invalid parameter".
-// - A number that does not parse, or is out of range, leaves the default: the sysop gets a working
-//   door rather than a stop over a typo in a setting the kit rarely needs on Linux.
+// - A number that does not parse or is out of range (MAXTIME 0 among them) leaves the default,
+//   so a typo in a setting costs that setting, not the door.
+// - A DOS end-of-file mark (^Z) ends the file.
 // - Our own keywords: CHARSET CP437|UTF8|AUTO (what the caller's terminal takes; AUTO decides from
 //   the connection and locale) and INACTIVITY <minutes> (0 = never end an idle session).
 #pragma once

@@ -110,9 +110,12 @@ const Setting kSettings[] = {
     {"INACTIVITY 0", Changed([](ControlFile& c) { c.InactivityMinutes = 0; })},
     {"INACTIVITY 12", Changed([](ControlFile& c) { c.InactivityMinutes = 12; })},
     {"MAXTIME 20\nMAXTIME 40", Changed([](ControlFile& c) { c.MaxTime = 40; })},
+    {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; })},
+    {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; })},
     // Numbers that make no sense leave the default.
     {"MAXTIME lots", ControlFile{}},
     {"MAXTIME -5", ControlFile{}},
+    {"MAXTIME 0", ControlFile{}},
     {"STATFORE 16", ControlFile{}},
     {"STATBACK 8", ControlFile{}},
     {"PORT1 nowhere", ControlFile{}},

@@ -7,13 +7,16 @@
 //
 // Sense rules, because real writers bend every format:
 // - Names: a full name splits at its first blank ("Mark S. Atkinson" -> "Mark", "S. Atkinson");
-//   a one-word name leaves LastName empty; each part is cut to 30 characters.
+//   a one-word name leaves LastName empty; each part is cut to 30 characters. Control bytes are
+//   dropped from every text we keep, since names reach other callers' screens. A file without
+//   a caller's name is refused.
 // - Time left is clamped to 0..32767 minutes. Where the writer gives seconds we take whole minutes.
 // - Node: 0 in the result means the file does not say (or says 0, which writers use for "local");
 //   LoadDropFile fills it in (see there).
 // - ComPort 0 and Speed 0 mean local or not given; text that is no number there reads as 0
 //   (they only inform the status line). Values we depend on (time left, graphics where it is a
-//   number, DOOR32's comm type and handle, a node line that is not blank) must be numbers.
+//   number, CHAIN.TXT's ANSI, DOOR32's comm type and handle, a node line that is not blank) must
+//   be numbers.
 //
 // The layouts, by the line numbers of the writers' own descriptions:
 // - DOOR.SYS: 52 lines, or the original 31. Port 1 ("COM2:", "COM4", "COM0:" = local), speed 2,
@@ -40,8 +43,9 @@
 //   location 32. 10 lines needed.
 // - TRIBBS.SYS: name 2, ANSI 6 ("Y"/"N"), minutes left 7, location 9, node 11, port 12, speed 13,
 //   BBS name 17. 7 lines needed.
-// - DOOR32.SYS: comm type 1, handle 2, speed 3, BBS software 4, real name 6, alias 7, time left 9,
-//   emulation 10 (0 = ASCII; ANSI, Avatar, RIP and the rest have ANSI), node 11. 10 lines needed.
+// - DOOR32.SYS: comm type 1 (0, 1 or 2), handle 2 (-1 or a descriptor), speed 3, real name 6 (the
+//   alias when it is blank), alias 7, time left 9, emulation 10 (0 = ASCII; ANSI, Avatar, RIP and
+//   the rest have ANSI), node 11. 10 lines needed.
 //   A time left over 1440 cannot be minutes: a current Linux BBS writes seconds there, so it is
 //   divided by 60.
 // - JUMPER.DAT and INFO.BBS: no public description of these two was at hand. We read name 1,
