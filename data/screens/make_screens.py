@@ -21,6 +21,7 @@ import scr_space  # noqa: E402,F401
 import scr_planets  # noqa: E402,F401
 import scr_items  # noqa: E402,F401
 import scr_borg  # noqa: E402,F401
+import scr_ships  # noqa: E402,F401
 
 DATA = os.path.dirname(HERE)
 
@@ -31,8 +32,13 @@ def main():
         if only and letter not in only:
             continue
         name = "%02X-%s.ans" % (ord(letter), word)
+        try:
+            data = fn().render()
+        except scr_common.NeedsCatalogue as e:
+            print("skipped %s: %s" % (name, e), file=sys.stderr)
+            continue
         with open(os.path.join(HERE, name), "wb") as f:
-            f.write(fn().render())
+            f.write(data)
     for name, fn in sorted(scr_common.TEXTS.items()):
         if only and name not in only:
             continue

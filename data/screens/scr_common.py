@@ -2,6 +2,10 @@
 
 from ansiart import *  # noqa: F401,F403
 
+class NeedsCatalogue(Exception):
+    """A screen that shows catalogue figures the catalogue does not have yet."""
+
+
 SCREENS = {}  # section letter -> (file word, function drawing it)
 
 

@@ -9,7 +9,8 @@ import tomllib
 from ansiart import *  # noqa: F401,F403
 from scr_common import *  # noqa: F401,F403
 
-CATALOGUE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "catalogue")
+CATALOGUE = os.environ.get("SKARN_CATALOGUE") or os.path.join(
+    os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "catalogue")
 GALAXIES = {1: "MILKY WAY", 2: "PALPATINE", 3: "ANDROMEDA"}
 
 
@@ -25,7 +26,7 @@ def planet_record(n):
     for rec in load("planets.toml"):
         if rec.get("Number") == n:
             return rec
-    raise SystemExit("planets.toml has no planet %d" % n)
+    raise NeedsCatalogue("planets.toml has no planet %d" % n)
 
 
 # -- surfaces ---------------------------------------------------------------------------------------
