@@ -1,0 +1,198 @@
+// The door kit as a caller and a sysop meet it: drop files of every kind, control-file errors,
+// keys one at a time, line editing, hang-ups, time limits and a telnet socket.
+#include <fstream>
+
+#include "tests/game_fixture.h"
+
+namespace gametest {
+namespace {
+
+struct DropCase {
+  const char* Fixture;   // in door/testdata/real
+  const char* FileName;  // the name the BBS gives it
+  const char* BbsType;
+  std::vector<std::string> Args;
+  const char* First;
+  const char* Last;
+  int InheritSocketAt = -1;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.Fixture; }
+
+class DropFileGame : public GameTest, public ::testing::WithParamInterface<DropCase> {};
+
+// Every drop file real BBS software wrote leads its caller into the game under the caller's name.
+TEST_P(DropFileGame, CallerIsCreatedUnderTheNamesOfTheDropFile) {
+  const DropCase& c = GetParam();
+  std::ifstream in(harness::SourceDir() / "door/testdata/real" / c.Fixture, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::create_directories(dir.path() / "drop");
+  dir.Write(std::string("drop/") + c.FileName, bytes.str());
+  dir.Write("zyr.ctl", std::string("BBSNAME Test BBS\r\nBBSTYPE ") + c.BbsType + "\r\n");
+  std::vector<std::string> args = c.Args;
+  args.push_back("/P" + (dir.path() / "drop").string());
+  Launch l;
+  l.Argv = {harness::Bin("skarnoth").string()};
+  l.Argv.insert(l.Argv.end(), args.begin(), args.end());
+  l.Cwd = dir.path();
+  l.Cp437 = true;
+  if (c.InheritSocketAt >= 0) l.InheritSocketAt = c.InheritSocketAt;
+  auto t = Terminal::Start(l);
+  PassTitle(*t);
+  Create(*t, "Tester");
+  ToMainMenu(*t);
+  Quit(*t);
+  const auto players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].FirstName.Str(), c.First);
+  EXPECT_EQ(players[0].LastName.Str(), c.Last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealWriters, DropFileGame,
+    ::testing::Values(
+        DropCase{"cycon_52line_DOOR.SYS", "DOOR.SYS", "DOORSYS", {}, "CORPORAL", "CLEGG"},
+        DropCase{"mystic_demoscene_DOOR.SYS", "door.sys", "DOORSYS", {}, "Dexter", "Cellfish"},
+        DropCase{"roo_31line_DOOR.SYS", "DOOR.SYS", "DOORSYS", {}, "Frank", "Boyd"},
+        DropCase{"planetzod_jezebel_DORINFO1.DEF", "DORINFO1.DEF", "DORINFO1", {"/N1"}, "Jason",
+                 "Kessler"},
+        DropCase{"wwiv_dominion_CHAIN.TXT", "CHAIN.TXT", "WWIV", {}, "MARK", "S. ATKINSON"},
+        DropCase{"talisman_ec2game_door32.sys", "DOOR32.SYS", "DOOR32", {}, "Mason", "Green", 8}),
+    [](const auto& p) {
+      std::string n = p.param.Fixture;
+      return n.substr(0, n.find('_'));
+    });
+
+struct StartError {
+  const char* Ctl;  // nullptr: no control file at all
+  const char* Expected;
+};
+
+void PrintTo(const StartError& e, std::ostream* os) { *os << e.Expected; }
+
+class StartErrors : public GameTest, public ::testing::WithParamInterface<StartError> {};
+
+TEST_P(StartErrors, StopTheDoorWithTheKitsMessage) {
+  std::filesystem::remove(dir.path() / "zyr.ctl");
+  if (GetParam().Ctl) dir.Write("zyr.ctl", GetParam().Ctl);
+  auto t = Start({"/P" + dir.path().string()});
+  EXPECT_TRUE(t->WaitFor(GetParam().Expected));
+  const auto status = t->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  EXPECT_FALSE(dir.Exists("users.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartErrors,
+    ::testing::Values(StartError{nullptr, "ERROR: Configuration file, zyr.ctl, is missing!"},
+                      StartError{"BBSTYPE PDP11\r\n", "ERROR: Invalid parameter"},
+                      StartError{"STATUS MAYBE\r\nBBSTYPE DOORSYS\r\n", "ERROR: Invalid parameter"},
+                      StartError{"BBSTYPE DOORSYS\r\n", "Cannot load DOOR.SYS"},
+                      StartError{"BBSTYPE DORINFO1\r\n", "Can't open DORINFO"},
+                      StartError{"BBSTYPE WWIV\r\n", "Error in opening \"Chain.txt\""}));
+
+TEST_F(GameTest, ControlFileInAnyOrderWithBlankLinesGivesTheSameSession) {
+  dir.Write("zyr.ctl", "\r\nMAXTIME 30\r\n\r\nSOMETHING ELSE\r\nBBSNAME Test BBS\r\n\r\nBBSTYPE DOOR32\r\n");
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+}
+
+TEST_F(GameTest, UnknownSwitchIsRefusedInOneLine) {
+  auto t = Start({"/Q"});
+  EXPECT_TRUE(t->WaitFor("Unknown switch"));
+  EXPECT_TRUE(t->WaitExit());
+}
+
+TEST_F(GameTest, AliasTypedOneKeyAtATimeWithBackspacesIsEditedInPlace) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  // Each byte is its own write: the terminal really is in character mode.
+  t->Type("zorq\x08k\x7f\x7fk");
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use : zok"));
+  t->Type("\x1b[Ar\r");  // an arrow key types nothing
+  ASSERT_TRUE(t->WaitFor("Are you satisfied with the name Zokr?"));
+}
+
+TEST_F(GameTest, FieldTakesAtMostItsLengthAndNoControlCodes) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  t->Type("Abcdefghijklmnopqrs\x01\x1b[31m\r");
+  ASSERT_TRUE(t->WaitFor("Are you satisfied with the name Abcdefghijklmn?"));
+}
+
+TEST_F(GameTest, HangUpEndsTheProcessAndRunsTheExitRoutine) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  t->HangUp();
+  ASSERT_TRUE(t->WaitExit());
+  const auto players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].Online, 0);
+  EXPECT_EQ(players[0].PageCode, 0);
+  EXPECT_EQ(SlotsTaken(), 0);
+  EXPECT_NE(dir.Read("SCORES.ASC").find("Zork"), std::string::npos);
+}
+
+TEST_F(GameTest, TimeLimitFromTheDropFileEndsTheVisit) {
+  auto t = Caller("Ann Lee", 1, Door32("Ann Lee", 1, /*minutes=*/0));
+  EXPECT_TRUE(t->WaitFor("(*** Time limit exceeded ***)"));
+  EXPECT_TRUE(t->WaitExit());
+  EXPECT_TRUE(dir.Exists("SCORES.ANS"));
+}
+
+TEST_F(GameTest, CallerWithoutAnsiIsWarnedAndMayLeave) {
+  auto t = Caller("Ann Lee", 1, Door32("Ann Lee", 1, 60, /*emulation=*/0));
+  ASSERT_TRUE(t->WaitFor("We are not detecting that you have ANSI graphics capabilities.  This door"));
+  ASSERT_TRUE(t->WaitFor("Exit? [Y/N] : "));
+  t->Send("y");
+  EXPECT_TRUE(t->WaitExit());
+  EXPECT_FALSE(dir.Exists("users.dat"));
+}
+
+TEST_F(GameTest, LocalLogonAsksForTheLastNameWhenOnlyOneWasTyped) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\nSTATUS OFF\r\n");
+  auto t = Start({});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type("Solo\r");
+  ASSERT_TRUE(t->WaitFor("Please enter your last name:"));
+  t->Type("Flyer\r");
+  PassTitle(*t);
+  Create(*t, "Solo");
+  ToMainMenu(*t);
+  Quit(*t);
+  ASSERT_EQ(Players().size(), 1u);
+  EXPECT_EQ(Players()[0].LastName.Str(), "Flyer");
+}
+
+TEST_F(GameTest, TelnetSocketIsNegotiatedAndFiltered) {
+  Launch l;
+  l.Argv = {harness::Bin("skarnoth").string(), "/P" + (dir.path() / "node3").string()};
+  std::filesystem::create_directories(dir.path() / "node3");
+  dir.Write("node3/DOOR32.SYS", Door32("Tel Net", 3, 60, 1, /*commType=*/2, /*handle=*/5));
+  l.Cwd = dir.path();
+  l.Cp437 = true;
+  l.InheritSocketAt = 5;
+  auto t = Terminal::Start(l);
+  // WILL ECHO and WILL SUPPRESS-GO-AHEAD come first.
+  ASSERT_TRUE(t->WaitForRaw("\xff\xfb\x01"));
+  ASSERT_TRUE(t->WaitForRaw("\xff\xfb\x03"));
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  // A telnet command in the middle of the keys is not a key; CR NUL is one Enter.
+  t->Send(std::string("\xff\xfd\x18 ", 4));
+  ASSERT_TRUE(t->WaitFor("Running On: Test BBS"));
+  t->Send("c");
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  t->Send(std::string("Tel\r\0", 5));
+  ASSERT_TRUE(t->WaitFor("Are you satisfied with the name Tel?"));
+  EXPECT_NE(t->RawOutput().find("\xff\xfc\x18"), std::string::npos);  // WONT TERMINAL-TYPE
+}
+
+}  // namespace
+}  // namespace gametest
