@@ -50,6 +50,14 @@ FIELDS = {
     "r": [(40, 5, 5)],
 }
 NO_LABEL = {"u"}
+
+# keys each menu accepts; every one must be shown on its screen as [K] or <K>
+KEYS = {
+    "r": "CIQR", "b": "?ABCDEFGHIKLMOPQRSTUWY", "v": "?HIQS", "m": "?QTY", "d": "?HPQ",
+    "e": "?DQW", "j": "?BLQS", "k": "?BLQS", "l": "!?COQRST", "h": "?ACNQSTU", "i": "?QRUW",
+    "n": "?ALQ", "f": "?LMQR", "u": "0123456", "g": "QRW", "s": "QRW", "o": "?BILQS",
+    "t": "?CELMQ", "w": "?CELMQ", "z": "?CELMQ", "p": "?BILQ", "y": "CQTU",
+}
 BLANK_ROWS = {"r": [(10, 2, 77)]}  # the BBS name is centred on row 10
 MARKERS = {"y": [(26, r) for r in range(9, 13)]}  # the editor's marker on a blue bar
 
@@ -140,6 +148,11 @@ def check_file(path, budget, letter=None):
             if not (col - 3 < len(line) and line[col - 3][0] != 0x20) or not blank(rows, col - 1,
                                                                                      row, 1):
                 faults.append("%s: no label right before column %d, row %d" % (name, col, row))
+    shown = b"".join(bytes(c[0] for c in cells) + b"\n" for cells in rows)
+    for k in KEYS.get(letter, ""):
+        kb = k.encode()
+        if b"[" + kb + b"]" not in shown and b"<" + kb + b">" not in shown:
+            faults.append("%s: menu key %s is not shown" % (name, k))
     for row, col, width in BLANK_ROWS.get(letter, []):
         if not blank(rows, col, row, width):
             faults.append("%s: row %d must stay blank" % (name, row))

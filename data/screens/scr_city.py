@@ -146,7 +146,7 @@ def main_menu():
         key_item(cv, 8 + i, 3, k, t, WHITE, LBLUE, LCYAN)
     for i, (k, t) in enumerate(right):
         key_item(cv, 8 + i, 42, k, t, WHITE, LBLUE, LGREEN if k in "SEDITO" else LCYAN)
-    footer_hint(cv, 20, "the city on the left  ·  starships and other players on the right")
+    footer_hint(cv, 20, "the city on the left  ·  ships, other players and the rest on the right")
     return cv
 
 
