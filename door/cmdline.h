@@ -2,14 +2,15 @@
 // case, its value glued on: /N3, -p/bbs/node3, /Bfoo (refused: not a speed).
 //
 //   L      local logon: no drop file, the caller types a name at the console
-//   N<n>   node number
+//   N<n>   node number (0 = not given)
 //   P<p>   the drop file, or the folder that holds it
 //   M<s>   suffix appended to the control file's name, so each node can have its own
-//   C<n>   com port, B<n> port speed: kept for the status line; Linux callers arrive on
-//          standard input/output or a socket, never on a port we open
-//   F, H   system mode without a caller: accepted, and SystemMode tells the program
-//   E, R, V, W   options of DOS door kits with no meaning here: accepted and ignored, any glued
-//          text included
+//
+// These have no meaning on Linux, where callers arrive on standard input/output or a socket and
+// never on a port we open; they are accepted so that DOS-era BBS setups keep working:
+//   C<n>   com port, B<n> port speed: must be numbers, kept for the status line only
+//   F, H   system mode without a caller: recorded in SystemMode, the kit does nothing with it
+//   E, R, V, W   further DOS kit options: recorded and ignored, any glued text included
 //
 // Anything else, including a bare word, is refused with a one-line message.
 #pragma once

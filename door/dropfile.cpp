@@ -509,11 +509,8 @@ DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type, i
   DropResult result = ParseDropFile(type, *bytes);
   if (!result.Value) return result;
   DropInfo& info = *result.Value;
-  if (node > 0) {
-    info.Node = node;
-  } else if (info.Node == 0 && type == BbsType::Dorinfo) {
-    info.Node = DorinfoNode(*path);
-  }
+  if (info.Node == 0) info.Node = node;
+  if (info.Node == 0 && type == BbsType::Dorinfo) info.Node = DorinfoNode(*path);
   if (info.Node == 0) info.Node = 1;
   return result;
 }

@@ -105,9 +105,12 @@ struct [[nodiscard]] DropResult {
 // DORINFO", "Error in opening "Chain.txt"", ...
 [[nodiscard]] std::string OpenFailureMessage(BbsType type);
 
-// Finds, reads and parses the drop file. node is the command line's (0 = not given). The node of
-// the result is never 0: the command line's when given (it is how a sysop corrects a writer that
-// always writes the same node), else the file's (for DORINFOn.DEF the n of its name), else 1.
+// Finds, reads and parses the drop file. node is the command line's (0 = not given); it picks
+// DORINFOn.DEF. The node of the result is never 0: the file's own, else node, else the n of a
+// DORINFOn.DEF name, else 1. (DORINFO files hold no node, and many writers name the file
+// DORINFO1.DEF on every node, so the name counts only when nothing better is known.) A session
+// that lets the command line overrule the file, to correct a writer that always writes the same
+// node, does so itself.
 [[nodiscard]] DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type,
                                       int node);
 

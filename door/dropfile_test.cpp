@@ -162,7 +162,7 @@ std::vector<std::string> DoorSysLines(const std::map<int, std::string>& changes 
                                     "Y",     "Y",     "Jane Doe", "Town", "555",   "555", "pw",
                                     "10",    "4",     "01/01/95", "3600", "60",    "GR"};
   lines.resize(static_cast<std::size_t>(count), "");
-  for (const auto& [n, text] : changes) lines[static_cast<std::size_t>(n - 1)] = text;
+  for (const auto& [n, text] : changes) lines.at(static_cast<std::size_t>(n - 1)) = text;
   return lines;
 }
 
@@ -175,7 +175,7 @@ std::string Dorinfo(const std::map<int, std::string>& changes = {}, int count = 
                                     "0",       "Jane", "Doe", "Town", "1",
                                     "10",      "45",   "-1"};
   lines.resize(static_cast<std::size_t>(count), "");
-  for (const auto& [n, text] : changes) lines[static_cast<std::size_t>(n - 1)] = text;
+  for (const auto& [n, text] : changes) lines.at(static_cast<std::size_t>(n - 1)) = text;
   return Join(lines);
 }
 
@@ -186,7 +186,7 @@ std::string ChainTxt(const std::map<int, std::string>& changes = {}, int count =
   lines[13] = "1";
   lines[15] = "600.00";
   lines.resize(static_cast<std::size_t>(count), "");
-  for (const auto& [n, text] : changes) lines[static_cast<std::size_t>(n - 1)] = text;
+  for (const auto& [n, text] : changes) lines.at(static_cast<std::size_t>(n - 1)) = text;
   return Join(lines);
 }
 
@@ -581,26 +581,29 @@ TEST(DropFile, LoadPassesDamageOn) {
             "DOOR.SYS is damaged: 12 lines, 20 needed");
 }
 
-TEST(DropFile, LoadedNodeIsCommandLineThenFileThenOne) {
+TEST(DropFile, LoadedNodeIsTheFilesThenTheGivenOneThenOne) {
   struct {
     const char* Name;
     BbsType Type;
     std::string Stored;
     std::string Bytes;
-    int CommandLine;
+    int Given;
     int Want;
   } const cases[] = {
       {"file says 3", BbsType::DoorSys, "DOOR.SYS", DoorSys(), 0, 3},
-      {"command line wins", BbsType::DoorSys, "DOOR.SYS", DoorSys(), 5, 5},
+      {"file says 3, 5 given", BbsType::DoorSys, "DOOR.SYS", DoorSys(), 5, 3},
       {"file says 0", BbsType::DoorSys, "DOOR.SYS", DoorSys({{4, "0"}}), 0, 1},
-      {"door32, command line wins", BbsType::Door32, "DOOR32.SYS", Door32("2", "5", "30"), 4, 4},
+      {"file says 0, 4 given", BbsType::DoorSys, "DOOR.SYS", DoorSys({{4, "0"}}), 4, 4},
+      {"door32 without node line", BbsType::Door32, "DOOR32.SYS",
+       Join({"2", "5", "0", "BBS", "1", "Jane Doe", "JD", "10", "30", "1"}), 7, 7},
       {"dorinfo name", BbsType::Dorinfo, "DORINFO6.DEF", Dorinfo(), 0, 6},
-      {"dorinfo common name", BbsType::Dorinfo, "DORINFO.DEF", Dorinfo(), 0, 1},
+      {"dorinfo common name on node 2", BbsType::Dorinfo, "DORINFO1.DEF", Dorinfo(), 2, 2},
+      {"dorinfo plain name", BbsType::Dorinfo, "DORINFO.DEF", Dorinfo(), 0, 1},
   };
   for (const auto& c : cases) {
     TempDir dir;
     fs::path file = dir.Write(c.Stored, c.Bytes);
-    DropResult got = LoadDropFile(file, c.Type, c.CommandLine);
+    DropResult got = LoadDropFile(file, c.Type, c.Given);
     ASSERT_TRUE(got.Value) << c.Name << ": " << got.Error;
     EXPECT_EQ(got.Value->Node, c.Want) << c.Name;
   }
