@@ -528,7 +528,7 @@ def restroom():
              ("U", "Use the facilities"), ("?", "Show this menu again"), ("Q", "Back to the bar")]
     for i, (k, t) in enumerate(items):
         key_item(cv, 11 + i, 19, k, t, WHITE, CYAN, LCYAN)
-    cv.text(18, 3, "KILROY WAS NOT HERE", DGREY)
+    cv.text(18, 3, "SKARNOTH GO HOME", DGREY)
     cv.text(19, 30, "the Borg smell funny", DGREY)
     cv.text(18, 58, "Vex + Tarra forever", DGREY)
     return cv
