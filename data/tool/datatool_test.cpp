@@ -417,5 +417,16 @@ TEST_F(DataTool, ShippedDataRoundTripsByteForByte) {
   }
 }
 
+// What ships must be what the game needs: both the sources and the game directory built from them.
+TEST_F(DataTool, ShippedDataPassesTheCheck) {
+  const fs::path data = fs::path(SKARN_SOURCE_DIR) / "data";
+  if (!fs::is_directory(data / "catalogue")) GTEST_SKIP() << "no data/catalogue in this tree";
+  const auto sources = CheckDir(data);
+  EXPECT_TRUE(sources.Ok()) << Joined(sources.Faults);
+  ASSERT_TRUE(BuildGameDir(data, Dir("game")).Ok());
+  const auto game = CheckDir(Dir("game"));
+  EXPECT_TRUE(game.Ok()) << Joined(game.Faults);
+}
+
 }  // namespace
 }  // namespace datatool
