@@ -332,7 +332,7 @@ class RecordEncoder {
     number_ = number;
     line_ = table.source().begin.line;
     std::string rec(spec_.RecordSize, '\0');
-    // Texts first, so their tails and length bytes land on top.
+    // Fields first: a tail goes behind its text, and a length key overrides the length byte.
     for (const auto& f : spec_.Fields) {
       const toml::node* node = table.get(f.Key);
       if (!node) {

@@ -277,7 +277,9 @@ class Checker {
       }
       return;
     }
-    for (auto& f : CheckScreens(*resource)) faults_.push_back(std::move(f));
+    for (auto& f : CheckScreens(*resource, fromSources_ ? &content_.SectionFiles : nullptr)) {
+      faults_.push_back(std::move(f));
+    }
   }
 
   void CheckTextFile(const TextNeeds& needs) {

@@ -151,7 +151,7 @@ LoadedContent LoadSources(const fs::path& sources) {
   }
 
   std::vector<Section> sections;
-  std::map<char, std::string> sectionFiles;
+  std::map<char, std::string>& sectionFiles = loaded.Content.SectionFiles;
   for (const auto& path : FilesIn(sources / "screens")) {
     if (path.extension() != ".ans") continue;
     const std::string name = path.filename().string();

@@ -20,6 +20,7 @@ struct GameContent {
   std::set<std::string> Unreadable;  // present but not taken in (their faults are reported)
   // Records (1-based) whose source did not encode; reported once, not checked further.
   std::map<std::string, std::set<std::size_t>> FaultyRecords;
+  std::map<char, std::string> SectionFiles;  // source file of each screen section, from sources
 };
 
 struct ToolResult {

@@ -279,7 +279,7 @@ TEST_F(DataTool, CheckRefusesBrokenSourcesWithTheRightMessage) {
        [](Sources& s) { Set(s.Catalogues["trivia.toml"][1], "CorrectChoice", Quote("4")); },
        "catalogue/trivia.toml record 2: CorrectChoice is not \"1\", \"2\" or \"3\""},
       {"missing section", [](Sources& s) { s.Screens.erase('>'); },
-       "RESOURCE.ANS: section \">\" (shock cannons information) is missing"},
+       "screens/3E-item-shock.ans: section \">\" (shock cannons information) is missing"},
       {"short planets", [](Sources& s) { s.Catalogues["planets.toml"].pop_back(); },
        "catalogue/planets.toml holds 20 records, the game needs 21"},
       {"short monsters", [](Sources& s) { s.Catalogues["monsters.toml"].resize(200); },
@@ -300,9 +300,10 @@ TEST_F(DataTool, CheckRefusesBrokenSourcesWithTheRightMessage) {
          for (int i = 0; i < 23; ++i) tall += "row\r\n";
          s.Screens['c'] = tall;
        },
-       "section \"c\" (player status) has 23 lines, its caller leaves it 22 (pause on row 23)"},
+       "screens/63-status.ans: section \"c\" (player status) has 23 lines, its caller leaves it 22 "
+       "(pause on row 23)"},
       {"too wide", [](Sources& s) { s.Screens['q'] = std::string(85, '-') + "\r\n"; },
-       "section \"q\": line 1 is 85 columns wide, the screen has 80"},
+       "screens/71-shipstats.ans: section \"q\": line 1 is 85 columns wide, the screen has 80"},
       {"missing text", [](Sources& s) { s.Texts.erase("borg2.ans"); }, "text/borg2.ans is missing"},
       {"galaxy", [](Sources& s) { Set(s.Catalogues["planets.toml"][11], "Galaxy", "1"); },
        "catalogue/planets.toml record 12: Galaxy is 1, planet 12 lies in galaxy 2"},

@@ -273,28 +273,34 @@ int VisibleColumns(std::string_view line) {
   return widest;
 }
 
-std::vector<std::string> CheckScreens(std::string_view resource) {
+std::vector<std::string> CheckScreens(std::string_view resource,
+                                      const std::map<char, std::string>* sourceFiles) {
   std::vector<std::string> faults;
+  auto where = [&](char letter) {
+    const std::string section = "section " + SectionName(letter);
+    if (!sourceFiles) return "RESOURCE.ANS: " + section;
+    const auto it = sourceFiles->find(letter);
+    return "screens/" + (it != sourceFiles->end() ? it->second : SectionFileName(letter)) + ": " +
+           section;
+  };
   const SplitResult split = SplitSections(resource);
   for (const auto& w : split.Warnings) faults.push_back(w);
   for (const auto& rule : SectionRules()) {
     const auto it = std::find_if(split.Sections.begin(), split.Sections.end(),
                                  [&](const Section& s) { return s.Letter == rule.Letter; });
     if (it == split.Sections.end()) {
-      faults.push_back("RESOURCE.ANS: section " + SectionName(rule.Letter) + " (" +
-                       std::string(rule.Screen) + ") is missing");
+      faults.push_back(where(rule.Letter) + " (" + std::string(rule.Screen) + ") is missing");
       continue;
     }
     const auto lines = Lines(it->Bytes).size();
     if (lines > static_cast<std::size_t>(rule.MaxLines)) {
-      faults.push_back("RESOURCE.ANS: section " + SectionName(rule.Letter) + " (" +
-                       std::string(rule.Screen) + ") has " + std::to_string(lines) +
-                       " lines, its caller leaves it " + std::to_string(rule.MaxLines) + " (" +
-                       std::string(rule.Room) + ")");
+      faults.push_back(where(rule.Letter) + " (" + std::string(rule.Screen) + ") has " +
+                       std::to_string(lines) + " lines, its caller leaves it " +
+                       std::to_string(rule.MaxLines) + " (" + std::string(rule.Room) + ")");
     }
   }
   for (const auto& section : split.Sections) {
-    const std::string what = "RESOURCE.ANS: section " + SectionName(section.Letter);
+    const std::string what = where(section.Letter);
     CheckWidths(what, Lines(section.Bytes), faults);
     CheckLineEnds(what, section.Bytes, faults);
   }

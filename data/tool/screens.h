@@ -2,6 +2,7 @@
 // shown whole: the rows its caller leaves it and the 80 columns of the screen.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,9 @@ int VisibleColumns(std::string_view line);
 std::vector<std::string_view> Lines(std::string_view text);
 
 // Faults of the screen file: missing sections, sections too tall or too wide, bare LF line ends.
-std::vector<std::string> CheckScreens(std::string_view resource);
+// With sourceFiles (letter to file name in screens/) the messages name the source files.
+std::vector<std::string> CheckScreens(std::string_view resource,
+                                      const std::map<char, std::string>* sourceFiles = nullptr);
 
 // Faults of a text file typed to the caller line by line, at most maxLines tall (0: paged).
 std::vector<std::string> CheckTypedText(std::string_view name, std::string_view text, int maxLines,

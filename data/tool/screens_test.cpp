@@ -83,7 +83,7 @@ TEST(Screens, AFileOfEverySectionWithinItsRowsPasses) {
 TEST(Screens, FaultsAreNamedBySectionAndWhatDoesNotFit) {
   struct Case {
     char Letter;
-    std::string Bytes;  // nullopt-like: empty drops the section
+    std::string Bytes;  // empty: the section is left out
     const char* Expected;
   };
   std::string tall20;
