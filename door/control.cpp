@@ -105,6 +105,7 @@ std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
     auto type = TypeFromWord(value);
     if (!type) return kInvalid;
     ctl.Type = *type;
+    ctl.TypeGiven = true;
   } else if (is("STATUS")) {
     if (EqualsIgnoringCase(value, "ON")) {
       ctl.StatusLine = true;

@@ -57,6 +57,9 @@ struct ControlFile {
   std::string SysopLast = "Sysop";
   std::string BbsName = "Skarnoth BBS";
   BbsType Type = BbsType::Local;
+  // Without a BBSTYPE line the kit will not guess: a remote caller asked to type a name could
+  // claim anyone's character. Only /L then starts a (local) session.
+  bool TypeGiven = false;
   bool StatusLine = true;
   int ComPort = 0;    // 0 = take it from the drop file
   long LockBaud = 0;  // 0 = not locked

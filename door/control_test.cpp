@@ -36,6 +36,7 @@ TEST(ControlFile, OrderBlankLinesAndUnknownKeywordsGiveTheSameSession) {
     c.SysopLast = "Lee";
     c.BbsName = "The Far Side";
     c.Type = BbsType::DoorSys;
+    c.TypeGiven = true;
     c.StatusLine = false;
     c.MaxTime = 45;
   });
@@ -53,6 +54,7 @@ TEST(ControlFile, EmptyFileGivesTheBuiltInSession) {
   EXPECT_EQ(got.Value->SysopLast, "Sysop");
   EXPECT_EQ(got.Value->BbsName, "Skarnoth BBS");
   EXPECT_EQ(got.Value->Type, BbsType::Local);
+  EXPECT_FALSE(got.Value->TypeGiven);
   EXPECT_TRUE(got.Value->StatusLine);
   EXPECT_EQ(got.Value->MaxTime, 999);
   EXPECT_EQ(got.Value->PauseCode, "@PAUSE@");
@@ -67,20 +69,20 @@ struct Setting {
 };
 
 const Setting kSettings[] = {
-    {"BBSTYPE LOCAL", Changed([](ControlFile& c) { c.Type = BbsType::Local; })},
-    {"BBSTYPE QUICK", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; })},
-    {"BBSTYPE RBBS", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; })},
-    {"BBSTYPE DORINFO1", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; })},
-    {"BBSTYPE PCB12", Changed([](ControlFile& c) { c.Type = BbsType::Pcb12; })},
-    {"BBSTYPE PCB14", Changed([](ControlFile& c) { c.Type = BbsType::Pcb14; })},
-    {"BBSTYPE PCB15", Changed([](ControlFile& c) { c.Type = BbsType::Pcb15; })},
-    {"BBSTYPE WWIV", Changed([](ControlFile& c) { c.Type = BbsType::Wwiv; })},
-    {"BBSTYPE PHOENIX", Changed([](ControlFile& c) { c.Type = BbsType::Phoenix; })},
-    {"BBSTYPE DOORSYS", Changed([](ControlFile& c) { c.Type = BbsType::DoorSys; })},
-    {"BBSTYPE SPITFIRE", Changed([](ControlFile& c) { c.Type = BbsType::Spitfire; })},
-    {"BBSTYPE 2AM", Changed([](ControlFile& c) { c.Type = BbsType::TwoAm; })},
-    {"BBSTYPE TRIBBS", Changed([](ControlFile& c) { c.Type = BbsType::Tribbs; })},
-    {"BBSTYPE DOOR32", Changed([](ControlFile& c) { c.Type = BbsType::Door32; })},
+    {"BBSTYPE LOCAL", Changed([](ControlFile& c) { c.Type = BbsType::Local; c.TypeGiven = true; })},
+    {"BBSTYPE QUICK", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; c.TypeGiven = true; })},
+    {"BBSTYPE RBBS", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; c.TypeGiven = true; })},
+    {"BBSTYPE DORINFO1", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; c.TypeGiven = true; })},
+    {"BBSTYPE PCB12", Changed([](ControlFile& c) { c.Type = BbsType::Pcb12; c.TypeGiven = true; })},
+    {"BBSTYPE PCB14", Changed([](ControlFile& c) { c.Type = BbsType::Pcb14; c.TypeGiven = true; })},
+    {"BBSTYPE PCB15", Changed([](ControlFile& c) { c.Type = BbsType::Pcb15; c.TypeGiven = true; })},
+    {"BBSTYPE WWIV", Changed([](ControlFile& c) { c.Type = BbsType::Wwiv; c.TypeGiven = true; })},
+    {"BBSTYPE PHOENIX", Changed([](ControlFile& c) { c.Type = BbsType::Phoenix; c.TypeGiven = true; })},
+    {"BBSTYPE DOORSYS", Changed([](ControlFile& c) { c.Type = BbsType::DoorSys; c.TypeGiven = true; })},
+    {"BBSTYPE SPITFIRE", Changed([](ControlFile& c) { c.Type = BbsType::Spitfire; c.TypeGiven = true; })},
+    {"BBSTYPE 2AM", Changed([](ControlFile& c) { c.Type = BbsType::TwoAm; c.TypeGiven = true; })},
+    {"BBSTYPE TRIBBS", Changed([](ControlFile& c) { c.Type = BbsType::Tribbs; c.TypeGiven = true; })},
+    {"BBSTYPE DOOR32", Changed([](ControlFile& c) { c.Type = BbsType::Door32; c.TypeGiven = true; })},
     {"STATUS ON", Changed([](ControlFile& c) { c.StatusLine = true; })},
     {"STATUS OFF", Changed([](ControlFile& c) { c.StatusLine = false; })},
     {"COMPORT 2", Changed([](ControlFile& c) { c.ComPort = 2; })},

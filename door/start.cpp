@@ -82,6 +82,8 @@ Session StartSession(const std::vector<std::string>& args, const std::string& co
 
   Session s;
   s.Control = *ctl.Value;
+  if (!s.Control.TypeGiven && !cl.Local)
+    throw StartFailed("ERROR: " + controlName + cl.CtlSuffix + " names no BBSTYPE");
   s.Local = cl.Local || s.Control.Type == BbsType::Local;
 
   Caller caller;
@@ -110,13 +112,13 @@ Session StartSession(const std::vector<std::string>& args, const std::string& co
   } else {
     const std::filesystem::path where =
         cl.DropPath.empty() ? std::filesystem::current_path() : std::filesystem::path(cl.DropPath);
-    const auto drop = LoadDropFile(where, s.Control.Type, caller.Node);
+    const auto drop = LoadDropFile(where, s.Control.Type, cl.Node);
     if (!drop.Value) throw StartFailed(drop.Error);
     const DropInfo& d = *drop.Value;
     caller.FirstName = d.FirstName;
     caller.LastName = d.LastName;
     caller.Ansi = d.Ansi;
-    if (cl.Node <= 0 && d.Node > 0) caller.Node = d.Node;
+    if (cl.Node <= 0 && d.Node > 0) caller.Node = d.Node;  // the loader never leaves it 0
     o.MinutesAllowed = std::min(std::max(d.MinutesLeft, 0), s.Control.MaxTime);
     o.Utf8 = s.Control.Output == Charset::Utf8;
     if (ConnectionFor(d) == Connection::Socket) {

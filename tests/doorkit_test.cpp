@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartError{"STATUS MAYBE\r\nBBSTYPE DOORSYS\r\n", "ERROR: Invalid parameter"},
                       StartError{"BBSTYPE DOORSYS\r\n", "Cannot load DOOR.SYS"},
                       StartError{"BBSTYPE DORINFO1\r\n", "Can't open DORINFO"},
-                      StartError{"BBSTYPE WWIV\r\n", "Error in opening \"Chain.txt\""}));
+                      StartError{"BBSTYPE WWIV\r\n", "Error in opening \"Chain.txt\""},
+                      StartError{"BBSNAME Forgetful\r\n", "ERROR: zyr.ctl names no BBSTYPE"}));
 
 TEST_F(GameTest, ControlFileInAnyOrderWithBlankLinesGivesTheSameSession) {
   dir.Write("zyr.ctl", "\r\nMAXTIME 30\r\n\r\nSOMETHING ELSE\r\nBBSNAME Test BBS\r\n\r\nBBSTYPE DOOR32\r\n");

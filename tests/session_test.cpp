@@ -1,0 +1,349 @@
+// A caller's visit end to end: creation and login, the main menu, quitting and hanging up, the
+// bulletins, paging between two nodes, and many nodes at once in one directory.
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "tests/game_fixture.h"
+
+namespace gametest {
+namespace {
+
+using namespace std::chrono_literals;
+
+PlayerRecord StoredPlayer(int i) {
+  PlayerRecord p{};
+  p.FirstName.Set("First" + std::to_string(i));
+  p.LastName.Set("Last");
+  p.Alias.Set("Player" + std::to_string(i));
+  p.Race = 'H';
+  p.Sex = 'M';
+  p.Level = 1;
+  p.Planet = 1;
+  p.Experience = i;
+  return p;
+}
+
+void WriteUsers(harness::TempDir& dir, int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) {
+    const PlayerRecord p = StoredPlayer(i);
+    bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
+  }
+  dir.Write("users.dat", bytes);
+}
+
+TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
+  {
+    auto t = Caller("Ann Lee");
+    PassTitle(*t);
+    Create(*t, "vexa", 'F', 'V');
+    ToMainMenu(*t);
+    Quit(*t);
+  }
+  auto players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].Alias.Str(), "Vexa");  // first letter upper-cased
+  EXPECT_EQ(players[0].Race, 'V');
+  EXPECT_EQ(players[0].Sex, 'F');
+  EXPECT_EQ(players[0].Strength, 16);
+  EXPECT_EQ(players[0].Agility, 18);
+  EXPECT_EQ(static_cast<int>(players[0].MaxHitPoints), 30);
+  EXPECT_EQ(static_cast<int>(players[0].Credits), 200);
+  EXPECT_EQ(static_cast<int>(players[0].StreetFightsLeft), 15);
+  EXPECT_EQ(players[0].Armor.ArmorName.Str(), "None");
+  EXPECT_EQ(static_cast<int>(players[0].Armor.ArmorClass), 10);
+  EXPECT_EQ(players[0].Online, 0);
+
+  // The same names come straight in; another spelling is another caller.
+  {
+    auto t = Caller("Ann Lee");
+    PassTitle(*t);
+    ToMainMenu(*t);
+    Quit(*t);
+  }
+  EXPECT_EQ(Players().size(), 1u);
+  {
+    auto t = Caller("ann lee");
+    PassTitle(*t);
+    ASSERT_TRUE(t->WaitFor("Your name is not found in the record of current players."));
+  }
+  EXPECT_NE(dir.Read("log.dat").find("15 !Vexa is seen in the Milky Way galaxy."), std::string::npos);
+}
+
+TEST_F(GameTest, AliasTakenInAnotherCaseIsRefused) {
+  WriteUsers(dir, 3);
+  auto t = Caller("New Caller");
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  t->Type("PLAYER2\r");
+  ASSERT_TRUE(t->WaitFor("That alias is already taken, please try again!"));
+  t->Type("Player22  \r");  // trailing blanks go
+  ASSERT_TRUE(t->WaitFor("Are you satisfied with the name Player22?"));
+}
+
+TEST_F(GameTest, NinetyNinePlayersLetTheHundredthInThenTheGameIsFull) {
+  WriteUsers(dir, 99);
+  {
+    auto t = Caller("Number Hundred");
+    PassTitle(*t);
+    Create(*t, "Centurion");
+    ToMainMenu(*t);
+    Quit(*t);
+  }
+  ASSERT_EQ(Players().size(), 100u);
+  EXPECT_EQ(Players()[99].Alias.Str(), "Centurion");
+  for (const char* who : {"Number Hundred", "Someone Else"}) {
+    auto t = Caller(who);
+    PassTitle(*t);
+    ASSERT_TRUE(t->WaitFor("We are sorry, but the game is full.  Please try again later, or ask your"));
+    ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+    t->Send(" ");
+    ASSERT_TRUE(t->WaitExit());
+  }
+  EXPECT_EQ(Players().size(), 100u);
+  EXPECT_EQ(SlotsTaken(), 0);
+}
+
+TEST_F(GameTest, MainMenuIgnoresKeysOutsideItsSetAndRunsItsOwn) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  t->Type("jnvxz");
+  t->Send("c");
+  ASSERT_TRUE(t->WaitFor("Time left in this door: "));
+  EXPECT_TRUE(t->WaitFor("60 minutes") || t->WaitFor("59 minutes"));
+  // None of the ignored keys was echoed before the C.
+  EXPECT_TRUE(t->WaitFor("Your Command : C"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  t->Send("p");
+  ASSERT_TRUE(t->WaitForAt(24, 1, "[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  Quit(*t);
+}
+
+TEST_F(GameTest, HiddenHelpSequenceGivesTenThousandCredits) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  t->Send("h");
+  ASSERT_TRUE(t->WaitFor("The archives of the city library"));
+  // First key twice: nothing. Then the whole sequence with ? and stray keys between.
+  t->Type("XXZJ");
+  t->Type("XZ?KJ");  // keys are read in order; ? redraws without resetting
+  t->Send("q");
+  ASSERT_TRUE(t->WaitFor("THE CITY"));
+  Quit(*t);
+  EXPECT_EQ(static_cast<int>(Players()[0].Credits), 200 + 10000);
+}
+
+TEST_F(GameTest, QuitAtTheTitleLeavesNoTraceButTheBulletins) {
+  auto t = Caller("Ann Lee");
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Running On: Test BBS"));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitExit());
+  EXPECT_FALSE(dir.Exists("users.dat"));
+  EXPECT_EQ(SlotsTaken(), 0);
+  ASSERT_TRUE(dir.Exists("SCORES.ASC"));
+  EXPECT_TRUE(dir.Exists("SCORES.ANS"));
+}
+
+TEST_F(GameTest, HangUpDuringCreationWritesNothing) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  t->Type("Zork\r");
+  ASSERT_TRUE(t->WaitFor("Are you satisfied with the name"));
+  t->HangUp();
+  ASSERT_TRUE(t->WaitExit());
+  EXPECT_TRUE(Players().empty());
+  EXPECT_EQ(SlotsTaken(), 0);
+}
+
+TEST_F(GameTest, HangUpMidGameSavesAndFreesTheSlot) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  EXPECT_EQ(SlotsTaken(), 1);
+  EXPECT_EQ(Players()[0].Online, 1);
+  EXPECT_EQ(Players()[0].PageCode, 1);
+  t->Send("h");
+  ASSERT_TRUE(t->WaitFor("The archives of the city library"));
+  t->Type("XZJq");
+  ASSERT_TRUE(t->WaitFor("THE CITY"));
+  t->HangUp();
+  ASSERT_TRUE(t->WaitExit());
+  const auto players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(static_cast<int>(players[0].Credits), 10200);
+  EXPECT_EQ(players[0].Online, 0);
+  EXPECT_EQ(players[0].PageCode, 0);
+  EXPECT_EQ(SlotsTaken(), 0);
+}
+
+TEST_F(GameTest, BulletinsListTheCharactersByExperience) {
+  WriteUsers(dir, 12);
+  auto t = Caller("First3 Last");  // an existing player: straight in
+  PassTitle(*t);
+  ToMainMenu(*t);
+  Quit(*t);
+  const std::string plain = dir.Read("SCORES.ASC");
+  EXPECT_LT(plain.find("Player12"), plain.find("Player11"));
+  EXPECT_EQ(plain.find("Player2 "), std::string::npos);  // only the top ten
+  EXPECT_NE(plain.find("  \xB3  10.  Player3 "), std::string::npos);
+  EXPECT_NE(dir.Read("SCORES.ANS").find("Player12"), std::string::npos);
+}
+
+TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
+  auto a = Caller("Ann Lee", 1);
+  PassTitle(*a);
+  Create(*a, "Alpha");
+  ToMainMenu(*a);
+  auto b = Caller("Bob Kay", 2);
+  PassTitle(*b);
+  Create(*b, "Bravo");
+  ToMainMenu(*b);
+  EXPECT_EQ(SlotsTaken(), 2);
+
+  a->Send("t");
+  ASSERT_TRUE(a->WaitFor("Page Which User? :"));
+  a->Type("br\r");
+  ASSERT_TRUE(a->WaitFor("Do you mean Bravo?"));
+  a->Send("y");
+  ASSERT_TRUE(a->WaitFor("Enter up to three lines of text below to send to other node."));
+  a->Type("Meet me at the bar.\r\rBring credits.\r");
+  ASSERT_TRUE(a->WaitFor("Your page has been sent."));
+
+  b->Send("?");  // the next menu draw picks the page up
+  ASSERT_TRUE(b->WaitFor("INCOMING PAGE!"));
+  ASSERT_TRUE(b->WaitFor("ALPHA has sent you the following message:"));
+  EXPECT_TRUE(b->WaitFor("Meet me at the bar."));
+  EXPECT_TRUE(b->WaitFor("Bring credits."));
+  b->Send("d");
+  ASSERT_TRUE(b->WaitFor("Your Command :"));
+  EXPECT_FALSE(dir.Exists("!2.pag"));
+
+  // No match among those online.
+  a->Send(" ");
+  ASSERT_TRUE(a->WaitFor("Your Command :"));
+  a->Send("t");
+  ASSERT_TRUE(a->WaitFor("Page Which User? :"));
+  a->Type("zz\r");
+  ASSERT_TRUE(a->WaitFor("Sorry, unable to locate a match from available online players."));
+  a->Send(" ");
+  Quit(*a);
+  Quit(*b);
+  EXPECT_EQ(SlotsTaken(), 0);
+}
+
+TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
+  auto a = Caller("Ann Lee", 1);
+  PassTitle(*a);
+  Create(*a, "Alpha");
+  ToMainMenu(*a);
+  auto b = Caller("Bob Kay", 2);
+  PassTitle(*b);
+  Create(*b, "Bravo");
+  ToMainMenu(*b);
+  dir.Write("!2.pag", "BRAVO\r\nSOMEONE\r\nhi\r\n\r\n\r\n");
+  a->Send("t");
+  ASSERT_TRUE(a->WaitFor("Page Which User? :"));
+  a->Type("bravo\r");
+  a->Send("y");
+  ASSERT_TRUE(a->WaitFor("That user is busy at the moment.  Please try again in a few minutes."));
+}
+
+TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
+  auto a = Caller("Ann Lee", 1);
+  PassTitle(*a);
+  Create(*a, "Alpha", 'F', 'K');
+  ToMainMenu(*a);
+  a->Send("o");
+  ASSERT_TRUE(a->WaitFor("Fighters Currently Online"));
+  ASSERT_TRUE(a->WaitFor(" 1. Alpha"));
+  EXPECT_TRUE(a->WaitFor("Klingon"));
+}
+
+// Many nodes log in and out at once in one directory: no slot is ever held twice, no record is
+// lost or overwritten, and every arrival is in the news.
+TEST_F(GameTest, ManyNodesAtOnceNeverShareASlotOrARecord) {
+  constexpr int kNodes = 8;
+  std::vector<std::unique_ptr<Terminal>> nodes;
+  for (int n = 1; n <= kNodes; ++n) nodes.push_back(Caller("Caller" + std::to_string(n) + " Smith", n));
+  // Every node goes through the title and creation step by step, all interleaved.
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  for (auto& t : nodes) t->Send(" ");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Running On: Test BBS"));
+  for (auto& t : nodes) t->Send("c");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  for (int n = 0; n < kNodes; ++n) nodes[n]->Send("Fighter" + std::to_string(n + 1) + "\r");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Are you satisfied with the name"));
+  for (auto& t : nodes) t->Send("y");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("What is the sex of this character"));
+  for (auto& t : nodes) t->Send("m");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Are you sure this character is"));
+  for (auto& t : nodes) t->Send("y");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Please choose :"));
+  for (auto& t : nodes) t->Send("c");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Are you sure you want to play a"));
+  for (auto& t : nodes) t->Send("y");  // all append at once
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Your character is all set"));
+  for (auto& t : nodes) t->Send(" ");
+  for (auto& t : nodes) ToMainMenu(*t);
+
+  // All playing: eight records, eight distinct slots, each marked in page.dat.
+  auto players = Players();
+  ASSERT_EQ(players.size(), static_cast<std::size_t>(kNodes));
+  std::set<int> slots;
+  std::set<std::string> aliases;
+  for (const auto& p : players) {
+    EXPECT_EQ(p.Online, 1);
+    slots.insert(p.PageCode);
+    aliases.insert(p.Alias.Str());
+    EXPECT_EQ(p.FirstName.Str().substr(0, 6), "Caller");
+  }
+  EXPECT_EQ(slots.size(), static_cast<std::size_t>(kNodes));
+  EXPECT_EQ(aliases.size(), static_cast<std::size_t>(kNodes));
+  EXPECT_EQ(SlotsTaken(), kNodes);
+
+  // Half quit and come back while the others quit: all at once again.
+  for (auto& t : nodes) t->Send("q");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("Are you sure you want to quit the game?"));
+  for (auto& t : nodes) t->Send("y");
+  for (auto& t : nodes) ASSERT_TRUE(t->WaitExit());
+  std::vector<std::unique_ptr<Terminal>> again;
+  for (int n = 1; n <= kNodes; n += 2) again.push_back(Caller("Caller" + std::to_string(n) + " Smith", n));
+  for (auto& t : again) PassTitle(*t);
+  for (auto& t : again) ToMainMenu(*t);
+  for (auto& t : again) Quit(*t);
+
+  players = Players();
+  ASSERT_EQ(players.size(), static_cast<std::size_t>(kNodes));
+  for (int n = 1; n <= kNodes; ++n) {
+    const auto it = std::find_if(players.begin(), players.end(), [&](const PlayerRecord& p) {
+      return p.FirstName.Str() == "Caller" + std::to_string(n);
+    });
+    ASSERT_NE(it, players.end()) << n;
+    EXPECT_EQ(it->Online, 0);
+    EXPECT_EQ(it->PageCode, 0);
+  }
+  EXPECT_EQ(SlotsTaken(), 0);
+  const std::string log = dir.Read("log.dat");
+  for (int n = 1; n <= kNodes; ++n) {
+    const std::string arrival = "15 !Fighter" + std::to_string(n) + " is seen in the Milky Way galaxy.";
+    std::size_t count = 0;
+    for (auto pos = log.find(arrival); pos != std::string::npos; pos = log.find(arrival, pos + 1)) ++count;
+    EXPECT_EQ(count, n % 2 == 1 ? 2u : 1u) << arrival;
+  }
+}
+
+}  // namespace
+}  // namespace gametest
