@@ -112,6 +112,17 @@ TEST(Harness, TypedKeysArriveInOrderOneByteAtATime) {
   EXPECT_EQ(t->WaitExit(), 0);
 }
 
+TEST(Harness, RawWaitLooksOnlyPastTheMark) {
+  auto t = Terminal::Start(Shell("printf 'prompt> '; read x; printf 'prompt> '"));
+  ASSERT_TRUE(t->WaitForRaw("prompt> "));
+  const size_t mark = t->RawOutput().size();
+  t->Send("\r");
+  ASSERT_TRUE(t->WaitForRaw("prompt> ", harness::kWait, mark));
+  // Had the wait looked before the mark it would have ended at once, before the second prompt.
+  const std::string& raw = t->RawOutput();
+  EXPECT_EQ(raw.find("prompt> ", raw.find("prompt> ") + 1), mark + 2) << raw;
+}
+
 TEST(Harness, CallerOnAnInheritedSocket) {
   Launch launch = Shell(
       R"(printf '\377\373\001hi' >&3; printf 'local console'; read x <&3; printf 'got:%s' "$x" >&3; )"
@@ -171,6 +182,18 @@ TEST(Harness, ChildGetsItsDirectorySizeAndAPlainEnvironment) {
   EXPECT_TRUE(t->WaitFor("[" + dir.path().string() + "][C][xterm][unset][x]"));
   EXPECT_TRUE(t->WaitFor("10 120"));
   EXPECT_THROW(t->Row(11), std::out_of_range);
+}
+
+TEST(Harness, WaitsEndWhileTheProgramFloodsItsOutput) {
+  Launch launch;
+  launch.Argv = {"yes", "flood"};
+  auto t = Terminal::Start(launch);
+  t->PumpFor(std::chrono::milliseconds(200));
+  EXPECT_NE(t->RawOutput().find("flood\r\nflood"), std::string::npos);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(t->WaitFor("never shown", std::chrono::milliseconds(200)));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(t->Running());
 }
 
 TEST(Harness, FailedWaitShowsTheScreen) {

@@ -313,9 +313,12 @@ void Terminal::SendReplies(harness::Screen& screen, int fd) {
   }
 }
 
+// Reads are bounded per call so that a program that floods its output cannot hold a wait forever.
+constexpr int kReadsPerPump = 16;
+
 void Terminal::ReadPty() {
   char buf[65536];
-  while (master_ >= 0 && !ptyEnded_) {
+  for (int reads = 0; reads < kReadsPerPump && master_ >= 0 && !ptyEnded_; ++reads) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return;
@@ -338,7 +341,7 @@ void Terminal::ReadPty() {
 
 void Terminal::ReadSocket() {
   char buf[65536];
-  while (callerSocket_ >= 0 && !socketEnded_) {
+  for (int reads = 0; reads < kReadsPerPump && callerSocket_ >= 0 && !socketEnded_; ++reads) {
     const ssize_t n = recv(callerSocket_, buf, sizeof buf, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return;
@@ -402,12 +405,19 @@ Terminal::PumpResult Terminal::PumpUntil(Clock::time_point deadline) {
 
 void Terminal::Pump() { PumpUntil(Clock::now()); }
 
+void Terminal::PumpFor(std::chrono::milliseconds duration) {
+  const auto deadline = Clock::now() + duration;
+  while (PumpUntil(deadline) == PumpResult::Progress && Clock::now() < deadline) {
+  }
+}
+
 template <typename Done>
 bool Terminal::WaitUntil(Done done, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (done()) return true;
-    if (PumpUntil(deadline) != PumpResult::Progress) return done();
+    // A program that never stops writing must not keep the wait going past its deadline.
+    if (PumpUntil(deadline) != PumpResult::Progress || Clock::now() >= deadline) return done();
   }
 }
 
@@ -439,8 +449,10 @@ bool Terminal::WaitForAt(int row, int col, std::string_view text,
   return false;
 }
 
-bool Terminal::WaitForRaw(std::string_view bytes, std::chrono::milliseconds timeout) {
-  if (WaitUntil([&] { return callerRaw_.find(bytes) != std::string::npos; }, timeout)) return true;
+bool Terminal::WaitForRaw(std::string_view bytes, std::chrono::milliseconds timeout, size_t from) {
+  if (WaitUntil([&] { return callerRaw_.find(bytes, from) != std::string::npos; }, timeout)) {
+    return true;
+  }
   const std::string_view raw(callerRaw_);
   Report("bytes \"" + Escaped(bytes) + "\" in the output (last bytes: \"" +
              Escaped(raw.substr(raw.size() > 400 ? raw.size() - 400 : 0)) + "\")",

@@ -65,12 +65,16 @@ class Terminal {
   // Waits until the cells from (row, col) read `text`.
   bool WaitForAt(int row, int col, std::string_view text,
                  std::chrono::milliseconds timeout = kWait);
-  // Waits until the caller has received `bytes` (anywhere in RawOutput).
-  bool WaitForRaw(std::string_view bytes, std::chrono::milliseconds timeout = kWait);
+  // Waits until the caller has received `bytes` at or after offset `from` of RawOutput (take
+  // RawOutput().size() before a key to wait for what that key brings).
+  bool WaitForRaw(std::string_view bytes, std::chrono::milliseconds timeout = kWait,
+                  size_t from = 0);
   // Waits until `text` is on the local console's screen.
   bool WaitForLocal(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Reads whatever output is ready, without waiting.
   void Pump();
+  // Keeps reading output for `duration`, or until the program has ended and its output is read.
+  void PumpFor(std::chrono::milliseconds duration);
 
   // The caller's screen; rows and columns are 1-based.
   std::string Row(int row) const { return caller_->Row(row); }
