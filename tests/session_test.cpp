@@ -2,9 +2,11 @@
 // bulletins, paging between two nodes, and many nodes at once in one directory.
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <set>
 #include <thread>
 
+#include "common/gamefiles.h"
 #include "tests/game_fixture.h"
 
 namespace gametest {
@@ -270,6 +272,33 @@ TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
   ASSERT_TRUE(a->WaitFor("Fighters Currently Online"));
   ASSERT_TRUE(a->WaitFor(" 1. Alpha"));
   EXPECT_TRUE(a->WaitFor("Klingon"));
+}
+
+TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
+  WriteUsers(dir, 3);
+  skarn::GameDir files(dir.path());
+  std::promise<void> locked, release;
+  std::thread holder([&] {
+    files.WithExclusive("users.dat", [&](skarn::LockedFile&) {
+      locked.set_value();
+      release.get_future().wait();
+    });
+  });
+  locked.get_future().wait();
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  const bool stopped = t->WaitFor(
+      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
+  release.set_value();
+  holder.join();
+  ASSERT_TRUE(stopped);
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send("\r");
+  const auto status = t->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(Players().size(), 3u);  // nothing written, nothing lost
+  EXPECT_TRUE(dir.Exists("SCORES.ASC"));
 }
 
 // Many nodes log in and out at once in one directory: no slot is ever held twice, no record is
