@@ -1,0 +1,170 @@
+// Main-menu K: the armour shop, kept by a Klingon who wanted to be a warrior instead.
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/errors.h"
+#include "game/city/city.h"
+#include "game/city/numbers.h"
+#include "game/city/say.h"
+#include "game/multinode/paging.h"
+
+namespace skarn {
+namespace {
+
+struct Command {
+  char Key;
+  void (*Run)(Session&);
+};
+constexpr Command kCommands[] = {{'L', ListArmour}, {'B', BuyArmour}, {'S', SellArmour}};
+
+std::vector<ArmorRecord> LoadArmour(const GameDir& files) {
+  const auto bytes = files.ReadFile(ArmorFileName);
+  if (!bytes) throw FileError("File not found: " + std::string(ArmorFileName));
+  return ReadRecords<ArmorRecord>(std::span<const char>(bytes->data(), bytes->size())).Records;
+}
+
+std::vector<ArmorRecord> ShowArmourList(Session& s) {
+  door::Door& line = s.Line;
+  std::vector<ArmorRecord> suits = LoadArmour(s.Files);
+  line.ClearScreen();
+  SetColor(line, 15);
+  line.WriteLine("Armor Name                 Armor Class     Cost");
+  SetColor(line, 14);
+  line.WriteLine(std::string(52, '-'));
+  SetColor(line, 11);
+  for (std::size_t i = 0; i < suits.size(); ++i) {
+    const ArmorRecord& a = suits[i];
+    line.Write(ListNumber(static_cast<int>(i + 1)) + a.ArmorName.Str());
+    AtColumn(line, 28);
+    // A space where a negative class has its sign, so the digits line up.
+    line.Write((a.ArmorClass >= 0 ? " " : "") + std::to_string(a.ArmorClass));
+    AtColumn(line, 44);
+    line.WriteLine(std::to_string(a.ArmorCost));
+  }
+  return suits;
+}
+
+}  // namespace
+
+void ArmourShop(Session& s) {
+  door::Door& line = s.Line;
+  for (;;) {
+    CheckIncomingPage(s);
+    line.ClearScreen();
+    ShowScreen(line, s.Files, 'k');
+    SetColor(line, 15);
+    line.Write("Your Command : ");
+    SetColor(line, 11);
+    const char key = ReadKeyOf(line, "?BLQS");
+    line.WriteLine(std::string(1, key));
+    BlankLines(line, 1);
+    if (key == 'Q') return;
+    for (const Command& c : kCommands)
+      if (c.Key == key) c.Run(s);
+  }
+}
+
+void ListArmour(Session& s) {
+  ShowArmourList(s);
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+}
+
+void BuyArmour(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (WearsArmor(p)) {
+    SayLines(line, 12,
+             {"  Regulations require that any given citizen may own only one suit of",
+              "armor at any given time.  You must sell your current armor before you can",
+              "buy new armor."});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  const std::vector<ArmorRecord> suits = ShowArmourList(s);
+  BlankLines(line, 1);
+  SetColor(line, 14);
+  line.Write("Buy which set of armor? (");
+  SetColor(line, 15);
+  line.Write("0 Quits");
+  SetColor(line, 14);
+  line.Write(") : ");
+  SetColor(line, 15);
+  const std::string typed = line.ReadLine();
+  BlankLines(line, 1);
+  if (typed == "0") return;
+  const std::optional<std::int32_t> n = ParseInt32(typed);
+  if (!n || *n < 1 || static_cast<std::size_t>(*n) > suits.size()) {
+    SaySpeech(line, 14,
+              {"  You blasted fool!  You can not even speak your own language!  If you",
+               "want to buy a blasted set of armor then identify it by the correct", "number!"});
+    BlankLines(line, 1);
+    SayLines(line, 10,
+             {"  This clerk is obviously not very patient with her customers.  Next time",
+              "make sure you enter a valid number."});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  const ArmorRecord& chosen = suits[static_cast<std::size_t>(*n - 1)];
+  if (p.Credits < chosen.ArmorCost) {
+    SayLines(line, 10,
+             {"  The Klingon clerk punches up your credit information and sees that you",
+              "have come up a bit short."});
+    BlankLines(line, 1);
+    const std::string last =
+        std::string("how many credits ") + (p.Sex == 'M' ? "he" : "she") + " has!";
+    SaySpeech(line, 14,
+              {"  You idiot!  You do not have that many credits.  I could have been a",
+               "great warrior.  I could have fought with my brother in the Fr'ahq War.",
+               "But instead I am dealing with an idiot like you who does not even know", last});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  p.Credits -= chosen.ArmorCost;
+  p.Armor = chosen;
+  SayLines(
+      line, 10,
+      {"  The saleswoman grabs the requested armor from the rack and slams it",
+       "in front of you.  You quickly transfer the proper credits into your store", "account."});
+  BlankLines(line, 1);
+  SaySpeech(line, 14,
+            {"  Here is your armor!  Now why don't you get the heck out of here and",
+             "leave me alone.  This is the worst job in the universe!"});
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+void SellArmour(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (!WearsArmor(p)) {
+    SetColor(line, 12);
+    line.WriteLine("You do not have any armor to sell.");
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  const std::int32_t price = p.Armor.ArmorCost / 2;
+  SayNumberLine(line, 11, "The clerk offers you ", price, " credits.");
+  BlankLines(line, 1);
+  SetColor(line, 14);
+  line.Write("Sell your ");
+  SetColor(line, 11);
+  line.Write(p.Armor.ArmorName.View());
+  SetColor(line, 14);
+  line.Write("? ");
+  if (AskYesNo(line) == 'N') return;
+  p.Credits += price;
+  SetNoArmor(p.Armor);
+  SayLines(line, 10,
+           {"  The saleswoman snatches the armor away from you, then transfers the agreed",
+            "upon amount of credits into your account."});
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+}  // namespace skarn

@@ -1,0 +1,476 @@
+// The fight as the caller sees it: the combat menu, the texts of every strike and the endings.
+#include <string>
+
+#include "common/console.h"
+#include "game/city/combat.h"
+#include "game/session/session.h"
+
+namespace skarn {
+namespace {
+
+constexpr std::string_view kCombatKeys = "?KPRSUX";
+
+void Lines(door::Door& line, std::initializer_list<std::string_view> lines) {
+  for (std::string_view l : lines) line.WriteLine(l);
+}
+
+void Number(door::Door& line, int textColour, long long n) {
+  SetColor(line, 15);
+  line.Write(std::to_string(n));
+  SetColor(line, textColour);
+}
+
+void MenuLine(door::Door& line, char key, std::string_view label) {
+  SetColor(line, 14);
+  line.Write("[");
+  SetColor(line, 15);
+  line.Write(std::string(1, key));
+  SetColor(line, 14);
+  line.Write("] ");
+  SetColor(line, 11);
+  line.WriteLine(label);
+}
+
+void LabelValue(door::Door& line, std::string_view label, std::string_view value) {
+  SetColor(line, 14);
+  line.Write(label);
+  SetColor(line, 15);
+  line.Write(": ");
+  SetColor(line, 11);
+  line.WriteLine(value);
+}
+
+void ShowFullMenu(Session& s, const FightState& fight, const MonsterRecord& opponent) {
+  door::Door& line = s.Line;
+  SetColor(line, 15);
+  line.WriteLine("Combat");
+  SetColor(line, 14);
+  line.WriteLine("------");
+  BlankLines(line, 1);
+  LabelValue(line, "Opponent ", opponent.Name.View());
+  BlankLines(line, 1);
+  MenuLine(line, 'P', "Punch Opponent");
+  MenuLine(line, 'K', "Kick Opponent");
+  MenuLine(line, 'U', "Use Weapon");
+  if (!fight.PlayerSpecialSpent) MenuLine(line, 'S', SpecialMoveName(s.CurrentPlayer.Race));
+  MenuLine(line, 'R', "Run Away");
+  MenuLine(line, 'X', "Expert Toggle");
+  BlankLines(line, 1);
+  LabelValue(line, "Opponent HitPoints ", std::to_string(opponent.HitPoints));
+  LabelValue(line, "Your Hitpoints     ", std::to_string(s.CurrentPlayer.HitPoints));
+  BlankLines(line, 1);
+  SetColor(line, 15);
+  line.Write("Your Command : ");
+  SetColor(line, 11);
+}
+
+void ShowExpertPrompt(Session& s, const FightState& fight, const MonsterRecord& opponent) {
+  door::Door& line = s.Line;
+  SetColor(line, 15);
+  line.Write("(");
+  SetColor(line, 10);
+  line.Write(std::to_string(s.CurrentPlayer.HitPoints));
+  SetColor(line, 15);
+  line.Write("/");
+  SetColor(line, 12);
+  line.Write(std::to_string(opponent.HitPoints));
+  SetColor(line, 15);
+  line.Write(") ");
+  SetColor(line, 14);
+  line.Write("[");
+  SetColor(line, 11);
+  line.Write("P, K, U, ");
+  if (!fight.PlayerSpecialSpent) line.Write("S, ");
+  line.Write("R, X, ?");
+  SetColor(line, 14);
+  line.Write("] ");
+  SetColor(line, 15);
+  line.Write(": ");
+}
+
+// Keys outside the menu are ignored, but the hidden sequence's letters move its state.
+char ReadCombatKey(Session& s, FightState& fight, MonsterRecord& opponent) {
+  for (;;) {
+    int key = s.Line.ReadKey();
+    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    if (key <= 0 || key > 255) continue;
+    const char c = static_cast<char>(key);
+    if (kCombatKeys.find(c) != std::string_view::npos) return c;
+    for (int which = 0; which < 3; ++which) {
+      if (c != s.Hidden.Combat[which]) continue;
+      const CheatStep step = HiddenSequenceKey(fight.CheatState, which);
+      fight.CheatState = step.State;
+      if (step.ZeroOpponent) opponent.HitPoints = 0;
+      break;
+    }
+  }
+}
+
+void Refusal(door::Door& line, std::string_view text) {
+  SetColor(line, 12);
+  line.Write(text);
+  BlankLines(line, 2);
+  Pause(line);
+  BlankLines(line, 2);
+}
+
+void Shout(door::Door& line, std::string_view move) {
+  SetColor(line, 13);
+  line.WriteLine(UpperCase(move) + "!");
+  BlankLines(line, 1);
+}
+
+void ShowPlayerStrike(Session& s, const StrikeResult& r) {
+  door::Door& line = s.Line;
+  const std::string weapon = s.CurrentPlayer.Weapon.WeaponName.Str();
+  if (r.Kind == Strike::Special) Shout(line, SpecialMoveName(s.CurrentPlayer.Race));
+  if (r.Hit) {
+    SetColor(line, 10);
+    switch (r.Kind) {
+      case Strike::Punch:
+        line.Write("You jab quickly into your opponent's face, causing ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" damage.");
+        break;
+      case Strike::Kick:
+        line.Write("Faking a jab, you kick your opponent soundly in the chest for ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" damage.");
+        break;
+      case Strike::Weapon:
+        line.Write("Using your " + weapon + ", you knock your opponent for ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" damage.");
+        break;
+      case Strike::Special:
+        line.Write("Your special move finds it's mark, causing a crushing ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" points damage.");
+        break;
+    }
+    BlankLines(line, 1);
+    if (r.MadeDizzy) {
+      SetColor(line, 12);
+      line.WriteLine("HE IS DIZZY!  FINISH HIM!");
+      BlankLines(line, 1);
+    }
+    return;
+  }
+  SetColor(line, 14);
+  switch (r.Kind) {
+    case Strike::Punch:
+      line.WriteLine("You jab skillfully, but your opponent is swift and dodges.");
+      break;
+    case Strike::Kick:
+      line.WriteLine("Your kick misses badly, and you almost lose your balance.");
+      break;
+    case Strike::Weapon:
+      line.WriteLine("You need more practice with that " + weapon + ".  You miss.");
+      break;
+    case Strike::Special:
+      line.WriteLine("Your special move looks impressive.  Your opponent dodges, however.");
+      break;
+  }
+  BlankLines(line, 1);
+}
+
+std::string WithArticle(std::string_view name) {
+  const char first = name.empty() ? ' ' : UpperCase(name.substr(0, 1))[0];
+  const bool vowel = std::string_view("AEIOU").find(first) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(name);
+}
+
+void ShowOpponentStrike(Session& s, const MonsterRecord& opponent, const StrikeResult& r) {
+  door::Door& line = s.Line;
+  const std::string weapon = opponent.WeaponName.Str();
+  if (r.Kind == Strike::Special) Shout(line, opponent.SpecialName.View());
+  if (r.Hit) {
+    SetColor(line, 10);
+    switch (r.Kind) {
+      case Strike::Punch:
+        line.Write("Your opponnet's quick jab smacks you squarely for ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" damage.");
+        break;
+      case Strike::Kick:
+        line.Write("You find yourself kicked in the head.  You lose ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" hitpoints.");
+        break;
+      case Strike::Weapon:
+        line.Write("Attacking with " + WithArticle(weapon) + ", your opponent does ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" damage.");
+        break;
+      case Strike::Special:
+        line.Write("You are nailed by your opponent's special move, for ");
+        Number(line, 10, r.Damage);
+        line.WriteLine(" damage.");
+        break;
+    }
+    BlankLines(line, 1);
+    if (r.MadeDizzy) {
+      SetColor(line, 12);
+      line.WriteLine("OH NO!  YOU ARE SUDDENLY DIZZY!");
+      BlankLines(line, 1);
+    }
+    return;
+  }
+  SetColor(line, 14);
+  switch (r.Kind) {
+    case Strike::Punch:
+      line.WriteLine("Your opponent jabs at you viciously, but misses.");
+      break;
+    case Strike::Kick:
+      line.WriteLine("Your opponent's skillful kick barely misses your head.");
+      break;
+    case Strike::Weapon:
+      // Always "a" here, whatever the weapon's first letter.
+      line.WriteLine("Attacking with a " + weapon + ", your opponent misses the mark.");
+      break;
+    case Strike::Special:
+      line.WriteLine("You dodge just in time to avoid your opponent's special move.");
+      break;
+  }
+  BlankLines(line, 1);
+}
+
+void Answer(Session& s, FightState& fight, const MonsterRecord& opponent) {
+  if (fight.OpponentDizzy() || fight.OpponentDead) return;
+  ShowOpponentStrike(s, opponent, OpponentStrike(fight, s.CurrentPlayer, opponent, s.Rng));
+}
+
+void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  SetColor(line, 11);
+  line.Write("You won ");
+  Number(line, 11, opponent.Credits);
+  line.WriteLine(" credits.");
+  if (!capExperience || p.Experience < ExperienceCap(s.CurrentPlanet.MonsterTier)) {
+    SetColor(line, 11);
+    line.Write("You gain ");
+    Number(line, 11, opponent.ExperienceAward);
+    line.WriteLine(" experience points.");
+    BlankLines(line, 1);
+    p.Experience += static_cast<std::int32_t>(opponent.ExperienceAward);
+  } else if (!p.InStarship) {
+    BlankLines(line, 1);
+    SetColor(line, 12);
+    Lines(line, {"  Oddly enough, you do not feel any wiser in the ways of battle.  It would",
+                 "appear you have learned all you can from this planet.  It may be time to",
+                 "request advancement and push on to the next planet.  You feel you are ready."});
+    BlankLines(line, 1);
+  }
+  p.Credits += opponent.Credits;
+  ++p.Wins;
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+void BlackRageFinish(Session& s, FightState& fight, const MonsterRecord& opponent) {
+  door::Door& line = s.Line;
+  SetColor(line, 13);
+  line.WriteLine("BLACK RAGE!!");
+  BlankLines(line, 1);
+  SetColor(line, 11);
+  Lines(line, {"  You feel the anger swell up inside of you as you look at Lord Knull smirk",
+               "down at your broken body.  Every world he has burned, every friend he has",
+               "taken from you, comes back to you at once.  With a roar you did not know",
+               "you had in you, you rise from the floor and drive him back across the hall,",
+               "blow after blow, until his armour cracks and he falls to his knees.  Lord",
+               "Knull reaches for his belt, and a thin green beam wraps itself around him.",
+               "For a moment he hangs in the air, his face twisted in disbelief, and then",
+               "the beam folds in on itself and he is gone.  Nothing is left of him but a",
+               "scorched mark on the floor.  The Skarnoth will never recover from this",
+               "attack.  You are a true hero!"});
+  BlankLines(line, 1);
+  Pause(line);
+  BlankLines(line, 2);
+  PlayerRecord& p = s.CurrentPlayer;
+  SetColor(line, 11);
+  line.Write("You won ");
+  Number(line, 11, opponent.Credits);
+  line.WriteLine(" credits.");
+  SetColor(line, 11);
+  line.Write("You gain ");
+  Number(line, 11, opponent.ExperienceAward);
+  line.WriteLine(" experience points.");
+  BlankLines(line, 1);
+  p.Experience += static_cast<std::int32_t>(opponent.ExperienceAward);
+  p.Credits += opponent.Credits;
+  ++p.Wins;
+  BlankLines(line, 1);
+  Pause(line);
+  fight.OpponentDead = true;
+}
+
+void Attack(Session& s, FightState& fight, MonsterRecord& opponent, Strike kind) {
+  if (fight.Mode.FinalFight && s.CurrentPlayer.HitPoints < 2) {
+    BlackRageFinish(s, fight, opponent);
+    return;
+  }
+  if (fight.PlayerDizzy()) {
+    SetColor(s.Line, 12);
+    s.Line.WriteLine("YOU ARE TOO DIZZY TO FIGHT!");
+    BlankLines(s.Line, 1);
+  } else {
+    ShowPlayerStrike(s, PlayerStrike(fight, s.CurrentPlayer, opponent, kind, s.Rng));
+  }
+  Answer(s, fight, opponent);
+  if (!s.CurrentPlayer.ExpertMode) {
+    Pause(s.Line);
+    BlankLines(s.Line, 2);
+  }
+}
+
+void RunAway(Session& s, FightState& fight, const MonsterRecord& opponent) {
+  door::Door& line = s.Line;
+  const bool expert = s.CurrentPlayer.ExpertMode;
+  if (s.CurrentPlayer.Race == 'K') {
+    SetColor(line, 10);
+    Lines(line, {"  A Klingon Warrior would never run from a battle.  Even the mere",
+                 "suggestion of running like a coward makes you sick to your stomach."});
+    BlankLines(line, 1);
+    if (!expert) Pause(line);
+    return;
+  }
+  if (fight.Mode.FinalFight) {
+    SetColor(line, 10);
+    Lines(line, {"  You think about running like a coward, but then decide that you have",
+                 "spent your entire life looking for Lord Knull and you are not about to",
+                 "let him get away now!"});
+    BlankLines(line, 1);
+    if (!expert) Pause(line);
+    return;
+  }
+  if (TryToRun(fight, s.CurrentPlayer, s.Rng)) return;
+  SetColor(line, 14);
+  line.WriteLine("You are unable to find a way to escape.");
+  Answer(s, fight, opponent);
+  if (!expert) Pause(line);
+  BlankLines(line, 2);
+}
+
+void Round(Session& s, FightState& fight, MonsterRecord& opponent) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (!p.ExpertMode || fight.ShowFullMenu) {
+    fight.ShowFullMenu = false;
+    ShowFullMenu(s, fight, opponent);
+  } else {
+    ShowExpertPrompt(s, fight, opponent);
+  }
+  const char key = ReadCombatKey(s, fight, opponent);
+  line.WriteLine(std::string(1, key));
+  BlankLines(line, 1);
+  switch (key) {
+    case 'S':
+      if (fight.PlayerSpecialSpent) {
+        Refusal(line, "You have already used your special move this match.");
+      } else {
+        Attack(s, fight, opponent, Strike::Special);
+      }
+      break;
+    case 'U':
+      if (p.Weapon.WeaponName == std::string_view("None")) {
+        Refusal(line, "You no not have a weapon yet.  Buy one from Weapons World.");
+      } else {
+        Attack(s, fight, opponent, Strike::Weapon);
+      }
+      break;
+    case 'P':
+      Attack(s, fight, opponent, Strike::Punch);
+      break;
+    case 'K':
+      Attack(s, fight, opponent, Strike::Kick);
+      break;
+    case 'X':
+      p.ExpertMode = p.ExpertMode ? 0 : 1;
+      break;
+    case '?':
+      fight.ShowFullMenu = true;
+      break;
+    case 'R':
+      RunAway(s, fight, opponent);
+      break;
+  }
+}
+
+void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& opponent) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (fight.RanAway) {
+    BlankLines(line, 1);
+    SetColor(line, 10);
+    Lines(line, {"  You have run away from a battle.  You feel the shame start to swell",
+                 "inside of you.  Some warrior you are, you think.  At this rate you will",
+                 "never find the Skarnoth and defeat them!"});
+    BlankLines(line, 1);
+    Pause(line);
+  } else if (fight.OpponentDead) {
+    // The last fight pays through the black rage, or the fortress takes over.
+    if (fight.Mode.FinalFight) return;
+    BlankLines(line, 1);
+    SetColor(line, 10);
+    if (!p.InStarship) {
+      Lines(line, {"  Your opponent lies at your feet, blood pouring from his multiple flesh",
+                   "wounds.  The crowd that gathered to watch roars its approval, and those who",
+                   "bet against you tear their tickets to shreds and throw them in the gutter.",
+                   "The dark man with the datapad steps out of the shadows, nods once, and",
+                   "transfers the promised credits to you."});
+    } else {
+      Lines(line, {"  Your opponent is mortally wounded!  You have repelled his feeble attempt",
+                   "to take your ship.  Your crew drags him to the airlock and sends him",
+                   "tumbling back across the void toward the command center of his ship."});
+    }
+    BlankLines(line, 1);
+    PayOut(s, opponent, !fight.Mode.PlayerMode);
+  } else if (fight.PlayerDead) {
+    BlankLines(line, 1);
+    SetColor(line, 10);
+    if (!p.InStarship) {
+      Lines(line, {"  You lie bleeding on the floor.  Your opponent hangs over you for a few",
+                   "moments, gloating, then spits on you and strolls off into the crowd.  The",
+                   "onlookers drift away one by one, grumbling about the credits they lost on",
+                   "you.  Long after the street has gone quiet, you finally manage to pick",
+                   "yourself up and limp back to town... your head hung low."});
+    } else {
+      Lines(line,
+            {"  Your opponent laughs at you as you crawl pathetically around the floor of",
+             "your devastated ship. You can do nothing as your ship is searched for credits!"});
+    }
+    BlankLines(line, 1);
+    p.HitPoints = 1;
+    ++p.Losses;
+    Pause(line);
+  }
+}
+
+}  // namespace
+
+FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode) {
+  FightState fight = StartFight(s.CurrentPlayer, opponent, mode);
+  s.Line.ClearScreen();
+  while (!fight.Over()) Round(s, fight, opponent);
+  ShowEnding(s, fight, opponent);
+  if (fight.RanAway) return FightEnd::RanAway;
+  return fight.OpponentDead ? FightEnd::OpponentDead : FightEnd::PlayerDead;
+}
+
+CombatOutcome RunPlayerCombat(Session& s, MonsterRecord& opponent, bool finalFight) {
+  FightMode mode;
+  mode.PlayerMode = true;
+  mode.FinalFight = finalFight;
+  switch (RunCombat(s, opponent, mode)) {
+    case FightEnd::OpponentDead:
+      return CombatOutcome::Won;
+    case FightEnd::PlayerDead:
+      return CombatOutcome::Lost;
+    case FightEnd::RanAway:
+      break;
+  }
+  return CombatOutcome::Neither;
+}
+
+}  // namespace skarn

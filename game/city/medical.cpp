@@ -1,0 +1,109 @@
+// Main-menu M: the medical centre sells back lost hitpoints at a credit apiece.
+#include <string>
+
+#include "common/console.h"
+#include "game/city/city.h"
+#include "game/city/numbers.h"
+#include "game/city/say.h"
+#include "game/multinode/paging.h"
+
+namespace skarn {
+namespace {
+
+struct Command {
+  char Key;
+  void (*Run)(Session&);
+};
+constexpr Command kCommands[] = {{'H', HealFully}, {'P', HealPartly}};
+
+void DroidReply(door::Door& line, int colour, std::string_view first, std::string_view reply) {
+  SetColor(line, colour);
+  line.WriteLine(first);
+  SetColor(line, 10);
+  line.WriteLine("\"" + std::string(reply) + "\"");
+}
+
+}  // namespace
+
+void MedicalCentre(Session& s) {
+  door::Door& line = s.Line;
+  const PlayerRecord& p = s.CurrentPlayer;
+  for (;;) {
+    CheckIncomingPage(s);
+    line.ClearScreen();
+    ShowScreen(line, s.Files, 'd');
+    SayNumberLine(line, 11, "Current Hitpoints : ", p.HitPoints, "");
+    SayNumberLine(line, 11, "Maximum Hitpoints : ", p.MaxHitPoints, "");
+    SayNumberLine(line, 11, "Your Credit Amount: ", p.Credits, "");
+    BlankLines(line, 1);
+    SetColor(line, 15);
+    line.Write("Your Command : ");
+    const char key = ReadKeyOf(line, "?HPQ");
+    SetColor(line, 14);
+    line.Write(std::string(1, key));
+    if (key == 'Q') return;
+    for (const Command& c : kCommands)
+      if (c.Key == key) c.Run(s);
+  }
+}
+
+void HealFully(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  BlankLines(line, 2);
+  const int missing = p.MaxHitPoints - p.HitPoints;
+  if (missing <= 0) {
+    SetColor(line, 12);
+    line.WriteLine("The medics determine you are not in need of healing.");
+  } else if (p.Credits >= missing) {
+    SayNumberLine(line, 14, "The medical droid administers a VEXXI shot, and ", missing,
+                  " hitpoints are healed.");
+    p.HitPoints = p.MaxHitPoints;
+    p.Credits -= missing;
+  } else {
+    SayLines(line, 11,
+             {"  It looks like you do not have enough money for the treatment.  Maybe you",
+              "should either stop by Universal Savings, or try a partial healing."});
+  }
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+void HealPartly(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  const int missing = p.MaxHitPoints - p.HitPoints;
+  BlankLines(line, 2);
+  SetColor(line, 12);
+  line.WriteLine("The first available medical droid walks up to help you.");
+  SayNumberLine(line, 10, "\"How many hitpoints do you wish to heal? You are down by ", missing,
+                "\"");
+  SetColor(line, 11);
+  BlankLines(line, 1);
+  line.Write("Heal how many : ");
+  SetColor(line, 15);
+  const std::optional<std::int16_t> n = ParseInt16(line.ReadLine());
+  BlankLines(line, 2);
+  if (!n) {
+    DroidReply(line, 12, "The medical droid is very busy and does not have time for any games.",
+               "What are you talking about?  Learn to speak.");
+  } else if (*n > missing) {
+    DroidReply(line, 12, "The medical droid looks rather impatiently at you.",
+               "You are not down by that many hitpoints.");
+  } else if (*n < 1) {
+    DroidReply(line, 12, "The medical droid looks at you in a disgusted manner.",
+               "Well, that would be rather pointless, now wouldn't it.");
+  } else if (*n > p.Credits) {
+    DroidReply(line, 12, "The medical droid checks your finances and comes back irritated.",
+               "Look pal, get serious.  Come back when you have enough credits.");
+  } else {
+    p.HitPoints += *n;
+    p.Credits -= *n;
+    DroidReply(line, 14, "The medical droid administers a VEXXI shot, and you feel much better.",
+               "Now, try to get in more fights.  It keeps us in business.");
+  }
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+}  // namespace skarn

@@ -1,0 +1,32 @@
+#include "game/city/numbers.h"
+
+#include <charconv>
+
+namespace skarn {
+namespace {
+
+template <class T>
+std::optional<T> ParseWhole(std::string_view text) {
+  // from_chars takes no "+"; a caller may type one.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::int16_t> ParseInt16(std::string_view text) {
+  return ParseWhole<std::int16_t>(text);
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  return ParseWhole<std::int32_t>(text);
+}
+
+}  // namespace skarn

@@ -1,0 +1,72 @@
+// Main-menu A: the dark man with the datapad offers a fight against an opponent of this planet.
+#include <string>
+
+#include "common/console.h"
+#include "common/errors.h"
+#include "game/city/city.h"
+
+namespace skarn {
+
+MonsterRecord DrawStreetOpponent(Session& s) {
+  // Beginners meet only the first four of the planet's ten.
+  const int pick = s.CurrentPlayer.Experience < 150 ? s.R(4) : s.R(10);
+  const int record = (s.CurrentPlanet.MonsterTier - 1) * MonstersPerTier + pick;
+  const auto bytes = record < 0
+                         ? std::nullopt
+                         : s.Files.ReadRecord(MonstersFileName, static_cast<std::size_t>(record),
+                                              sizeof(MonsterRecord));
+  if (!bytes) {
+    throw FileError(std::string(MonstersFileName) + ": no record " + std::to_string(record) +
+                    " for planet tier " + std::to_string(s.CurrentPlanet.MonsterTier));
+  }
+  return FromBytes<MonsterRecord>(std::span<const char>(bytes->data(), bytes->size()));
+}
+
+std::optional<MonsterRecord> StreetFightOffer(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  std::optional<MonsterRecord> accepted;
+  if (p.StreetFightsLeft <= 0) {
+    SetColor(line, 10);
+    line.WriteLine("Nobody seems to be interested.  Perhaps you should try again tomorrow.");
+    BlankLines(line, 1);
+    Pause(line);
+    return accepted;
+  }
+  const MonsterRecord opponent = DrawStreetOpponent(s);
+  line.ClearScreen();
+  SetColor(line, 10);
+  line.WriteLine("  You check around the city, looking for an opportunity.  After a while,");
+  line.WriteLine("a dark man approaches you and hands you a datapad.  It reads:");
+  BlankLines(line, 1);
+  SetColor(line, 11);
+  line.Write("Opponent: ");
+  SetColor(line, 15);
+  line.WriteLine(opponent.Name.View());
+  SetColor(line, 11);
+  line.Write("Winner Receives: ");
+  SetColor(line, 15);
+  line.Write(std::to_string(opponent.Credits));
+  SetColor(line, 11);
+  line.WriteLine(" credits.");
+  BlankLines(line, 1);
+  SetColor(line, 14);
+  line.Write("Accept this fight? [");
+  SetColor(line, 15);
+  line.Write("Y/N");
+  SetColor(line, 14);
+  line.Write("] : ");
+  SetColor(line, 15);
+  const char key = ReadKeyOf(line, "YN");
+  line.WriteLine(std::string(1, key));
+  // Every offer shown spends a fight, taken or not.
+  --p.StreetFightsLeft;
+  if (key == 'Y') accepted = opponent;
+  return accepted;
+}
+
+void OfferStreetFight(Session& s) {
+  if (std::optional<MonsterRecord> opponent = StreetFightOffer(s)) RunCombat(s, *opponent);
+}
+
+}  // namespace skarn

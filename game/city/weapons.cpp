@@ -1,0 +1,161 @@
+// Main-menu W: Weapons World. One weapon per citizen; it sells back for half its price.
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/errors.h"
+#include "game/city/city.h"
+#include "game/city/numbers.h"
+#include "game/city/say.h"
+#include "game/multinode/paging.h"
+
+namespace skarn {
+namespace {
+
+struct Command {
+  char Key;
+  void (*Run)(Session&);
+};
+constexpr Command kCommands[] = {{'L', ListWeapons}, {'B', BuyWeapon}, {'S', SellWeapon}};
+
+std::vector<WeaponRecord> LoadWeapons(const GameDir& files) {
+  const auto bytes = files.ReadFile(WeaponsFileName);
+  if (!bytes) throw FileError("File not found: " + std::string(WeaponsFileName));
+  return ReadRecords<WeaponRecord>(std::span<const char>(bytes->data(), bytes->size())).Records;
+}
+
+std::vector<WeaponRecord> ShowWeaponList(Session& s) {
+  door::Door& line = s.Line;
+  std::vector<WeaponRecord> weapons = LoadWeapons(s.Files);
+  line.ClearScreen();
+  SetColor(line, 15);
+  line.WriteLine("Weapon Name                  Min Damage    Max Damage     Cost");
+  SetColor(line, 14);
+  line.WriteLine(std::string(65, '-'));
+  SetColor(line, 11);
+  for (std::size_t i = 0; i < weapons.size(); ++i) {
+    const WeaponRecord& w = weapons[i];
+    line.Write(ListNumber(static_cast<int>(i + 1)) + w.WeaponName.Str());
+    AtColumn(line, 30);
+    line.Write(std::to_string(w.WeaponDamage));
+    AtColumn(line, 44);
+    line.Write(std::to_string(w.WeaponDamage * w.WeaponMultiplier));
+    AtColumn(line, 59);
+    line.WriteLine(std::to_string(w.WeaponCost));
+  }
+  return weapons;
+}
+
+}  // namespace
+
+void WeaponShop(Session& s) {
+  door::Door& line = s.Line;
+  for (;;) {
+    CheckIncomingPage(s);
+    line.ClearScreen();
+    ShowScreen(line, s.Files, 'j');
+    SetColor(line, 15);
+    line.Write("Your Command : ");
+    SetColor(line, 11);
+    const char key = ReadKeyOf(line, "?BLQS");
+    line.WriteLine(std::string(1, key));
+    if (key == 'Q') return;
+    for (const Command& c : kCommands)
+      if (c.Key == key) c.Run(s);
+  }
+}
+
+void ListWeapons(Session& s) {
+  ShowWeaponList(s);
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+}
+
+void BuyWeapon(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (CarriesWeapon(p)) {
+    line.ClearScreen();
+    SayLines(line, 12,
+             {"  Regulations require that each citizen may own only one weapon at a time.",
+              "You must first sell the weapon you are carrying."});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  const std::vector<WeaponRecord> weapons = ShowWeaponList(s);
+  BlankLines(line, 1);
+  SetColor(line, 14);
+  line.Write("Buy Which Weapon? (");
+  SetColor(line, 15);
+  line.Write("0 Quits");
+  SetColor(line, 14);
+  line.Write(") : ");
+  SetColor(line, 15);
+  const std::string typed = line.ReadLine();
+  BlankLines(line, 1);
+  if (typed == "0") return;
+  const std::optional<std::int32_t> n = ParseInt32(typed);
+  if (!n || *n < 1 || static_cast<std::size_t>(*n) > weapons.size()) {
+    SayLines(line, 10,
+             {"  The clerk gives you a confused expression.  Suddenly embarassed, you",
+              "realize what you said made no sense at all.  You must select the",
+              "desired weapon by entering the correct number."});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  const WeaponRecord& chosen = weapons[static_cast<std::size_t>(*n - 1)];
+  if (p.Credits < chosen.WeaponCost) {
+    SayLines(line, 12,
+             {"  The clerk kindly points out that you do not have enough credits",
+              "to purchase that weapon.  He suggests you visit the bank first."});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  SayLines(line, 10,
+           {"  The clerk walks over to the display rack and grabs the weapon you",
+            "requested.  Bringing it to you, he sets it on the counter."});
+  BlankLines(line, 1);
+  SaySpeech(line, 14,
+            {"  We just got these in stock today.  That is a good weapon.  Ideal for",
+             "home defense.  Yep, also good for getting rid of cockroaches too.  Heh,",
+             "heh, heh.  Thanks for the business pal.  Come back any time."});
+  BlankLines(line, 1);
+  p.Weapon = chosen;
+  p.Credits -= chosen.WeaponCost;
+  Pause(line);
+}
+
+void SellWeapon(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (!CarriesWeapon(p)) {
+    SetColor(line, 12);
+    line.WriteLine("You do not have a weapon to sell.");
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  const std::int32_t price = p.Weapon.WeaponCost / 2;
+  SetColor(line, 10);
+  BlankLines(line, 1);
+  line.WriteLine("The clerk offers you " + std::to_string(price) + " credits.");
+  BlankLines(line, 1);
+  SetColor(line, 14);
+  line.Write("Sell your ");
+  SetColor(line, 11);
+  line.Write(p.Weapon.WeaponName.View());
+  SetColor(line, 14);
+  line.Write("? ");
+  if (AskYesNo(line) == 'N') return;
+  p.Credits += price;
+  SetNoWeapon(p.Weapon);
+  SetColor(line, 10);
+  line.WriteLine("The clerk transfers the credits to your account and takes your weapon.");
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+}  // namespace skarn
