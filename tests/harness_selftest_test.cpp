@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -194,6 +195,22 @@ TEST(Harness, WaitsEndWhileTheProgramFloodsItsOutput) {
   EXPECT_FALSE(t->WaitFor("never shown", std::chrono::milliseconds(200)));
   ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(t->Running());
+}
+
+TEST(Harness, EveryProgramIsReadWhileATestWaitsOnOne) {
+  harness::TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path() / "handoff").c_str(), 0600), 0);
+  Launch writer = Shell("head -c 1000000 /dev/zero | tr '\\0' x; echo done >handoff");
+  writer.Cwd = dir.path();
+  auto node1 = Terminal::Start(writer);
+  Launch reader = Shell("cat handoff");
+  reader.Cwd = dir.path();
+  auto node2 = Terminal::Start(reader);
+  // The first program writes far more than a pty holds before it hands over to the second.
+  EXPECT_TRUE(node2->WaitFor("done"));
+  EXPECT_EQ(node1->WaitExit(), 0);
+  const std::string& raw = node1->RawOutput();
+  EXPECT_EQ(std::count(raw.begin(), raw.end(), 'x'), 1000000);
 }
 
 TEST(Harness, FailedWaitShowsTheScreen) {

@@ -145,6 +145,22 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+struct FdPair {
+  int Ends[2] = {-1, -1};
+  FdPair() = default;
+  FdPair(const FdPair&) = delete;
+  FdPair& operator=(const FdPair&) = delete;
+  ~FdPair() {
+    CloseFd(Ends[0]);
+    CloseFd(Ends[1]);
+  }
+  int Take(int end) {
+    const int fd = Ends[end];
+    Ends[end] = -1;
+    return fd;
+  }
+};
+
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = deadline - Clock::now();
   if (left <= Clock::duration::zero()) return 0;
@@ -168,6 +184,12 @@ std::string Escaped(std::string_view bytes) {
 }
 
 }  // namespace
+
+// Tests drive their terminals from one thread, so a plain list serves.
+std::vector<Terminal*>& Terminal::LiveTerminals() {
+  static std::vector<Terminal*> live;
+  return live;
+}
 
 std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
   if (launch.Argv.empty()) throw std::invalid_argument("harness: nothing to run");
@@ -197,44 +219,35 @@ std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
   if (t->socketMode_)
     t->localScreen_ = std::make_unique<harness::Screen>(launch.Rows, launch.Cols, utf8);
 
-  int failPipe[2];
-  if (pipe2(failPipe, O_CLOEXEC) != 0) throw SystemError("pipe");
-  int inPipe[2] = {-1, -1};
-  if (!launch.StdinIsPty && pipe2(inPipe, O_CLOEXEC) != 0) throw SystemError("pipe");
-  int sock[2] = {-1, -1};
-  if (t->socketMode_ && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sock) != 0) {
+  // Both ends close on every way out; the ones kept are taken out first.
+  FdPair failPipe, inPipe, sock;
+  if (pipe2(failPipe.Ends, O_CLOEXEC) != 0) throw SystemError("pipe");
+  if (!launch.StdinIsPty && pipe2(inPipe.Ends, O_CLOEXEC) != 0) throw SystemError("pipe");
+  if (t->socketMode_ && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sock.Ends) != 0) {
     throw SystemError("socketpair");
   }
 
   const ChildPlan plan{
-      program.c_str(), argv.data(), envp.data(), cwd.empty() ? nullptr : cwd.c_str(),
-      failPipe[1],     inPipe[0],   sock[1],     launch.InheritSocketAt.value_or(-1)};
+      program.c_str(),  argv.data(),    envp.data(),  cwd.empty() ? nullptr : cwd.c_str(),
+      failPipe.Ends[1], inPipe.Ends[0], sock.Ends[1], launch.InheritSocketAt.value_or(-1)};
   winsize size{};
   size.ws_row = static_cast<unsigned short>(launch.Rows);
   size.ws_col = static_cast<unsigned short>(launch.Cols);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) BecomeProgram(plan);
-  const int forkErrno = errno;
-  close(failPipe[1]);
-  CloseFd(inPipe[0]);
-  CloseFd(sock[1]);
-  t->stdinPipe_ = inPipe[1];
-  t->callerSocket_ = sock[0];
-  if (pid < 0) {
-    close(failPipe[0]);
-    errno = forkErrno;
-    throw SystemError("forkpty");
-  }
+  if (pid < 0) throw SystemError("forkpty");
+  CloseFd(failPipe.Ends[1]);  // so that the read below ends when the child execs
+  t->stdinPipe_ = inPipe.Take(1);
+  t->callerSocket_ = sock.Take(0);
   t->pid_ = pid;
   t->master_ = master;
 
   ChildFailure failure{};
   ssize_t got;
   do {
-    got = read(failPipe[0], &failure, sizeof failure);
+    got = read(failPipe.Ends[0], &failure, sizeof failure);
   } while (got < 0 && errno == EINTR);
-  close(failPipe[0]);
   if (got == static_cast<ssize_t>(sizeof failure)) {
     t->ReapIfExited(true);
     t->pid_ = -1;
@@ -249,10 +262,12 @@ std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
   SetNonBlocking(t->callerSocket_);
   // The C library of Debian 12 declares pidfd_open without C linkage, so call the kernel directly.
   t->pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  LiveTerminals().push_back(t.get());
   return t;
 }
 
 Terminal::~Terminal() {
+  std::erase(LiveTerminals(), this);
   if (pid_ > 0) {
     // The whole process group goes, so that nothing the program started outlives the test.
     kill(-pid_, SIGKILL);
@@ -290,18 +305,12 @@ void Terminal::WriteAll(int fd, std::string_view bytes) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return;  // the program is gone; the next wait says so
-    // The program is not reading: keep reading its output so that neither side stalls.
-    const int wait = MillisecondsUntil(deadline);
-    if (wait == 0) {
+    if (Clock::now() >= deadline) {
       std::cerr << "harness: the program stopped reading; " << bytes.size() << " bytes not sent\n";
       return;
     }
-    pollfd fds[3] = {{fd, POLLOUT, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
-    if (!ptyEnded_) fds[1].fd = master_;
-    if (!socketEnded_) fds[2].fd = callerSocket_;
-    if (poll(fds, 3, wait) < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) ReadPty();
-    if (fds[2].revents != 0) ReadSocket();
+    // The program is not reading: keep reading its output so that neither side stalls.
+    PumpUntil(deadline, fd);
   }
 }
 
@@ -313,19 +322,20 @@ void Terminal::SendReplies(harness::Screen& screen, int fd) {
   }
 }
 
-// Reads are bounded per call so that a program that floods its output cannot hold a wait forever.
+// Reads are bounded per call so that a program that floods its output cannot hold a wait forever;
+// true when the bound was reached and more may be ready.
 constexpr int kReadsPerPump = 16;
 
-void Terminal::ReadPty() {
+bool Terminal::ReadPty() {
   char buf[65536];
   for (int reads = 0; reads < kReadsPerPump && master_ >= 0 && !ptyEnded_; ++reads) {
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return;
+    if (n < 0 && errno == EAGAIN) return false;
     if (n <= 0) {
       // EIO: every holder of the program's side has closed it.
       ptyEnded_ = true;
-      return;
+      return false;
     }
     const std::string_view chunk(buf, static_cast<size_t>(n));
     harness::Screen& screen = socketMode_ ? *localScreen_ : *caller_;
@@ -337,17 +347,18 @@ void Terminal::ReadPty() {
     }
     SendReplies(screen, socketMode_ ? master_ : CallerInput());
   }
+  return master_ >= 0 && !ptyEnded_;
 }
 
-void Terminal::ReadSocket() {
+bool Terminal::ReadSocket() {
   char buf[65536];
   for (int reads = 0; reads < kReadsPerPump && callerSocket_ >= 0 && !socketEnded_; ++reads) {
     const ssize_t n = recv(callerSocket_, buf, sizeof buf, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return;
+    if (n < 0 && errno == EAGAIN) return false;
     if (n <= 0) {
       socketEnded_ = true;
-      return;
+      return false;
     }
     const std::string_view chunk(buf, static_cast<size_t>(n));
     callerRaw_.append(chunk);
@@ -356,6 +367,7 @@ void Terminal::ReadSocket() {
     caller_->Feed(text);
     SendReplies(*caller_, callerSocket_);
   }
+  return callerSocket_ >= 0 && !socketEnded_;
 }
 
 void Terminal::ReapIfExited(bool block) {
@@ -370,35 +382,63 @@ void Terminal::ReapIfExited(bool block) {
   CloseFd(pidfd_);
 }
 
-Terminal::PumpResult Terminal::PumpUntil(Clock::time_point deadline) {
-  pollfd fds[3];
-  nfds_t count = 0;
-  int ptyAt = -1, socketAt = -1, exitAt = -1;
-  if (master_ >= 0 && !ptyEnded_) {
-    ptyAt = static_cast<int>(count);
-    fds[count++] = {master_, POLLIN, 0};
+bool Terminal::HasMore() const {
+  return (master_ >= 0 && !ptyEnded_) || (callerSocket_ >= 0 && !socketEnded_) ||
+         (!status_ && pid_ > 0);
+}
+
+// Polls every live terminal, not only this one: while a test waits on one node, another node's
+// program must not stall on a full pty, or a test of what crosses nodes would wait for nothing.
+Terminal::PumpResult Terminal::PumpUntil(Clock::time_point deadline, int writableFd) {
+  if (!HasMore() && writableFd < 0) return PumpResult::Finished;
+  enum class Source { Pty, Socket, Exit, Writable };
+  std::vector<pollfd> fds;
+  std::vector<std::pair<Terminal*, Source>> owners;
+  bool lookForExit = false;
+  for (Terminal* t : LiveTerminals()) {
+    if (t->master_ >= 0 && !t->ptyEnded_) {
+      fds.push_back({t->master_, POLLIN, 0});
+      owners.emplace_back(t, Source::Pty);
+    }
+    if (t->callerSocket_ >= 0 && !t->socketEnded_) {
+      fds.push_back({t->callerSocket_, POLLIN, 0});
+      owners.emplace_back(t, Source::Socket);
+    }
+    if (!t->status_ && t->pidfd_ >= 0) {
+      fds.push_back({t->pidfd_, POLLIN, 0});
+      owners.emplace_back(t, Source::Exit);
+    }
+    // Without a process descriptor (old kernels) an exit is only seen by looking now and then.
+    if (!t->status_ && t->pidfd_ < 0 && t->pid_ > 0) lookForExit = true;
   }
-  if (callerSocket_ >= 0 && !socketEnded_) {
-    socketAt = static_cast<int>(count);
-    fds[count++] = {callerSocket_, POLLIN, 0};
+  if (writableFd >= 0) {
+    fds.push_back({writableFd, POLLOUT, 0});
+    owners.emplace_back(this, Source::Writable);
   }
-  if (!status_ && pidfd_ >= 0) {
-    exitAt = static_cast<int>(count);
-    fds[count++] = {pidfd_, POLLIN, 0};
-  }
-  // Without a process descriptor (old kernels) the exit is only seen by looking now and then.
-  const bool lookForExit = !status_ && pidfd_ < 0 && pid_ > 0;
-  if (count == 0 && !lookForExit) return PumpResult::Finished;
   int wait = MillisecondsUntil(deadline);
   if (lookForExit) wait = std::min(wait, 20);
-  const int ready = poll(fds, count, wait);
+  const int ready = poll(fds.data(), fds.size(), wait);
   if (ready < 0 && errno != EINTR) throw SystemError("poll");
-  if (ready > 0) {
-    if (ptyAt >= 0 && fds[ptyAt].revents != 0) ReadPty();
-    if (socketAt >= 0 && fds[socketAt].revents != 0) ReadSocket();
-    if (exitAt >= 0 && fds[exitAt].revents != 0) ReapIfExited(false);
+  for (size_t i = 0; ready > 0 && i < fds.size(); ++i) {
+    if (fds[i].revents == 0) continue;
+    Terminal* t = owners[i].first;
+    switch (owners[i].second) {
+      case Source::Pty:
+        t->ReadPty();
+        break;
+      case Source::Socket:
+        t->ReadSocket();
+        break;
+      case Source::Exit:
+        t->ReapIfExited(false);
+        break;
+      case Source::Writable:
+        break;
+    }
   }
-  if (lookForExit) ReapIfExited(false);
+  if (lookForExit) {
+    for (Terminal* t : LiveTerminals()) t->ReapIfExited(false);
+  }
   if (ready != 0 || (lookForExit && Clock::now() < deadline)) return PumpResult::Progress;
   return PumpResult::TimedOut;
 }
@@ -468,7 +508,11 @@ bool Terminal::WaitForLocal(std::string_view text, std::chrono::milliseconds tim
 
 std::optional<int> Terminal::WaitExit(std::chrono::milliseconds timeout) {
   if (WaitUntil([&] { return status_.has_value(); }, timeout)) {
-    Pump();  // what the program wrote just before it ended
+    // What the program wrote just before it ended.
+    while (ReadPty()) {
+    }
+    while (ReadSocket()) {
+    }
     return status_;
   }
   Report("exit", timeout, *caller_);

@@ -43,7 +43,9 @@ struct Launch {
 };
 
 // A program running under a pseudo-terminal, seen through a terminal emulator. Waits block in
-// poll() on the program's output and its exit; nothing here depends on how fast the machine is.
+// poll() on the output and exit of every program started and not yet destroyed, so that one node
+// never stalls on a full terminal while a test waits on another; nothing here depends on how fast
+// the machine is.
 class Terminal {
  public:
   // Throws std::runtime_error when the program cannot be started.
@@ -107,9 +109,11 @@ class Terminal {
 
   const harness::Screen* local() const { return socketMode_ ? localScreen_.get() : caller_.get(); }
   int CallerInput() const;
-  PumpResult PumpUntil(std::chrono::steady_clock::time_point deadline);
-  void ReadPty();
-  void ReadSocket();
+  static std::vector<Terminal*>& LiveTerminals();
+  bool HasMore() const;
+  PumpResult PumpUntil(std::chrono::steady_clock::time_point deadline, int writableFd = -1);
+  bool ReadPty();
+  bool ReadSocket();
   void ReapIfExited(bool block);
   void WriteAll(int fd, std::string_view bytes);
   void SendReplies(harness::Screen& screen, int fd);
