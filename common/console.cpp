@@ -4,7 +4,7 @@
 namespace skarn {
 
 void SetColor(door::Door& line, int c) {
-  line.SetColors(7, 0);
+  // Grey on black then c: what is left is c on black, so only that goes out.
   line.SetColors(c, 0);
 }
 
