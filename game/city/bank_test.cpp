@@ -1,0 +1,91 @@
+// Universal Savings: deposits and withdrawals, "!" for all, the amount echoed as typed.
+#include <gtest/gtest.h>
+
+#include "game/city/city.h"
+#include "game/city/city_testing.h"
+
+namespace skarn {
+namespace {
+
+using testing::CityWorld;
+
+struct MoveCase {
+  const char* Typed;
+  int OnHand, InBank;
+  const char* Said;
+  int OnHandAfter, InBankAfter;
+};
+
+TEST(Bank, Deposits) {
+  const MoveCase cases[] = {
+      {"100", 100, 5, "You deposit 100 credits into your account.\n\n\n[PAUSE]", 0, 105},
+      {"007", 100, 5, "You deposit 007 credits into your account.\n\n\n[PAUSE]", 93, 12},
+      {"!", 100, 5, "You deposit 100 credits into your account.\n\n\n[PAUSE]", 0, 105},
+      {"!", 0, 5, "You deposit 0 credits into your account.\n\n\n[PAUSE]", 0, 5},
+      {"101", 100, 5, "That is an invalid number of credits.\n\n[PAUSE]", 100, 5},
+      {"0", 100, 5, "That is an invalid number of credits.\n\n[PAUSE]", 100, 5},
+      {"-7", 100, 5, "That is an invalid number of credits.\n\n[PAUSE]", 100, 5},
+      {"lots", 100, 5, "You have made an invalid transaction.\n\n[PAUSE]", 100, 5},
+      {"2147483648", 100, 5, "You have made an invalid transaction.\n\n[PAUSE]", 100, 5},
+      {"!!", 100, 5, "You have made an invalid transaction.\n\n[PAUSE]", 100, 5},
+  };
+  for (const MoveCase& c : cases) {
+    CityWorld w;
+    w.Player().Credits = c.OnHand;
+    w.Player().BankCredits = c.InBank;
+    EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Deposit));
+    EXPECT_NE(w.Text().find(std::string("Please enter the amount of your deposit, or ! for all of "
+                                        "it : ") +
+                            c.Typed + "\n\n\n" + c.Said),
+              std::string::npos)
+        << c.Typed << "\n"
+        << w.Text();
+    EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
+    EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
+  }
+}
+
+TEST(Bank, Withdrawals) {
+  const MoveCase cases[] = {
+      {"50", 1, 50, "You withdraw 50 credits from your account.\n\n\n[PAUSE]", 51, 0},
+      {"0050", 1, 60, "You withdraw 0050 credits from your account.\n\n\n[PAUSE]", 51, 10},
+      {"!", 1, 50, "You withdraw 50 credits from your account.\n\n\n[PAUSE]", 51, 0},
+      {"51", 1, 50, "That is an invalid amount of credits.\n\n[PAUSE]", 1, 50},
+      {"0", 1, 50, "That is an invalid amount of credits.\n\n[PAUSE]", 1, 50},
+      {"5x", 1, 50, "You have entered an invalid transaction.\n\n[PAUSE]", 1, 50},
+  };
+  for (const MoveCase& c : cases) {
+    CityWorld w;
+    w.Player().Credits = c.OnHand;
+    w.Player().BankCredits = c.InBank;
+    EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Withdraw));
+    EXPECT_NE(w.Text().find(std::string("Withdraw how many credits, or ! for all of them : ") +
+                            c.Typed + "\n\n\n" + c.Said),
+              std::string::npos)
+        << c.Typed << "\n"
+        << w.Text();
+    EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
+    EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
+  }
+}
+
+TEST(Bank, TheMenuShowsBothBalances) {
+  CityWorld w;
+  w.Player().Credits = 100;
+  w.Player().BankCredits = 0;
+  EXPECT_TRUE(w.Play("D007\r ?W!\r Q", Bank));
+  const std::string text = w.Text();
+  EXPECT_NE(text.find("Credits you're carrying: 100\nCredits in your account: 0\n\n"
+                      "Select A Transaction : D\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Credits you're carrying: 93\nCredits in your account: 7\n\n"
+                      "Select A Transaction : ?\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Credits you're carrying: 100\nCredits in your account: 0\n\n"
+                      "Select A Transaction : Q\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace skarn
