@@ -34,6 +34,7 @@ int TerminalRows(int fd) {
 // A name typed at the console splits at its first blank, like a drop file's full name.
 void AskLocalName(Door& line, Caller& caller) {
   std::string first, last;
+  line.ClearScreen();
   while (first.empty()) {
     line.SetColors(15, 0);
     line.Write("Please enter your name: ");
