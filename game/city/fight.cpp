@@ -3,22 +3,13 @@
 
 #include "common/console.h"
 #include "game/city/combat.h"
+#include "game/city/say.h"
 #include "game/session/session.h"
 
 namespace skarn {
 namespace {
 
 constexpr std::string_view kCombatKeys = "?KPRSUX";
-
-void Lines(door::Door& line, std::initializer_list<std::string_view> lines) {
-  for (std::string_view l : lines) line.WriteLine(l);
-}
-
-void Number(door::Door& line, int textColour, long long n) {
-  SetColor(line, 15);
-  line.Write(std::to_string(n));
-  SetColor(line, textColour);
-}
 
 void MenuLine(door::Door& line, char key, std::string_view label) {
   SetColor(line, 14);
@@ -120,58 +111,38 @@ void Shout(door::Door& line, std::string_view move) {
   BlankLines(line, 1);
 }
 
-void ShowPlayerStrike(Session& s, const StrikeResult& r) {
-  door::Door& line = s.Line;
-  const std::string weapon = s.CurrentPlayer.Weapon.WeaponName.Str();
-  if (r.Kind == Strike::Special) Shout(line, SpecialMoveName(s.CurrentPlayer.Race));
-  if (r.Hit) {
-    SetColor(line, 10);
-    switch (r.Kind) {
-      case Strike::Punch:
-        line.Write("You jab quickly into your opponent's face, causing ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" damage.");
-        break;
-      case Strike::Kick:
-        line.Write("Faking a jab, you kick your opponent soundly in the chest for ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" damage.");
-        break;
-      case Strike::Weapon:
-        line.Write("Using your " + weapon + ", you knock your opponent for ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" damage.");
-        break;
-      case Strike::Special:
-        line.Write("Your special move finds it's mark, causing a crushing ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" points damage.");
-        break;
-    }
-    BlankLines(line, 1);
-    if (r.MadeDizzy) {
-      SetColor(line, 12);
-      line.WriteLine("HE IS DIZZY!  FINISH HIM!");
-      BlankLines(line, 1);
-    }
-    return;
-  }
-  SetColor(line, 14);
-  switch (r.Kind) {
+// A hit's text: the part before the damage and the part after it.
+struct HitText {
+  std::string Before;
+  std::string_view After;
+};
+
+HitText PlayerHitText(Strike kind, std::string_view weapon) {
+  switch (kind) {
     case Strike::Punch:
-      line.WriteLine("You jab skillfully, but your opponent is swift and dodges.");
-      break;
+      return {"You jab quickly into your opponent's face, causing ", " damage."};
     case Strike::Kick:
-      line.WriteLine("Your kick misses badly, and you almost lose your balance.");
-      break;
+      return {"Faking a jab, you kick your opponent soundly in the chest for ", " damage."};
     case Strike::Weapon:
-      line.WriteLine("You need more practice with that " + weapon + ".  You miss.");
-      break;
+      return {"Using your " + std::string(weapon) + ", you knock your opponent for ", " damage."};
     case Strike::Special:
-      line.WriteLine("Your special move looks impressive.  Your opponent dodges, however.");
       break;
   }
-  BlankLines(line, 1);
+  return {"Your special move finds it's mark, causing a crushing ", " points damage."};
+}
+
+std::string PlayerMissText(Strike kind, std::string_view weapon) {
+  switch (kind) {
+    case Strike::Punch:
+      return "You jab skillfully, but your opponent is swift and dodges.";
+    case Strike::Kick:
+      return "Your kick misses badly, and you almost lose your balance.";
+    case Strike::Weapon:
+      return "You need more practice with that " + std::string(weapon) + ".  You miss.";
+    case Strike::Special:
+      break;
+  }
+  return "Your special move looks impressive.  Your opponent dodges, however.";
 }
 
 std::string WithArticle(std::string_view name) {
@@ -180,59 +151,65 @@ std::string WithArticle(std::string_view name) {
   return (vowel ? "an " : "a ") + std::string(name);
 }
 
-void ShowOpponentStrike(Session& s, const MonsterRecord& opponent, const StrikeResult& r) {
-  door::Door& line = s.Line;
-  const std::string weapon = opponent.WeaponName.Str();
-  if (r.Kind == Strike::Special) Shout(line, opponent.SpecialName.View());
-  if (r.Hit) {
-    SetColor(line, 10);
-    switch (r.Kind) {
-      case Strike::Punch:
-        line.Write("Your opponnet's quick jab smacks you squarely for ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" damage.");
-        break;
-      case Strike::Kick:
-        line.Write("You find yourself kicked in the head.  You lose ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" hitpoints.");
-        break;
-      case Strike::Weapon:
-        line.Write("Attacking with " + WithArticle(weapon) + ", your opponent does ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" damage.");
-        break;
-      case Strike::Special:
-        line.Write("You are nailed by your opponent's special move, for ");
-        Number(line, 10, r.Damage);
-        line.WriteLine(" damage.");
-        break;
-    }
-    BlankLines(line, 1);
-    if (r.MadeDizzy) {
-      SetColor(line, 12);
-      line.WriteLine("OH NO!  YOU ARE SUDDENLY DIZZY!");
-      BlankLines(line, 1);
-    }
-    return;
-  }
-  SetColor(line, 14);
-  switch (r.Kind) {
+HitText OpponentHitText(Strike kind, std::string_view weapon) {
+  switch (kind) {
     case Strike::Punch:
-      line.WriteLine("Your opponent jabs at you viciously, but misses.");
-      break;
+      return {"Your opponnet's quick jab smacks you squarely for ", " damage."};
     case Strike::Kick:
-      line.WriteLine("Your opponent's skillful kick barely misses your head.");
+      return {"You find yourself kicked in the head.  You lose ", " hitpoints."};
+    case Strike::Weapon:
+      return {"Attacking with " + WithArticle(weapon) + ", your opponent does ", " damage."};
+    case Strike::Special:
       break;
+  }
+  return {"You are nailed by your opponent's special move, for ", " damage."};
+}
+
+std::string OpponentMissText(Strike kind, std::string_view weapon) {
+  switch (kind) {
+    case Strike::Punch:
+      return "Your opponent jabs at you viciously, but misses.";
+    case Strike::Kick:
+      return "Your opponent's skillful kick barely misses your head.";
     case Strike::Weapon:
       // Always "a" here, whatever the weapon's first letter.
-      line.WriteLine("Attacking with a " + weapon + ", your opponent misses the mark.");
-      break;
+      return "Attacking with a " + std::string(weapon) + ", your opponent misses the mark.";
     case Strike::Special:
-      line.WriteLine("You dodge just in time to avoid your opponent's special move.");
       break;
   }
+  return "You dodge just in time to avoid your opponent's special move.";
+}
+
+// Either side's strike: the shout of a special move, the hit with its damage or the miss, and
+// the warning when the one struck is now dizzy.
+void ShowStrike(door::Door& line, const StrikeResult& r, std::string_view move, const HitText& hit,
+                std::string_view miss, std::string_view dizzy) {
+  if (r.Kind == Strike::Special) Shout(line, move);
+  if (r.Hit) {
+    SayNumberLine(line, 10, hit.Before, r.Damage, hit.After);
+  } else {
+    SetColor(line, 14);
+    line.WriteLine(miss);
+  }
   BlankLines(line, 1);
+  if (r.MadeDizzy) {
+    SetColor(line, 12);
+    line.WriteLine(dizzy);
+    BlankLines(line, 1);
+  }
+}
+
+void ShowPlayerStrike(Session& s, const StrikeResult& r) {
+  const PlayerRecord& p = s.CurrentPlayer;
+  const std::string_view weapon = p.Weapon.WeaponName.View();
+  ShowStrike(s.Line, r, SpecialMoveName(p.Race), PlayerHitText(r.Kind, weapon),
+             PlayerMissText(r.Kind, weapon), "HE IS DIZZY!  FINISH HIM!");
+}
+
+void ShowOpponentStrike(Session& s, const MonsterRecord& opponent, const StrikeResult& r) {
+  const std::string_view weapon = opponent.WeaponName.View();
+  ShowStrike(s.Line, r, opponent.SpecialName.View(), OpponentHitText(r.Kind, weapon),
+             OpponentMissText(r.Kind, weapon), "OH NO!  YOU ARE SUDDENLY DIZZY!");
 }
 
 void Answer(Session& s, FightState& fight, const MonsterRecord& opponent) {
@@ -243,23 +220,17 @@ void Answer(Session& s, FightState& fight, const MonsterRecord& opponent) {
 void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
-  SetColor(line, 11);
-  line.Write("You won ");
-  Number(line, 11, opponent.Credits);
-  line.WriteLine(" credits.");
+  SayNumberLine(line, 11, "You won ", opponent.Credits, " credits.");
   if (!capExperience || p.Experience < ExperienceCap(s.CurrentPlanet.MonsterTier)) {
-    SetColor(line, 11);
-    line.Write("You gain ");
-    Number(line, 11, opponent.ExperienceAward);
-    line.WriteLine(" experience points.");
+    SayNumberLine(line, 11, "You gain ", opponent.ExperienceAward, " experience points.");
     BlankLines(line, 1);
     p.Experience += static_cast<std::int32_t>(opponent.ExperienceAward);
   } else if (!p.InStarship) {
     BlankLines(line, 1);
-    SetColor(line, 12);
-    Lines(line, {"  Oddly enough, you do not feel any wiser in the ways of battle.  It would",
-                 "appear you have learned all you can from this planet.  It may be time to",
-                 "request advancement and push on to the next planet.  You feel you are ready."});
+    SayLines(line, 12,
+             {"  Oddly enough, you do not feel any wiser in the ways of battle.  It would",
+              "appear you have learned all you can from this planet.  It may be time to",
+              "request advancement and push on to the next planet.  You feel you are ready."});
     BlankLines(line, 1);
   }
   p.Credits += opponent.Credits;
@@ -273,29 +244,23 @@ void BlackRageFinish(Session& s, FightState& fight, const MonsterRecord& opponen
   SetColor(line, 13);
   line.WriteLine("BLACK RAGE!!");
   BlankLines(line, 1);
-  SetColor(line, 11);
-  Lines(line, {"  You feel the anger swell up inside of you as you look at Lord Knull smirk",
-               "down at your broken body.  Every world he has burned, every friend he has",
-               "taken from you, comes back to you at once.  With a roar you did not know",
-               "you had in you, you rise from the floor and drive him back across the hall,",
-               "blow after blow, until his armour cracks and he falls to his knees.  Lord",
-               "Knull reaches for his belt, and a thin green beam wraps itself around him.",
-               "For a moment he hangs in the air, his face twisted in disbelief, and then",
-               "the beam folds in on itself and he is gone.  Nothing is left of him but a",
-               "scorched mark on the floor.  The Skarnoth will never recover from this",
-               "attack.  You are a true hero!"});
+  SayLines(line, 11,
+           {"  You feel the anger swell up inside of you as you look at Lord Knull smirk",
+            "down at your broken body.  Every world he has burned, every friend he has",
+            "taken from you, comes back to you at once.  With a roar you did not know",
+            "you had in you, you rise from the floor and drive him back across the hall,",
+            "blow after blow, until his armour cracks and he falls to his knees.  Lord",
+            "Knull reaches for his belt, and a thin green beam wraps itself around him.",
+            "For a moment he hangs in the air, his face twisted in disbelief, and then",
+            "the beam folds in on itself and he is gone.  Nothing is left of him but a",
+            "scorched mark on the floor.  The Skarnoth will never recover from this",
+            "attack.  You are a true hero!"});
   BlankLines(line, 1);
   Pause(line);
   BlankLines(line, 2);
   PlayerRecord& p = s.CurrentPlayer;
-  SetColor(line, 11);
-  line.Write("You won ");
-  Number(line, 11, opponent.Credits);
-  line.WriteLine(" credits.");
-  SetColor(line, 11);
-  line.Write("You gain ");
-  Number(line, 11, opponent.ExperienceAward);
-  line.WriteLine(" experience points.");
+  SayNumberLine(line, 11, "You won ", opponent.Credits, " credits.");
+  SayNumberLine(line, 11, "You gain ", opponent.ExperienceAward, " experience points.");
   BlankLines(line, 1);
   p.Experience += static_cast<std::int32_t>(opponent.ExperienceAward);
   p.Credits += opponent.Credits;
@@ -328,18 +293,18 @@ void RunAway(Session& s, FightState& fight, const MonsterRecord& opponent) {
   door::Door& line = s.Line;
   const bool expert = s.CurrentPlayer.ExpertMode;
   if (s.CurrentPlayer.Race == 'K') {
-    SetColor(line, 10);
-    Lines(line, {"  A Klingon Warrior would never run from a battle.  Even the mere",
-                 "suggestion of running like a coward makes you sick to your stomach."});
+    SayLines(line, 10,
+             {"  A Klingon Warrior would never run from a battle.  Even the mere",
+              "suggestion of running like a coward makes you sick to your stomach."});
     BlankLines(line, 1);
     if (!expert) Pause(line);
     return;
   }
   if (fight.Mode.FinalFight) {
-    SetColor(line, 10);
-    Lines(line, {"  You think about running like a coward, but then decide that you have",
-                 "spent your entire life looking for Lord Knull and you are not about to",
-                 "let him get away now!"});
+    SayLines(line, 10,
+             {"  You think about running like a coward, but then decide that you have",
+              "spent your entire life looking for Lord Knull and you are not about to",
+              "let him get away now!"});
     BlankLines(line, 1);
     if (!expert) Pause(line);
     return;
@@ -402,43 +367,44 @@ void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& oppone
   PlayerRecord& p = s.CurrentPlayer;
   if (fight.RanAway) {
     BlankLines(line, 1);
-    SetColor(line, 10);
-    Lines(line, {"  You have run away from a battle.  You feel the shame start to swell",
-                 "inside of you.  Some warrior you are, you think.  At this rate you will",
-                 "never find the Skarnoth and defeat them!"});
+    SayLines(line, 10,
+             {"  You have run away from a battle.  You feel the shame start to swell",
+              "inside of you.  Some warrior you are, you think.  At this rate you will",
+              "never find the Skarnoth and defeat them!"});
     BlankLines(line, 1);
     Pause(line);
   } else if (fight.OpponentDead) {
     // The last fight pays through the black rage, or the fortress takes over.
     if (fight.Mode.FinalFight) return;
     BlankLines(line, 1);
-    SetColor(line, 10);
     if (!p.InStarship) {
-      Lines(line, {"  Your opponent lies at your feet, blood pouring from his multiple flesh",
-                   "wounds.  The crowd that gathered to watch roars its approval, and those who",
-                   "bet against you tear their tickets to shreds and throw them in the gutter.",
-                   "The dark man with the datapad steps out of the shadows, nods once, and",
-                   "transfers the promised credits to you."});
+      SayLines(line, 10,
+               {"  Your opponent lies at your feet, blood pouring from his multiple flesh",
+                "wounds.  The crowd that gathered to watch roars its approval, and those who",
+                "bet against you tear their tickets to shreds and throw them in the gutter.",
+                "The dark man with the datapad steps out of the shadows, nods once, and",
+                "transfers the promised credits to you."});
     } else {
-      Lines(line, {"  Your opponent is mortally wounded!  You have repelled his feeble attempt",
-                   "to take your ship.  Your crew drags him to the airlock and sends him",
-                   "tumbling back across the void toward the command center of his ship."});
+      SayLines(line, 10,
+               {"  Your opponent is mortally wounded!  You have repelled his feeble attempt",
+                "to take your ship.  Your crew drags him to the airlock and sends him",
+                "tumbling back across the void toward the command center of his ship."});
     }
     BlankLines(line, 1);
     PayOut(s, opponent, !fight.Mode.PlayerMode);
   } else if (fight.PlayerDead) {
     BlankLines(line, 1);
-    SetColor(line, 10);
     if (!p.InStarship) {
-      Lines(line, {"  You lie bleeding on the floor.  Your opponent hangs over you for a few",
-                   "moments, gloating, then spits on you and strolls off into the crowd.  The",
-                   "onlookers drift away one by one, grumbling about the credits they lost on",
-                   "you.  Long after the street has gone quiet, you finally manage to pick",
-                   "yourself up and limp back to town... your head hung low."});
+      SayLines(line, 10,
+               {"  You lie bleeding on the floor.  Your opponent hangs over you for a few",
+                "moments, gloating, then spits on you and strolls off into the crowd.  The",
+                "onlookers drift away one by one, grumbling about the credits they lost on",
+                "you.  Long after the street has gone quiet, you finally manage to pick",
+                "yourself up and limp back to town... your head hung low."});
     } else {
-      Lines(line,
-            {"  Your opponent laughs at you as you crawl pathetically around the floor of",
-             "your devastated ship. You can do nothing as your ship is searched for credits!"});
+      SayLines(line, 10,
+               {"  Your opponent laughs at you as you crawl pathetically around the floor of",
+                "your devastated ship. You can do nothing as your ship is searched for credits!"});
     }
     BlankLines(line, 1);
     p.HitPoints = 1;
