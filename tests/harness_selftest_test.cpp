@@ -239,6 +239,16 @@ TEST(Harness, ProgramThatCannotStartIsReported) {
   EXPECT_THROW(Terminal::Start(launch), std::runtime_error);
 }
 
+TEST(Harness, RunWaitsForAToolAndKeepsWhatItWrote) {
+  const harness::RunResult done = harness::Run(Shell("printf 'built 3 files'; exit 4"));
+  EXPECT_EQ(done.Status, 4);
+  EXPECT_EQ(done.Output, "built 3 files");
+  ::testing::internal::CaptureStderr();
+  const harness::RunResult stuck = harness::Run(Shell("sleep 100"), std::chrono::milliseconds(100));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(stuck.Status, std::nullopt);
+}
+
 TEST(Harness, TempDirHoldsFilesAndGoesAway) {
   std::filesystem::path where;
   {

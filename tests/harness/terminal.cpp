@@ -62,7 +62,6 @@ std::vector<std::string> ChildEnvironment(const Launch& launch) {
   return env;
 }
 
-// Resolved before fork, so that the child only has to call execve.
 std::string FindProgram(const std::string& name, const std::vector<std::string>& env,
                         const std::filesystem::path& cwd) {
   if (name.find('/') != std::string::npos) {
@@ -199,14 +198,14 @@ std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
   // A program that has gone makes writes fail with EPIPE instead of killing the test.
   signal(SIGPIPE, SIG_IGN);
 
-  const std::vector<std::string> env = ChildEnvironment(launch);
+  // Everything the child needs is laid out before fork, so that it only has to call execve.
+  std::vector<std::string> env = ChildEnvironment(launch);
   const std::string program = FindProgram(launch.Argv[0], env, launch.Cwd);
   std::vector<std::string> args = launch.Argv;
-  std::vector<std::string> envCopy = env;
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  for (std::string& e : envCopy) envp.push_back(e.data());
+  for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const std::string cwd = launch.Cwd.string();
 
