@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/users.h"
+#include "game/city/city.h"
 #include "game/multinode/paging.h"
 #include "game/session/title.h"
 
@@ -47,27 +48,27 @@ struct Command {
 
 constexpr std::array<Command, 23> kMainMenu{{
     {'?', [](Session&) {}},
-    {'A', NotBuiltYet},  // street fight
+    {'A', OfferStreetFight},
     {'B', NotBuiltYet},  // bar
     {'C', ShowTimeLeft},
     {'D', NotBuiltYet},  // space docks
     {'E', NotBuiltYet},  // outfitting
     {'F', NotBuiltYet},  // Loknar master
-    {'G', NotBuiltYet},  // restaurant
+    {'G', Restaurant},
     {'H', HelpMenu},
     {'I', NotBuiltYet},  // inter-node challenge
-    {'K', NotBuiltYet},  // armour shop
+    {'K', ArmourShop},
     {'L', NotBuiltYet},  // lodge
-    {'M', NotBuiltYet},  // medical centre
+    {'M', MedicalCentre},
     {'O', ListOnlinePlayers},
     {'P', PlanetScreen},
     {'Q', QuitPrompt},
     {'R', NewsMenu},
     {'S', NotBuiltYet},  // shipyard
     {'T', PageUser},
-    {'U', NotBuiltYet},  // bank
-    {'W', NotBuiltYet},  // weapon shop
-    {'Y', NotBuiltYet},  // status
+    {'U', Bank},
+    {'W', WeaponShop},
+    {'Y', StatusScreen},
     {'\0', nullptr},
 }};
 
