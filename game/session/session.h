@@ -15,7 +15,7 @@ namespace skarn {
 // the fixed layout of sysop.cfg.
 struct HiddenKeys {
   char Help[3] = {'X', 'Z', 'J'};    // help menu: 10000 credits
-  char Combat[3] = {'Z', 'X', 'J'};  // street fight
+  char Combat[3] = {'Z', 'J', 'V'};  // street fight; none of them a fight-menu key
 };
 
 // The program ends on purpose (a refusal at the title, the ANSI check, a full game); it unwinds to
