@@ -1,3 +1,4 @@
+#include "door/text.h"
 #include "door/control.h"
 
 #include <cctype>
@@ -13,23 +14,8 @@ constexpr std::string_view kDefaultControlFile = "door.ctl";
 // A control file is a few hundred bytes; anything near this is not one.
 constexpr std::size_t kControlFileLimit = 64 * 1024;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
 
 // Whole-word decimal number within [lo, hi].
 std::optional<long> Number(std::string_view s, long lo, long hi) {
