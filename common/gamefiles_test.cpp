@@ -1,3 +1,4 @@
+#include "common/dir_test_support.h"
 #include "common/gamefiles.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GameFilesTest : public ::testing::Test {
+class GameFilesTest : public DirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skarn-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  std::string Disk(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
   // A second node that gives up at once, so a held lock shows without waiting.
   GameDir Impatient() const {
     GameDirOptions options;
@@ -38,8 +25,6 @@ class GameFilesTest : public ::testing::Test {
     options.LockPause = {};
     return GameDir(root_, options);
   }
-
-  fs::path root_;
 };
 
 TEST_F(GameFilesTest, MissingFileReadsAsNothingAndAReplaceCreatesIt) {

@@ -1,3 +1,4 @@
+#include "common/dir_test_support.h"
 #include "common/newslog.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NewsLogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skarn-news-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  std::string Disk(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  void WriteDisk(const std::string& name, const std::string& bytes) const {
-    std::ofstream(root_ / name, std::ios::binary) << bytes;
-  }
-
-  fs::path root_;
-};
+class NewsLogTest : public DirTest {};
 
 const std::string kHeader =
     "14 !-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-= Universe Today =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n";

@@ -1,3 +1,4 @@
+#include "common/dir_test_support.h"
 #include "common/users.h"
 
 #include <gtest/gtest.h>
@@ -34,25 +35,8 @@ std::string Bytes(const PlayerRecord& r) {
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
-class UsersTest : public ::testing::Test {
+class UsersTest : public DirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skarn-users-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  std::string Disk(const std::string& name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  void WriteDisk(const std::string& name, const std::string& bytes) const {
-    std::ofstream(root_ / name, std::ios::binary) << bytes;
-  }
-
   // Creates one character per alias; caller names are "First<alias>" "Last<alias>".
   void Create(GameDir& dir, std::initializer_list<std::string_view> aliases) {
     for (std::string_view alias : aliases) {
@@ -61,8 +45,6 @@ class UsersTest : public ::testing::Test {
       ASSERT_EQ(made.Outcome, Creation::Created) << alias;
     }
   }
-
-  fs::path root_;
 };
 
 TEST_F(UsersTest, AnEmptyGameHasNoPlayers) {
