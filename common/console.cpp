@@ -1,6 +1,5 @@
 #include "common/console.h"
 
-
 namespace skarn {
 
 void SetColor(door::Door& line, int c) {

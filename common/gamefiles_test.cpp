@@ -1,4 +1,3 @@
-#include "common/dir_test_support.h"
 #include "common/gamefiles.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "common/dir_test_support.h"
 
 namespace skarn {
 namespace {

@@ -1,4 +1,3 @@
-#include "common/dir_test_support.h"
 #include "common/newslog.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "common/dir_test_support.h"
 
 namespace skarn {
 namespace {

@@ -36,7 +36,9 @@ struct Fixture {
     close(caller);
     std::filesystem::remove_all(root);
   }
-  void Type(std::string_view keys) { ASSERT_EQ(write(caller, keys.data(), keys.size()), ssize_t(keys.size())); }
+  void Type(std::string_view keys) {
+    ASSERT_EQ(write(caller, keys.data(), keys.size()), ssize_t(keys.size()));
+  }
   std::string Output() {
     line->Flush();
     std::string out;
@@ -143,7 +145,9 @@ TEST(PlayerList, NineteenPlayersPauseOnceAndTiesKeepFileOrder) {
   ShowPlayerList(*f.line, *f.files);
   const std::string out = f.Output();
   EXPECT_EQ(Count(out, "[PAUSE]"), 2u);  // after 18 rows, and at the end
-  EXPECT_EQ(Count(out, "Player's Name     Race          Sex    Level    Wins    Losses   Experience"), 2u);
+  EXPECT_EQ(
+      Count(out, "Player's Name     Race          Sex    Level    Wins    Losses   Experience"),
+      2u);
   EXPECT_LT(out.find("P5"), out.find("P6"));
   EXPECT_LT(out.find("P6"), out.find("P19"));
   // The lowest (P1) comes after the pause, on the fresh page.

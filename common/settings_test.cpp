@@ -1,4 +1,3 @@
-#include "common/dir_test_support.h"
 #include "common/settings.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "common/dir_test_support.h"
 
 namespace skarn {
 namespace {

@@ -1,4 +1,3 @@
-#include "common/dir_test_support.h"
 #include "common/users.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/dir_test_support.h"
 #include "common/newslog.h"
 #include "common/slots.h"
 

@@ -19,7 +19,7 @@ class AnsiTracker {
   explicit AnsiTracker(int cols = 80, int rows = 25) : cols_(cols), rows_(rows) {}
   void Feed(std::string_view bytes);
   int Column() const { return col_ > cols_ ? cols_ : col_; }  // 1-based
-  int Row() const { return row_; }     // 1-based
+  int Row() const { return row_; }                            // 1-based
   const Attr& Current() const { return attr_; }
   // The colour is unknown (start, or a sequence we don't follow): the next change must be sent.
   bool ColourKnown() const { return known_; }

@@ -1,10 +1,11 @@
-#include "door/text.h"
 #include "door/control.h"
 
 #include <cctype>
 #include <charconv>
 #include <fstream>
 #include <system_error>
+
+#include "door/text.h"
 
 namespace door {
 namespace {
@@ -13,9 +14,6 @@ constexpr std::string_view kInvalid = "Invalid parameter";
 constexpr std::string_view kDefaultControlFile = "door.ctl";
 // A control file is a few hundred bytes; anything near this is not one.
 constexpr std::size_t kControlFileLimit = 64 * 1024;
-
-
-
 
 // Whole-word decimal number within [lo, hi].
 std::optional<long> Number(std::string_view s, long lo, long hi) {

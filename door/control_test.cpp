@@ -69,20 +69,62 @@ struct Setting {
 };
 
 const Setting kSettings[] = {
-    {"BBSTYPE LOCAL", Changed([](ControlFile& c) { c.Type = BbsType::Local; c.TypeGiven = true; })},
-    {"BBSTYPE QUICK", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; c.TypeGiven = true; })},
-    {"BBSTYPE RBBS", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; c.TypeGiven = true; })},
-    {"BBSTYPE DORINFO1", Changed([](ControlFile& c) { c.Type = BbsType::Dorinfo; c.TypeGiven = true; })},
-    {"BBSTYPE PCB12", Changed([](ControlFile& c) { c.Type = BbsType::Pcb12; c.TypeGiven = true; })},
-    {"BBSTYPE PCB14", Changed([](ControlFile& c) { c.Type = BbsType::Pcb14; c.TypeGiven = true; })},
-    {"BBSTYPE PCB15", Changed([](ControlFile& c) { c.Type = BbsType::Pcb15; c.TypeGiven = true; })},
-    {"BBSTYPE WWIV", Changed([](ControlFile& c) { c.Type = BbsType::Wwiv; c.TypeGiven = true; })},
-    {"BBSTYPE PHOENIX", Changed([](ControlFile& c) { c.Type = BbsType::Phoenix; c.TypeGiven = true; })},
-    {"BBSTYPE DOORSYS", Changed([](ControlFile& c) { c.Type = BbsType::DoorSys; c.TypeGiven = true; })},
-    {"BBSTYPE SPITFIRE", Changed([](ControlFile& c) { c.Type = BbsType::Spitfire; c.TypeGiven = true; })},
-    {"BBSTYPE 2AM", Changed([](ControlFile& c) { c.Type = BbsType::TwoAm; c.TypeGiven = true; })},
-    {"BBSTYPE TRIBBS", Changed([](ControlFile& c) { c.Type = BbsType::Tribbs; c.TypeGiven = true; })},
-    {"BBSTYPE DOOR32", Changed([](ControlFile& c) { c.Type = BbsType::Door32; c.TypeGiven = true; })},
+    {"BBSTYPE LOCAL", Changed([](ControlFile& c) {
+       c.Type = BbsType::Local;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE QUICK", Changed([](ControlFile& c) {
+       c.Type = BbsType::Dorinfo;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE RBBS", Changed([](ControlFile& c) {
+       c.Type = BbsType::Dorinfo;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE DORINFO1", Changed([](ControlFile& c) {
+       c.Type = BbsType::Dorinfo;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE PCB12", Changed([](ControlFile& c) {
+       c.Type = BbsType::Pcb12;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE PCB14", Changed([](ControlFile& c) {
+       c.Type = BbsType::Pcb14;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE PCB15", Changed([](ControlFile& c) {
+       c.Type = BbsType::Pcb15;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE WWIV", Changed([](ControlFile& c) {
+       c.Type = BbsType::Wwiv;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE PHOENIX", Changed([](ControlFile& c) {
+       c.Type = BbsType::Phoenix;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE DOORSYS", Changed([](ControlFile& c) {
+       c.Type = BbsType::DoorSys;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE SPITFIRE", Changed([](ControlFile& c) {
+       c.Type = BbsType::Spitfire;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE 2AM", Changed([](ControlFile& c) {
+       c.Type = BbsType::TwoAm;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE TRIBBS", Changed([](ControlFile& c) {
+       c.Type = BbsType::Tribbs;
+       c.TypeGiven = true;
+     })},
+    {"BBSTYPE DOOR32", Changed([](ControlFile& c) {
+       c.Type = BbsType::Door32;
+       c.TypeGiven = true;
+     })},
     {"STATUS ON", Changed([](ControlFile& c) { c.StatusLine = true; })},
     {"STATUS OFF", Changed([](ControlFile& c) { c.StatusLine = false; })},
     {"COMPORT 2", Changed([](ControlFile& c) { c.ComPort = 2; })},

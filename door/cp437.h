@@ -9,7 +9,8 @@ namespace door {
 // The picture of a CP437 byte as a PC shows it (NUL stays NUL): every byte has one.
 char32_t Cp437Glyph(unsigned char b);
 
-// Unicode of a CP437 byte for a terminal. Terminal controls (NUL, BEL, BS, TAB, LF, CR, ESC) map to themselves.
+// Unicode of a CP437 byte for a terminal. Terminal controls (NUL, BEL, BS, TAB, LF, CR, ESC) map to
+// themselves.
 char32_t Cp437ToUnicode(unsigned char b);
 
 // The CP437 byte for a code point, or -1 when it has none.

@@ -13,16 +13,16 @@ constexpr std::size_t kLongestSequence = 16;
 
 // Escape sequences of the terminals callers use (VT100/xterm, the Linux console, SyncTERM).
 constexpr std::array<std::pair<std::string_view, int>, 39> kSequences{{
-    {"[A", KeyUp},      {"[B", KeyDown},     {"[C", KeyRight},    {"[D", KeyLeft},
-    {"OA", KeyUp},      {"OB", KeyDown},     {"OC", KeyRight},    {"OD", KeyLeft},
-    {"[H", KeyHome},    {"[F", KeyEnd},      {"OH", KeyHome},     {"OF", KeyEnd},
-    {"[K", KeyEnd},     {"[1~", KeyHome},    {"[4~", KeyEnd},     {"[7~", KeyHome},
-    {"[8~", KeyEnd},    {"[2~", KeyInsert},  {"[@", KeyInsert},   {"[3~", KeyDelete},
-    {"[5~", KeyPageUp}, {"[6~", KeyPageDown}, {"OP", KeyF1},      {"OQ", KeyF2},
-    {"OR", KeyF3},      {"OS", KeyF4},       {"[11~", KeyF1},     {"[12~", KeyF2},
-    {"[13~", KeyF3},    {"[14~", KeyF4},     {"[15~", KeyF5},     {"[17~", KeyF6},
-    {"[18~", KeyF7},    {"[19~", KeyF8},     {"[20~", KeyF9},     {"[21~", KeyF10},
-    {"[23~", KeyF11},   {"[24~", KeyF12},    {"[U", KeyPageDown},
+    {"[A", KeyUp},      {"[B", KeyDown},      {"[C", KeyRight},    {"[D", KeyLeft},
+    {"OA", KeyUp},      {"OB", KeyDown},      {"OC", KeyRight},    {"OD", KeyLeft},
+    {"[H", KeyHome},    {"[F", KeyEnd},       {"OH", KeyHome},     {"OF", KeyEnd},
+    {"[K", KeyEnd},     {"[1~", KeyHome},     {"[4~", KeyEnd},     {"[7~", KeyHome},
+    {"[8~", KeyEnd},    {"[2~", KeyInsert},   {"[@", KeyInsert},   {"[3~", KeyDelete},
+    {"[5~", KeyPageUp}, {"[6~", KeyPageDown}, {"OP", KeyF1},       {"OQ", KeyF2},
+    {"OR", KeyF3},      {"OS", KeyF4},        {"[11~", KeyF1},     {"[12~", KeyF2},
+    {"[13~", KeyF3},    {"[14~", KeyF4},      {"[15~", KeyF5},     {"[17~", KeyF6},
+    {"[18~", KeyF7},    {"[19~", KeyF8},      {"[20~", KeyF9},     {"[21~", KeyF10},
+    {"[23~", KeyF11},   {"[24~", KeyF12},     {"[U", KeyPageDown},
 }};
 
 // The Linux console sends F1..F5 as ESC [ [ A..E.

@@ -50,10 +50,10 @@ TEST(KeyDecoder, ArrowAndFunctionKeysArriveNamed) {
     int key;
   };
   const std::vector<Case> cases = {
-      {"\x1b[A", KeyUp},    {"\x1b[B", KeyDown},  {"\x1b[C", KeyRight}, {"\x1b[D", KeyLeft},
-      {"\x1bOA", KeyUp},    {"\x1b[H", KeyHome},  {"\x1b[4~", KeyEnd},  {"\x1b[3~", KeyDelete},
-      {"\x1bOP", KeyF1},    {"\x1b[18~", KeyF7},  {"\x1b[19~", KeyF8},  {"\x1b[21~", KeyF10},
-      {"\x1b[[A", KeyF1},   {"\x1b[[E", KeyF5},   {"\x1b[6~", KeyPageDown},
+      {"\x1b[A", KeyUp},  {"\x1b[B", KeyDown}, {"\x1b[C", KeyRight},     {"\x1b[D", KeyLeft},
+      {"\x1bOA", KeyUp},  {"\x1b[H", KeyHome}, {"\x1b[4~", KeyEnd},      {"\x1b[3~", KeyDelete},
+      {"\x1bOP", KeyF1},  {"\x1b[18~", KeyF7}, {"\x1b[19~", KeyF8},      {"\x1b[21~", KeyF10},
+      {"\x1b[[A", KeyF1}, {"\x1b[[E", KeyF5},  {"\x1b[6~", KeyPageDown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Decode(c.bytes, false), std::vector<int>{c.key}) << testing::PrintToString(c.bytes);

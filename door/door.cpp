@@ -136,8 +136,8 @@ void Door::DrawStatus(std::string& out) {
   const int left = MinutesLeft();
   lastStatusMinutes_ = left;
   std::string text = " " + programName_ + " - Node " + std::to_string(caller_.Node) + "   " +
-                     caller_.FirstName + (caller_.LastName.empty() ? "" : " ") +
-                     caller_.LastName + "   Time left: " + std::to_string(left) + " min";
+                     caller_.FirstName + (caller_.LastName.empty() ? "" : " ") + caller_.LastName +
+                     "   Time left: " + std::to_string(left) + " min";
   const std::string help = statusHelp_ ? "F2 chat F7 +5 F8 -5 F10 eject " : "F1 keys ";
   if (text.size() + help.size() < 79) text += std::string(79 - text.size() - help.size(), ' ');
   text += help;
@@ -145,12 +145,18 @@ void Door::DrawStatus(std::string& out) {
   Attr st;
   st.Fore = opt_.StatusFore & 15;
   st.Back = opt_.StatusBack & 7;
-  std::string line = "\x1b" "7\x1b[" + std::to_string(opt_.ConsoleRows) + ";1H" + SgrFor(st);
+  std::string line =
+      "\x1b"
+      "7\x1b[" +
+      std::to_string(opt_.ConsoleRows) + ";1H" + SgrFor(st);
   if (&out == &callerOut_ ? opt_.Utf8 : opt_.LocalUtf8)
     line += Cp437ToUtf8(text);
   else
     line += text;
-  line += "\x1b" "8" + SgrFor(tracker_.Current());
+  line +=
+      "\x1b"
+      "8" +
+      SgrFor(tracker_.Current());
   out += line;
 }
 
@@ -275,11 +281,13 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
   pollfd fds[2];
   nfds_t count = 0;
   fds[count++] = pollfd{opt_.InFd, POLLIN, 0};
-  if (opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd) fds[count++] = {opt_.LocalInFd, POLLIN, 0};
+  if (opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd)
+    fds[count++] = {opt_.LocalInFd, POLLIN, 0};
   const auto wait = std::max(Clock::duration::zero(), deadline - now);
   const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wait);
-  timespec ts{static_cast<time_t>(secs.count()),
-              static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - secs).count())};
+  timespec ts{
+      static_cast<time_t>(secs.count()),
+      static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(wait - secs).count())};
   const int r = ::ppoll(fds, count, &ts, WaitMask());
   if (HangUpReceived()) End(EndReason::CarrierLost);
   if (r < 0) {
@@ -385,7 +393,8 @@ bool Door::KeyWaiting() {
   pollfd fds[2];
   nfds_t count = 0;
   fds[count++] = pollfd{opt_.InFd, POLLIN, 0};
-  if (opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd) fds[count++] = {opt_.LocalInFd, POLLIN, 0};
+  if (opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd)
+    fds[count++] = {opt_.LocalInFd, POLLIN, 0};
   if (::poll(fds, count, 0) > 0) {
     if (fds[0].revents && !ReadAvailable(fds[0].fd, true)) End(EndReason::CarrierLost);
     if (count > 1 && fds[1].revents && !ReadAvailable(fds[1].fd, false)) opt_.LocalInFd = -1;

@@ -128,7 +128,8 @@ TEST(Door, FieldShowsBlanksOnBlueAndEchoes) {
   EXPECT_EQ(l.door->ReadField(4, true), "Hi");
   l.door->Flush();
   const std::string out = l.Received();
-  EXPECT_NE(out.find("\x1b[0;1;37;44m    \x1b[4D"), std::string::npos) << testing::PrintToString(out);
+  EXPECT_NE(out.find("\x1b[0;1;37;44m    \x1b[4D"), std::string::npos)
+      << testing::PrintToString(out);
   EXPECT_NE(out.find("Hi"), std::string::npos);
   EXPECT_NE(out.find("\x1b[0;1;37;40m\r\n"), std::string::npos);
 }

@@ -1,4 +1,3 @@
-#include "door/text.h"
 #include "door/dropfile.h"
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "door/text.h"
+
 namespace door {
 namespace {
 
@@ -22,10 +23,6 @@ constexpr long long kMaxNode = 65535;
 constexpr std::size_t kDropFileLimit = 64 * 1024;
 constexpr std::size_t kPcbRecord = 128;
 constexpr char kDosEof = '\x1a';
-
-
-
-
 
 bool StartsIgnoringCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsIgnoringCase(s.substr(0, prefix.size()), prefix);

@@ -99,7 +99,8 @@ Session StartSession(const std::vector<std::string>& args, const std::string& co
   o.MinutesAllowed = s.Control.MaxTime;
 
   if (s.Local) {
-    int fd = isatty(STDIN_FILENO) ? STDIN_FILENO : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int fd =
+        isatty(STDIN_FILENO) ? STDIN_FILENO : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 || !isatty(fd)) throw StartFailed("ERROR: Local mode needs a terminal");
     MakeRaw(fd);
     o.InFd = fd;
@@ -107,8 +108,8 @@ Session StartSession(const std::vector<std::string>& args, const std::string& co
     o.CallerIsLocal = true;
     o.StatusLine = s.Control.StatusLine;
     o.ConsoleRows = TerminalRows(o.OutFd);
-    o.Utf8 = s.Control.Output == Charset::Utf8 ||
-             (s.Control.Output == Charset::Auto && LocaleIsUtf8());
+    o.Utf8 =
+        s.Control.Output == Charset::Utf8 || (s.Control.Output == Charset::Auto && LocaleIsUtf8());
     caller.Ansi = true;
   } else {
     const std::filesystem::path where =

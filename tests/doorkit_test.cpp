@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"cycon_52line_DOOR.SYS", "DOOR.SYS", "DOORSYS", {}, "CORPORAL", "CLEGG"},
         DropCase{"mystic_demoscene_DOOR.SYS", "door.sys", "DOORSYS", {}, "Dexter", "Cellfish"},
         DropCase{"roo_31line_DOOR.SYS", "DOOR.SYS", "DOORSYS", {}, "Frank", "Boyd"},
-        DropCase{"planetzod_jezebel_DORINFO1.DEF", "DORINFO1.DEF", "DORINFO1", {"/N1"}, "Jason",
+        DropCase{"planetzod_jezebel_DORINFO1.DEF",
+                 "DORINFO1.DEF",
+                 "DORINFO1",
+                 {"/N1"},
+                 "Jason",
                  "Kessler"},
         DropCase{"wwiv_dominion_CHAIN.TXT", "CHAIN.TXT", "WWIV", {}, "MARK", "S. ATKINSON"},
         DropCase{"talisman_ec2game_door32.sys", "DOOR32.SYS", "DOOR32", {}, "Mason", "Green", 8}),
@@ -95,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartError{"BBSNAME Forgetful\r\n", "ERROR: zyr.ctl names no BBSTYPE"}));
 
 TEST_F(GameTest, ControlFileInAnyOrderWithBlankLinesGivesTheSameSession) {
-  dir.Write("zyr.ctl", "\r\nMAXTIME 30\r\n\r\nSOMETHING ELSE\r\nBBSNAME Test BBS\r\n\r\nBBSTYPE DOOR32\r\n");
+  dir.Write("zyr.ctl",
+            "\r\nMAXTIME 30\r\n\r\nSOMETHING ELSE\r\nBBSNAME Test BBS\r\n\r\nBBSTYPE DOOR32\r\n");
   auto t = Caller("Ann Lee");
   PassTitle(*t);
   ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
@@ -150,7 +155,8 @@ TEST_F(GameTest, TimeLimitFromTheDropFileEndsTheVisit) {
 
 TEST_F(GameTest, CallerWithoutAnsiIsWarnedAndMayLeave) {
   auto t = Caller("Ann Lee", 1, Door32("Ann Lee", 1, 60, /*emulation=*/0));
-  ASSERT_TRUE(t->WaitFor("We are not detecting that you have ANSI graphics capabilities.  This door"));
+  ASSERT_TRUE(
+      t->WaitFor("We are not detecting that you have ANSI graphics capabilities.  This door"));
   ASSERT_TRUE(t->WaitFor("Exit? [Y/N] : "));
   t->Send("y");
   EXPECT_TRUE(t->WaitExit());

@@ -19,9 +19,10 @@ using harness::Terminal;
 
 inline std::string Door32(const std::string& name, int node, int minutes = 60, int emulation = 1,
                           int commType = 0, int handle = 0) {
-  return std::to_string(commType) + "\r\n" + std::to_string(handle) + "\r\n38400\r\nTestBBS 1.0\r\n1\r\n" +
-         name + "\r\nhandle\r\n100\r\n" + std::to_string(minutes) + "\r\n" +
-         std::to_string(emulation) + "\r\n" + std::to_string(node) + "\r\n";
+  return std::to_string(commType) + "\r\n" + std::to_string(handle) +
+         "\r\n38400\r\nTestBBS 1.0\r\n1\r\n" + name + "\r\nhandle\r\n100\r\n" +
+         std::to_string(minutes) + "\r\n" + std::to_string(emulation) + "\r\n" +
+         std::to_string(node) + "\r\n";
 }
 
 class GameTest : public ::testing::Test {
@@ -101,7 +102,8 @@ class GameTest : public ::testing::Test {
     std::vector<PlayerRecord> out;
     if (!dir.Exists("users.dat")) return out;
     const std::string bytes = dir.Read("users.dat");
-    for (std::size_t off = 0; off + sizeof(PlayerRecord) <= bytes.size(); off += sizeof(PlayerRecord)) {
+    for (std::size_t off = 0; off + sizeof(PlayerRecord) <= bytes.size();
+         off += sizeof(PlayerRecord)) {
       PlayerRecord p;
       std::memcpy(&p, bytes.data() + off, sizeof p);
       out.push_back(p);

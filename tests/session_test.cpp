@@ -71,7 +71,8 @@ TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
     PassTitle(*t);
     ASSERT_TRUE(t->WaitFor("Your name is not found in the record of current players."));
   }
-  EXPECT_NE(dir.Read("log.dat").find("15 !Vexa is seen in the Milky Way galaxy."), std::string::npos);
+  EXPECT_NE(dir.Read("log.dat").find("15 !Vexa is seen in the Milky Way galaxy."),
+            std::string::npos);
 }
 
 TEST_F(GameTest, AliasTakenInAnotherCaseIsRefused) {
@@ -99,7 +100,8 @@ TEST_F(GameTest, NinetyNinePlayersLetTheHundredthInThenTheGameIsFull) {
   for (const char* who : {"Number Hundred", "Someone Else"}) {
     auto t = Caller(who);
     PassTitle(*t);
-    ASSERT_TRUE(t->WaitFor("We are sorry, but the game is full.  Please try again later, or ask your"));
+    ASSERT_TRUE(
+        t->WaitFor("We are sorry, but the game is full.  Please try again later, or ask your"));
     ASSERT_TRUE(t->WaitFor("[PAUSE]"));
     t->Send(" ");
     ASSERT_TRUE(t->WaitExit());
@@ -306,7 +308,8 @@ TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
 TEST_F(GameTest, ManyNodesAtOnceNeverShareASlotOrARecord) {
   constexpr int kNodes = 8;
   std::vector<std::unique_ptr<Terminal>> nodes;
-  for (int n = 1; n <= kNodes; ++n) nodes.push_back(Caller("Caller" + std::to_string(n) + " Smith", n));
+  for (int n = 1; n <= kNodes; ++n)
+    nodes.push_back(Caller("Caller" + std::to_string(n) + " Smith", n));
   // Every node goes through the title and creation step by step, all interleaved.
   for (auto& t : nodes) ASSERT_TRUE(t->WaitFor("[PAUSE]"));
   for (auto& t : nodes) t->Send(" ");
@@ -349,7 +352,8 @@ TEST_F(GameTest, ManyNodesAtOnceNeverShareASlotOrARecord) {
   for (auto& t : nodes) t->Send("y");
   for (auto& t : nodes) ASSERT_TRUE(t->WaitExit());
   std::vector<std::unique_ptr<Terminal>> again;
-  for (int n = 1; n <= kNodes; n += 2) again.push_back(Caller("Caller" + std::to_string(n) + " Smith", n));
+  for (int n = 1; n <= kNodes; n += 2)
+    again.push_back(Caller("Caller" + std::to_string(n) + " Smith", n));
   for (auto& t : again) PassTitle(*t);
   for (auto& t : again) ToMainMenu(*t);
   for (auto& t : again) Quit(*t);
@@ -367,9 +371,11 @@ TEST_F(GameTest, ManyNodesAtOnceNeverShareASlotOrARecord) {
   EXPECT_EQ(SlotsTaken(), 0);
   const std::string log = dir.Read("log.dat");
   for (int n = 1; n <= kNodes; ++n) {
-    const std::string arrival = "15 !Fighter" + std::to_string(n) + " is seen in the Milky Way galaxy.";
+    const std::string arrival =
+        "15 !Fighter" + std::to_string(n) + " is seen in the Milky Way galaxy.";
     std::size_t count = 0;
-    for (auto pos = log.find(arrival); pos != std::string::npos; pos = log.find(arrival, pos + 1)) ++count;
+    for (auto pos = log.find(arrival); pos != std::string::npos; pos = log.find(arrival, pos + 1))
+      ++count;
     EXPECT_EQ(count, n % 2 == 1 ? 2u : 1u) << arrival;
   }
 }

@@ -16,16 +16,16 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
-#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/harness/terminal.h"
 
@@ -140,7 +140,9 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         t->Send(key);
         ok = t->WaitForRaw("\x1b[2J", std::chrono::seconds(30), before);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
         ok = t->WaitForRaw("Your Command :", std::chrono::seconds(30), before);
       }
       std::sort(us.begin(), us.end());

@@ -1,8 +1,8 @@
 #include "data/tool/cp437.h"
 
-#include "door/cp437.h"
-
 #include <cstdio>
+
+#include "door/cp437.h"
 
 namespace datatool {
 namespace {

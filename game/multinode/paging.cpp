@@ -26,7 +26,8 @@ void AssignPageSlot(Session& s) {
   const SlotTaken taken = TakeSlotEmptyingAFullTable(s.Files);
   if (taken.TableWasFull) {
     s.Line.ClearScreen();
-    ShowPaused(s, 12, "ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL.");
+    ShowPaused(s, 12,
+               "ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL.");
   }
   s.CurrentPlayer.PageCode = static_cast<std::uint8_t>(taken.Slot);
   // A page left over from an earlier game on this slot is not for this caller.

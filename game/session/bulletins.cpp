@@ -70,17 +70,19 @@ std::string PlainBulletin(std::span<const PlayerRecord> ranked) {
   const std::string blank = "  " + std::string(1, kVertical) + std::string(74, ' ') + kVertical;
   std::vector<std::string> lines;
   lines.push_back("  " + std::string(1, kTopLeft) + rule + kTopRight);
-  lines.push_back("  " + std::string(1, kVertical) + Pad(std::string(18, ' ') + "SKARNOTH TOP TEN PLAYERS", 74) +
-                  kVertical);
+  lines.push_back("  " + std::string(1, kVertical) +
+                  Pad(std::string(18, ' ') + "SKARNOTH TOP TEN PLAYERS", 74) + kVertical);
   lines.push_back(blank);
-  lines.push_back("  \xB3       NAME              RACE          LEVEL     EXPERIENCE               \xB3");
+  lines.push_back(
+      "  \xB3       NAME              RACE          LEVEL     EXPERIENCE               \xB3");
   lines.push_back(blank);
   const auto rows = Rows(ranked);
   for (std::size_t k = 1; k <= 10; ++k)
-    lines.push_back("  " + std::string(1, kVertical) + RankNumber(k) + "  " + RowCells(rows[k - 1]) +
-                    kVertical);
+    lines.push_back("  " + std::string(1, kVertical) + RankNumber(k) + "  " +
+                    RowCells(rows[k - 1]) + kVertical);
   lines.push_back(blank);
-  lines.push_back("  \xB3        Do you have what it takes to make the ranks of the elite?         \xB3");
+  lines.push_back(
+      "  \xB3        Do you have what it takes to make the ranks of the elite?         \xB3");
   lines.push_back("  " + std::string(1, kBottomLeft) + rule + kBottomRight);
   std::string out;
   for (const auto& l : lines) out += l + "\r\n";
@@ -99,8 +101,8 @@ std::string AnsiBulletin(std::span<const PlayerRecord> ranked) {
   first += kEsc + "[0m" + kEsc + "[255D";
   lines.push_back(first);
   lines.push_back(kEsc + "[40m");
-  lines.push_back(kEsc + "[39m" + kEsc + "[1C" + kEsc + "[44m " + kEsc + "[0;30;44m" + kTopLeft + rule +
-                  kEsc + "[1;34m" + kTopRight + " " + kEsc + "[40m");
+  lines.push_back(kEsc + "[39m" + kEsc + "[1C" + kEsc + "[44m " + kEsc + "[0;30;44m" + kTopLeft +
+                  rule + kEsc + "[1;34m" + kTopRight + " " + kEsc + "[40m");
   lines.push_back(P + V + std::string(17, ' ') + kEsc + "[45m " + kEsc + "[1;37m" +
                   "SKARNOTH TOP TEN PLAYERS " + kEsc + "[44m" + std::string(74 - 43, ' ') + E);
   const std::string blank = P + V + std::string(74, ' ') + E2;
@@ -116,8 +118,8 @@ std::string AnsiBulletin(std::span<const PlayerRecord> ranked) {
   }
   lines.push_back(blank);
   lines.push_back(P + V + std::string(8, ' ') + kEsc + "[1;35m" +
-                  "Do you have what it takes to make the ranks of the elite?" + std::string(9, ' ') +
-                  E);
+                  "Do you have what it takes to make the ranks of the elite?" +
+                  std::string(9, ' ') + E);
   lines.push_back(P + kBottomLeft + kEsc + "[1;34m" + rule + kBottomRight + " " + kEsc + "[40m");
   for (int i = 0; i < 3; ++i) lines.push_back(kEsc + "[44m" + kEsc + "[40m");
   lines.push_back(kEsc + "[44m" + kEsc + "[0m" + kEsc + "[255D");

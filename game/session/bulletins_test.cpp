@@ -42,8 +42,9 @@ TEST(Bulletins, AnsiPictureMatchesItsLayoutByteForByte) {
 
 TEST(Bulletins, NoPlayersGivesTenBlankRows) {
   const std::string plain = PlainBulletin({});
-  EXPECT_NE(plain.find("  \xB3   1.  " + std::string(14 + 4 + 10 + 4 + 2 + 8 + 9 + 16, ' ') + "\xB3"),
-            std::string::npos);
+  EXPECT_NE(
+      plain.find("  \xB3   1.  " + std::string(14 + 4 + 10 + 4 + 2 + 8 + 9 + 16, ' ') + "\xB3"),
+      std::string::npos);
   EXPECT_NE(plain.find("  \xB3  10.  "), std::string::npos);
   EXPECT_EQ(AnsiBulletin({}).find("Vexa"), std::string::npos);
 }

@@ -15,7 +15,7 @@ struct RaceStart {
 };
 
 constexpr RaceStart kRaces[] = {
-    {'H', 16, 16, 17, 15, 16, 16, 30, 200}, {'K', 18, 15, 14, 18, 12, 13, 40, 50},
+    {'H', 16, 16, 17, 15, 16, 16, 30, 200},  {'K', 18, 15, 14, 18, 12, 13, 40, 50},
     {'F', 10, 12, 14, 14, 10, 15, 27, 1000}, {'R', 16, 14, 16, 16, 16, 16, 34, 200},
     {'V', 16, 14, 18, 15, 17, 18, 30, 200},  {'C', 17, 16, 16, 17, 12, 15, 36, 150},
 };
@@ -137,8 +137,8 @@ void StoreNewCharacter(Session& s) {
         return;
       case Creation::NameTaken: {
         // The same caller finished a creation on another node first: play that one.
-        const auto found = FindPlayerByName(s.Files, s.Line.GetCaller().FirstName,
-                                            s.Line.GetCaller().LastName);
+        const auto found =
+            FindPlayerByName(s.Files, s.Line.GetCaller().FirstName, s.Line.GetCaller().LastName);
         if (!found) continue;
         s.CurrentPlayer = found->Record;
         s.CurrentRecordNumber = found->RecordNumber;

@@ -47,28 +47,19 @@ struct Command {
 };
 
 constexpr std::array<Command, 23> kMainMenu{{
-    {'?', [](Session&) {}},
-    {'A', OfferStreetFight},
-    {'B', NotBuiltYet},  // bar
-    {'C', ShowTimeLeft},
-    {'D', NotBuiltYet},  // space docks
-    {'E', NotBuiltYet},  // outfitting
-    {'F', NotBuiltYet},  // Loknar master
-    {'G', Restaurant},
-    {'H', HelpMenu},
-    {'I', NotBuiltYet},  // inter-node challenge
-    {'K', ArmourShop},
-    {'L', NotBuiltYet},  // lodge
-    {'M', MedicalCentre},
-    {'O', ListOnlinePlayers},
-    {'P', PlanetScreen},
-    {'Q', QuitPrompt},
-    {'R', NewsMenu},
-    {'S', NotBuiltYet},  // shipyard
-    {'T', PageUser},
-    {'U', Bank},
-    {'W', WeaponShop},
-    {'Y', StatusScreen},
+    {'?', [](Session&) {}}, {'A', OfferStreetFight},
+    {'B', NotBuiltYet},                          // bar
+    {'C', ShowTimeLeft},    {'D', NotBuiltYet},  // space docks
+    {'E', NotBuiltYet},                          // outfitting
+    {'F', NotBuiltYet},                          // Loknar master
+    {'G', Restaurant},      {'H', HelpMenu},
+    {'I', NotBuiltYet},                          // inter-node challenge
+    {'K', ArmourShop},      {'L', NotBuiltYet},  // lodge
+    {'M', MedicalCentre},   {'O', ListOnlinePlayers},
+    {'P', PlanetScreen},    {'Q', QuitPrompt},
+    {'R', NewsMenu},        {'S', NotBuiltYet},  // shipyard
+    {'T', PageUser},        {'U', Bank},
+    {'W', WeaponShop},      {'Y', StatusScreen},
     {'\0', nullptr},
 }};
 

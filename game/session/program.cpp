@@ -80,8 +80,8 @@ void StartUp(Session& s) {
   s.CurrentPlayer.DaysSincePlayed = 0;
   s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
   NewDayCheck(s);
-  AppendNews(s.Files, "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName +
-                          " galaxy.");
+  AppendNews(s.Files,
+             "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.");
   ArrivalMailAndNews(s);
   ListOnlinePlayers(s);
   // Seam: the lodge and the bridge are not built yet; a character left there starts in the city.
