@@ -104,6 +104,8 @@ TEST_F(GameTest, ControlFileInAnyOrderWithBlankLinesGivesTheSameSession) {
   auto t = Caller("Ann Lee");
   PassTitle(*t);
   ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  // The status line is the console's, never the remote caller's.
+  EXPECT_EQ(t->RawOutput().find("Skarnoth - Node"), std::string::npos);
 }
 
 TEST_F(GameTest, UnknownSwitchIsRefusedInOneLine) {
@@ -200,6 +202,74 @@ TEST_F(GameTest, TelnetSocketIsNegotiatedAndFiltered) {
   ASSERT_TRUE(t->WaitFor("Are you satisfied with the name Tel?"));
   EXPECT_NE(t->RawOutput().find("\xff\xfc\x18"), std::string::npos);  // WONT TERMINAL-TYPE
 }
+
+TEST_F(GameTest, TerminalIsPutBackInLineModeAfterTheGame) {
+  std::filesystem::create_directories(dir.path() / "node1");
+  dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1));
+  Launch l;
+  l.Argv = {"/bin/sh", "-c",
+            harness::Bin("skarnoth").string() + " /P" + (dir.path() / "node1").string() +
+                "; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo -e -icanon -e -echo | "
+                "tr '\\n' ' '; echo END"};
+  l.Cwd = dir.path();
+  auto t = Terminal::Start(l);
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Running On: Test BBS"));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitFor("END"));
+  EXPECT_TRUE(t->WaitFor("icanon echo END")) << t->Screen();
+}
+
+TEST_F(GameTest, Utf8IsSentWhenTheControlFileAsksForIt) {
+  dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nCHARSET UTF8\r\n");
+  auto t = Caller("Ann Lee");
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  // The title's blocks arrive as UTF-8 (U+2588 FULL BLOCK), never as the PC byte.
+  EXPECT_NE(t->RawOutput().find("\xe2\x96\x88"), std::string::npos);
+  EXPECT_EQ(t->RawOutput().find('\xdb'), std::string::npos);
+}
+
+TEST_F(GameTest, MissingScreenFileIsNamedAndTheMenusStillWork) {
+  std::filesystem::remove(dir.path() / "RESOURCE.ANS");
+  auto t = Caller("Ann Lee");
+  ASSERT_TRUE(t->WaitFor("File RESOURCE.ANS missing"));
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Running On: Test BBS"));
+  t->Send("c");
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+}
+
+struct StatusCase {
+  const char* Ctl;
+  bool Shown;
+  int Fore, Back;
+};
+
+class StatusLine : public GameTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusLine, ShowsOnTheLocalConsoleAsTheControlFileSays) {
+  dir.Write("zyr.ctl", std::string("BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\n") + GetParam().Ctl);
+  auto t = Start({"/N3"});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type("Solo Flyer\r");
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  if (GetParam().Shown) {
+    ASSERT_TRUE(t->WaitForAt(25, 2, "Skarnoth - Node 3"));
+    EXPECT_NE(t->Row(25).find("Solo Flyer"), std::string::npos);
+    EXPECT_EQ(t->At(25, 2).Fg, GetParam().Fore);
+    EXPECT_EQ(t->At(25, 2).Bg, GetParam().Back);
+  } else {
+    EXPECT_EQ(t->Screen().find("Skarnoth - Node"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusLine,
+                         ::testing::Values(StatusCase{"", true, 15, 1},
+                                           StatusCase{"STATUS ON\r\nSTATFORE 14\r\nSTATBACK 4\r\n",
+                                                      true, 14, 4},
+                                           StatusCase{"STATUS OFF\r\n", false, 0, 0}));
 
 }  // namespace
 }  // namespace gametest
