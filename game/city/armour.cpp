@@ -158,7 +158,7 @@ void SellArmour(Session& s) {
   SetColor(line, 14);
   line.Write("? ");
   if (AskYesNo(line) == 'N') return;
-  p.Credits += price;
+  p.Credits += CreditsThatFit(p.Credits, price);
   SetNoArmor(p.Armor);
   SayLines(line, 10,
            {"  The saleswoman snatches the armor away from you, then transfers the agreed",

@@ -77,16 +77,19 @@ void Deposit(Session& s) {
   const std::string typed =
       AskAmount(line, "Please enter the amount of your deposit, or ", " for all of it : ");
   if (typed == "!") {
-    Moved(line, "You deposit ", std::to_string(p.Credits), " credits into your account.");
-    p.BankCredits += p.Credits;
-    p.Credits = 0;
+    // All of it, unless the account's 32 bits can hold only part; the rest stays on hand.
+    const std::int32_t all = CreditsThatFit(p.BankCredits, p.Credits);
+    Moved(line, "You deposit ", std::to_string(all), " credits into your account.");
+    p.BankCredits += all;
+    p.Credits -= all;
     Pause(line);
     return;
   }
   const std::optional<std::int32_t> amount = ParseInt32(typed);
   if (!amount) {
     Refused(line, "You have made an invalid transaction.");
-  } else if (*amount >= 1 && *amount <= p.Credits) {
+  } else if (*amount >= 1 && *amount <= p.Credits &&
+             CreditsThatFit(p.BankCredits, *amount) == *amount) {
     Moved(line, "You deposit ", typed, " credits into your account.");
     p.Credits -= *amount;
     p.BankCredits += *amount;
@@ -102,16 +105,18 @@ void Withdraw(Session& s) {
   const std::string typed =
       AskAmount(line, "Withdraw how many credits, or ", " for all of them : ");
   if (typed == "!") {
-    Moved(line, "You withdraw ", std::to_string(p.BankCredits), " credits from your account.");
-    p.Credits += p.BankCredits;
-    p.BankCredits = 0;
+    const std::int32_t all = CreditsThatFit(p.Credits, p.BankCredits);
+    Moved(line, "You withdraw ", std::to_string(all), " credits from your account.");
+    p.Credits += all;
+    p.BankCredits -= all;
     Pause(line);
     return;
   }
   const std::optional<std::int32_t> amount = ParseInt32(typed);
   if (!amount) {
     Refused(line, "You have entered an invalid transaction.");
-  } else if (*amount <= p.BankCredits && *amount >= 1) {
+  } else if (*amount <= p.BankCredits && *amount >= 1 &&
+             CreditsThatFit(p.Credits, *amount) == *amount) {
     Moved(line, "You withdraw ", typed, " credits from your account.");
     p.Credits += *amount;
     p.BankCredits -= *amount;

@@ -28,6 +28,12 @@ TEST(Bank, Deposits) {
       {"lots", 100, 5, "You have made an invalid transaction.\n\n[PAUSE]", 100, 5},
       {"2147483648", 100, 5, "You have made an invalid transaction.\n\n[PAUSE]", 100, 5},
       {"!!", 100, 5, "You have made an invalid transaction.\n\n[PAUSE]", 100, 5},
+      // An account near the 32-bit limit takes only what fits; nothing wraps or is lost.
+      {"!", 100, 2147483600, "You deposit 47 credits into your account.\n\n\n[PAUSE]", 53,
+       2147483647},
+      {"47", 100, 2147483600, "You deposit 47 credits into your account.\n\n\n[PAUSE]", 53,
+       2147483647},
+      {"48", 100, 2147483600, "That is an invalid number of credits.\n\n[PAUSE]", 100, 2147483600},
   };
   for (const MoveCase& c : cases) {
     CityWorld w;
@@ -53,6 +59,9 @@ TEST(Bank, Withdrawals) {
       {"51", 1, 50, "That is an invalid amount of credits.\n\n[PAUSE]", 1, 50},
       {"0", 1, 50, "That is an invalid amount of credits.\n\n[PAUSE]", 1, 50},
       {"5x", 1, 50, "You have entered an invalid transaction.\n\n[PAUSE]", 1, 50},
+      {"!", 2147483600, 100, "You withdraw 47 credits from your account.\n\n\n[PAUSE]", 2147483647,
+       53},
+      {"48", 2147483600, 100, "That is an invalid amount of credits.\n\n[PAUSE]", 2147483600, 100},
   };
   for (const MoveCase& c : cases) {
     CityWorld w;

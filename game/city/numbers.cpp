@@ -1,6 +1,7 @@
 #include "game/city/numbers.h"
 
 #include <charconv>
+#include <limits>
 
 namespace skarn {
 namespace {
@@ -27,6 +28,14 @@ std::optional<std::int16_t> ParseInt16(std::string_view text) {
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
   return ParseWhole<std::int32_t>(text);
+}
+
+std::int32_t CreditsThatFit(std::int32_t balance, std::int32_t amount) {
+  using Limits = std::numeric_limits<std::int32_t>;
+  const std::int64_t sum = std::int64_t{balance} + amount;
+  if (sum > Limits::max()) return static_cast<std::int32_t>(Limits::max() - std::int64_t{balance});
+  if (sum < Limits::min()) return static_cast<std::int32_t>(Limits::min() - std::int64_t{balance});
+  return amount;
 }
 
 }  // namespace skarn

@@ -11,4 +11,8 @@ namespace skarn {
 [[nodiscard]] std::optional<std::int16_t> ParseInt16(std::string_view text);
 [[nodiscard]] std::optional<std::int32_t> ParseInt32(std::string_view text);
 
+// The part of `amount` that `balance` can take and still fit its 32 bits: all of it, unless the
+// sum would wrap past the limit.
+[[nodiscard]] std::int32_t CreditsThatFit(std::int32_t balance, std::int32_t amount);
+
 }  // namespace skarn

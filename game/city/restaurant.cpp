@@ -6,6 +6,7 @@
 #include "common/newslog.h"
 #include "common/users.h"
 #include "game/city/city.h"
+#include "game/city/numbers.h"
 #include "game/city/say.h"
 #include "game/multinode/paging.h"
 #include "game/session/login.h"
@@ -127,7 +128,7 @@ void TakeOddJob(Session& s) {
   if (!Confirmed(line, "Cheapen yourself for 30 credits? ")) return;
   AppendNews(s.Files,
              "12 !" + p.Alias.Str() + " sells " + (male ? "his" : "her") + " body for 30 credits.");
-  p.Credits += 30;
+  p.Credits += CreditsThatFit(p.Credits, 30);
   --p.StreetFightsLeft;
   BlankLines(line, 1);
   SayLines(line, 10,

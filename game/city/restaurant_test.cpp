@@ -176,23 +176,27 @@ TEST(Restaurant, TheOddJobTradesAFightForThirtyCredits) {
   struct Case {
     char Sex;
     const char* Keys;
-    int Fights;
+    int Fights, Credits;
     int FightsAfter, CreditsAfter;
     const char* Said;
     const char* News;
   } cases[] = {
-      {'F', " ", 0, 0, 100,
+      {'F', " ", 0, 100, 0, 100,
        "  You do not have any fights left today, which means you have no time left to\n"
        "trade.  Try again tomorrow.\n\n[PAUSE]",
        ""},
-      {'F', "Y ", 1, 0, 130, "He tells you that Bellox's Bar is in need of Dabo Girls.\n",
+      {'F', "Y ", 1, 100, 0, 130, "He tells you that Bellox's Bar is in need of Dabo Girls.\n",
        "12 !Annie sells her body for 30 credits.\r\n"},
-      {'M', "Y ", 3, 2, 130, "in need of Dabo Guys.\n",
+      {'M', "Y ", 3, 100, 2, 130, "in need of Dabo Guys.\n",
        "12 !Annie sells his body for 30 credits.\r\n"},
-      {'M', "N", 3, 3, 100, "Cheapen yourself for 30 credits? [Y/N] : N\n", ""},
+      {'M', "N", 3, 100, 3, 100, "Cheapen yourself for 30 credits? [Y/N] : N\n", ""},
+      // Credits on hand stop at the 32-bit limit instead of wrapping negative.
+      {'M', "Y ", 3, 2147483640, 2, 2147483647, "in need of Dabo Guys.\n",
+       "12 !Annie sells his body for 30 credits.\r\n"},
   };
   for (const auto& c : cases) {
     CityWorld w;
+    w.Player().Credits = c.Credits;
     w.Player().Sex = c.Sex;
     w.Player().StreetFightsLeft = static_cast<std::int16_t>(c.Fights);
     EXPECT_TRUE(w.Play(c.Keys, TakeOddJob));

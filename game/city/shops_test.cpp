@@ -131,11 +131,15 @@ TEST(WeaponShop, ABoughtWeaponIsTheCatalogueRecord) {
 TEST(WeaponShop, SellingPaysHalfThePrice) {
   struct Case {
     const char* Keys;
-    int CreditsAfter;
+    int Credits, CreditsAfter;
     const char* WeaponAfter;
-  } cases[] = {{"Y ", 112, "None"}, {"N", 100, "Cheap Stick"}};
+  } cases[] = {{"Y ", 100, 112, "None"},
+               {"N", 100, 100, "Cheap Stick"},
+               // Credits on hand stop at the 32-bit limit instead of wrapping negative.
+               {"Y ", 2147483640, 2147483647, "None"}};
   for (const auto& c : cases) {
     CityWorld w;
+    w.Player().Credits = c.Credits;
     w.Player().Weapon = Weapon("Cheap Stick", 1, 1, 25);
     EXPECT_TRUE(w.Play(c.Keys, SellWeapon));
     const std::string text = w.Text();
@@ -254,6 +258,12 @@ TEST(ArmourShop, SellingRestoresClassTen) {
   EXPECT_EQ(static_cast<int>(w.Player().Armor.ArmorClass), 10);
   EXPECT_EQ(static_cast<int>(w.Player().Armor.ArmorCost), 0);
   EXPECT_EQ(static_cast<int>(w.Player().Credits), 112);
+
+  CityWorld rich;
+  rich.Player().Credits = 2147483640;
+  rich.Player().Armor = Armour("Old Rags", 0, 25);
+  EXPECT_TRUE(rich.Play("Y ", SellArmour));
+  EXPECT_EQ(static_cast<int>(rich.Player().Credits), 2147483647);
 
   CityWorld bare;
   EXPECT_TRUE(bare.Play(" ", SellArmour));

@@ -150,7 +150,7 @@ void SellWeapon(Session& s) {
   SetColor(line, 14);
   line.Write("? ");
   if (AskYesNo(line) == 'N') return;
-  p.Credits += price;
+  p.Credits += CreditsThatFit(p.Credits, price);
   SetNoWeapon(p.Weapon);
   SetColor(line, 10);
   line.WriteLine("The clerk transfers the credits to your account and takes your weapon.");
