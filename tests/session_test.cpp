@@ -27,13 +27,16 @@ PlayerRecord StoredPlayer(int i) {
   return p;
 }
 
-void WriteUsers(harness::TempDir& dir, int count) {
+void WritePlayers(harness::TempDir& dir, const std::vector<PlayerRecord>& players) {
   std::string bytes;
-  for (int i = 1; i <= count; ++i) {
-    const PlayerRecord p = StoredPlayer(i);
-    bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
-  }
+  for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
   dir.Write("users.dat", bytes);
+}
+
+void WriteUsers(harness::TempDir& dir, int count) {
+  std::vector<PlayerRecord> players;
+  for (int i = 1; i <= count; ++i) players.push_back(StoredPlayer(i));
+  WritePlayers(dir, players);
 }
 
 TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
@@ -146,6 +149,21 @@ TEST_F(GameTest, HiddenHelpSequenceGivesTenThousandCredits) {
   EXPECT_EQ(static_cast<int>(Players()[0].Credits), 200 + 10000);
 }
 
+TEST_F(GameTest, HiddenHelpSequenceStopsAtTheLargestSumInsteadOfWrapping) {
+  PlayerRecord rich = StoredPlayer(1);
+  rich.Credits = 2147480000;
+  WritePlayers(dir, {rich});
+  auto t = Caller("First1 Last");
+  PassTitle(*t);
+  ToMainMenu(*t);
+  t->Send("h");
+  ASSERT_TRUE(t->WaitFor("The archives of the city library"));
+  t->Type("XZJq");
+  ASSERT_TRUE(t->WaitFor("THE CITY"));
+  Quit(*t);
+  EXPECT_EQ(static_cast<int>(Players()[0].Credits), 2147483647);
+}
+
 TEST_F(GameTest, QuitAtTheTitleLeavesNoTraceButTheBulletins) {
   auto t = Caller("Ann Lee");
   ASSERT_TRUE(t->WaitFor("[PAUSE]"));
@@ -191,6 +209,55 @@ TEST_F(GameTest, HangUpMidGameSavesAndFreesTheSlot) {
   EXPECT_EQ(players[0].Online, 0);
   EXPECT_EQ(players[0].PageCode, 0);
   EXPECT_EQ(SlotsTaken(), 0);
+}
+
+TEST_F(GameTest, HangUpHalfWayThroughAResetLeavesTheCharacterAsItWas) {
+  WriteUsers(dir, 2);
+  auto t = Caller("First2 Last");
+  PassTitle(*t);
+  ToMainMenu(*t);
+  t->Send("g!");
+  for (const char* question :
+       {"Are you sure you want to reset? [Y/N] :", "Are you REALLY sure you want to reset? [Y/N] :",
+        "Are you REALLY, REALLY sure you want to reset? [Y/N] :"}) {
+    ASSERT_TRUE(t->WaitFor(question));
+    t->Send("y");
+  }
+  ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
+  t->Type("Player1\r");  // another's alias: a reset does not test it
+  ASSERT_TRUE(t->WaitFor("Are you satisfied with the name"));
+  t->Send("y");
+  ASSERT_TRUE(t->WaitFor("What is the sex of this character"));
+  t->Send("f");
+  ASSERT_TRUE(t->WaitFor("Are you sure this character is"));
+  t->Send("y");
+  ASSERT_TRUE(t->WaitFor("Please choose :"));
+  t->HangUp();
+  ASSERT_TRUE(t->WaitExit());
+  const auto players = Players();
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[1].Alias.Str(), "Player2");
+  EXPECT_EQ(players[1].Sex, 'M');
+  EXPECT_EQ(static_cast<int>(players[1].Experience), 2);
+  EXPECT_EQ(players[1].Online, 0);
+  EXPECT_EQ(players[1].PageCode, 0);
+  EXPECT_EQ(SlotsTaken(), 0);
+}
+
+TEST_F(GameTest, FullSlotTableIsEmptiedAndAHangUpAtItsMessageGivesTheSlotBack) {
+  WriteUsers(dir, 1);
+  dir.Write("page.dat", std::string(100, '\1'));
+  auto t = Caller("First1 Last");
+  PassTitle(*t);
+  ASSERT_TRUE(
+      t->WaitFor("ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL."));
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  EXPECT_EQ(SlotsTaken(), 1);  // emptied, then slot 1 taken
+  t->HangUp();
+  ASSERT_TRUE(t->WaitExit());
+  EXPECT_EQ(SlotsTaken(), 0);
+  EXPECT_EQ(Players()[0].Online, 0);
+  EXPECT_EQ(Players()[0].PageCode, 0);
 }
 
 TEST_F(GameTest, BulletinsListTheCharactersByExperience) {
@@ -301,6 +368,36 @@ TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(Players().size(), 3u);  // nothing written, nothing lost
   EXPECT_TRUE(dir.Exists("SCORES.ASC"));
+}
+
+TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
+  WriteUsers(dir, 3);
+  auto t = Caller("First2 Last");
+  PassTitle(*t);
+  ToMainMenu(*t);
+  skarn::GameDir files(dir.path());
+  std::promise<void> locked, release;
+  std::thread holder([&] {
+    files.WithExclusive("users.dat", [&](skarn::LockedFile&) {
+      locked.set_value();
+      release.get_future().wait();
+    });
+  });
+  locked.get_future().wait();
+  t->Send("q");
+  ASSERT_TRUE(t->WaitFor("Are you sure you want to quit the game?"));
+  t->Send("y");
+  const bool stopped = t->WaitFor(
+      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
+  release.set_value();
+  holder.join();
+  ASSERT_TRUE(stopped);
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send("\r");
+  const auto status = t->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(Players().size(), 3u);
 }
 
 // Many nodes log in and out at once in one directory: no slot is ever held twice, no record is

@@ -24,12 +24,14 @@ void ShowPaused(Session& s, int colour, std::string_view text) {
 void AssignPageSlot(Session& s) {
   s.CurrentPlayer.Online = 1;
   const SlotTaken taken = TakeSlotEmptyingAFullTable(s.Files);
+  // Held from the moment it is marked, so a caller who hangs up at the message below gives it back.
+  s.CurrentPlayer.PageCode = static_cast<std::uint8_t>(taken.Slot);
+  s.HoldsPageSlot = true;
   if (taken.TableWasFull) {
     s.Line.ClearScreen();
     ShowPaused(s, 12,
                "ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL.");
   }
-  s.CurrentPlayer.PageCode = static_cast<std::uint8_t>(taken.Slot);
   // A page left over from an earlier game on this slot is not for this caller.
   s.Files.DeleteFile(PageFileName(taken.Slot));
 }

@@ -252,8 +252,17 @@ void Login(Session& s) {
 }
 
 void ResetCharacter(Session& s) {
+  // A reset left half-way (the caller hung up at a question) leaves the character as it was, not
+  // with a new alias or sex on the old belongings.
+  const PlayerRecord before = s.CurrentPlayer;
   s.ResetInProgress = true;
-  Login(s);
+  try {
+    Login(s);
+  } catch (...) {
+    s.CurrentPlayer = before;
+    s.ResetInProgress = false;
+    throw;
+  }
   s.ResetInProgress = false;
   s.CurrentPlayer.Planet = 1;
   s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);

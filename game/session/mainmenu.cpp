@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 
 #include "common/console.h"
 #include "common/users.h"
@@ -36,6 +37,13 @@ void QuitPrompt(Session& s) {
     SetColor(line, 15);
     line.Write("One moment... ");
   }
+}
+
+// The gift stops at the largest sum the record holds rather than wrapping to a debt.
+void AddHiddenCredits(PlayerRecord& p) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  const std::int32_t credits = p.Credits;
+  p.Credits = credits > kMost - 10000 ? kMost : credits + 10000;
 }
 
 // Locations whose place in the game is not built yet: the key is taken and the menu comes back.
@@ -118,7 +126,7 @@ void HelpMenu(Session& s) {
       } else if (key == s.Hidden.Help[1]) {
         state = state == 1 ? 2 : 0;
       } else if (key == s.Hidden.Help[2]) {
-        if (state == 2) s.CurrentPlayer.Credits += 10000;
+        if (state == 2) AddHiddenCredits(s.CurrentPlayer);
         state = 0;
       } else if (key == '?' || key == 'H' || key == 'I' || key == 'Q' || key == 'S') {
         k = static_cast<char>(key);

@@ -140,6 +140,12 @@ int RunProgram(int argc, char** argv) {
   try {
     ExitRoutine(s);
   } catch (const door::SessionEnded&) {
+  } catch (const LockStop&) {
+    // The last save met a lock that outlasted every attempt: the caller is told, as anywhere.
+    try {
+      LockStopScreen(s);
+    } catch (...) {
+    }
   } catch (const std::exception& e) {
     // Too late to tell the caller; the sysop's log gets it.
     std::fprintf(stderr, "skarnoth: exit: %s\n", e.what());
