@@ -17,6 +17,7 @@ struct CatalogueNeeds {
   std::size_t MinRecords;
   std::size_t MaxRecords;  // 0: no limit
   std::string_view Why;
+  std::string_view WhyNoMore = {};  // past MaxRecords; empty: the list no longer fits the screen
 };
 
 // The shop lists are drawn without paging: two heading lines, the records, a blank line and the
@@ -30,7 +31,9 @@ constexpr CatalogueNeeds Needs[] = {
     {WeaponsFileName, 1, ShopListRows, "the shop sells from it"},
     {ArmorFileName, 1, ShopListRows, "the shop sells from it"},
     {ItemsFileName, 11, ShopListRows, "the eleven items of Star Blazers"},
-    {ShipsFileName, 8, 0, "the eight ship classes A to H"},
+    // The purchase prompt takes the digits 1 to 8 only: a ninth ship would be listed, never sold.
+    {ShipsFileName, 8, 8, "the eight ship classes A to H",
+     "the shipyard sells only numbers 1 to 8"},
     {EnemiesFileName, 20, 0, "one enemy for each jump from planet 1 to 20"},
     {TriviaFileName, 1, 0, "the trivia machine asks from it"},
 };
@@ -109,9 +112,12 @@ class Checker {
                         std::string(needs.Why) + ")");
     }
     if (needs.MaxRecords > 0 && count > needs.MaxRecords) {
-      faults_.push_back(NameOf(needs.FileName) + " holds " + std::to_string(count) +
-                        " records, its list shows " + std::to_string(needs.MaxRecords) +
-                        " on one screen");
+      const std::string why =
+          needs.WhyNoMore.empty()
+              ? "its list shows " + std::to_string(needs.MaxRecords) + " on one screen"
+              : std::string(needs.WhyNoMore);
+      faults_.push_back(NameOf(needs.FileName) + " holds " + std::to_string(count) + " records, " +
+                        why);
     }
   }
 
@@ -181,6 +187,8 @@ class Checker {
       CheckRange(MonstersFileName, n, "Agility", m.Agility, 1, 18);
       CheckRange(MonstersFileName, n, "Level", m.Level, 1, PlanetCount);
       CheckRange(MonstersFileName, n, "HitPoints", m.HitPoints, 1, INT16_MAX);
+      // Paid to the winner: a negative sum would take credits for a win.
+      CheckRange(MonstersFileName, n, "Credits", m.Credits, 0, INT32_MAX);
       if (!IsRace(m.Race)) Fault(MonstersFileName, n, "Race is not one of H K C R F V");
     }
   }

@@ -323,6 +323,12 @@ TEST_F(DataTool, CheckRefusesBrokenSourcesWithTheRightMessage) {
          }
        },
        "catalogue/weapons.toml holds 21 records, its list shows 20 on one screen"},
+      {"ninth ship",
+       [](Sources& s) { s.Catalogues["ships.toml"].push_back(s.Catalogues["ships.toml"][7]); },
+       "catalogue/ships.toml holds 9 records, the shipyard sells only numbers 1 to 8"},
+      {"monster pays less than nothing",
+       [](Sources& s) { Set(s.Catalogues["monsters.toml"][9], "Credits", "-5"); },
+       "catalogue/monsters.toml record 10: Credits is -5, outside 0..2147483647"},
       {"ship class", [](Sources& s) { Set(s.Catalogues["ships.toml"][3], "Class", Quote("J")); },
        "catalogue/ships.toml record 4: Class is not a letter A..H"},
       {"free item", [](Sources& s) { Set(s.Catalogues["items.toml"][0], "Cost", "0"); },
