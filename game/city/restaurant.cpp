@@ -87,7 +87,8 @@ void ChangeAlias(Session& s) {
     }
     SetColor(line, 12);
     line.WriteLine("That alias is already taken, please try again!");
-    BlankLines(line, 1);
+    // Its own blank line, then the one that comes before every ask after the Y.
+    BlankLines(line, 2);
   }
 }
 

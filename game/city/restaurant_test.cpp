@@ -131,10 +131,10 @@ TEST(Restaurant, ANewAliasMustBeFreeOfEveryoneIncludingThePlayer) {
                       "name.  If you have mail when you change your name it will be lost!\n\n"
                       "Continue With Change? [Y/N] : Y\n\nWhat is your new name? " +
                       Field("annie") +
-                      "\nThat alias is already taken, please try again!\n\n"
+                      "\nThat alias is already taken, please try again!\n\n\n"
                       "What is your new name? " +
                       Field("BOLT") +
-                      "\nThat alias is already taken, please try again!\n\n"
+                      "\nThat alias is already taken, please try again!\n\n\n"
                       "What is your new name? " +
                       Field("   ") + "\nWhat is your new name? " + Field("zed  ") + "\n"),
             std::string::npos)
