@@ -343,6 +343,32 @@ TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
   EXPECT_TRUE(a->WaitFor("Klingon"));
 }
 
+TEST_F(GameTest, OnlineListOfEighteenNumbersTheEighteenthOneAfterThePause) {
+  std::vector<PlayerRecord> players;
+  for (int i = 1; i <= 18; ++i) {
+    players.push_back(StoredPlayer(i));
+    players.back().Online = 1;  // the caller (First1) comes in and is listed like the others
+  }
+  WritePlayers(dir, players);
+  auto t = Caller("First1 Last");
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
+  t->Send("c");
+  ASSERT_TRUE(t->WaitFor("17. Player17"));
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  EXPECT_FALSE(t->CallerView().Contains("Player18"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor(" 1. Player18"));
+  int row = 1;
+  while (row < 25 && t->Row(row).find("Player18") == std::string::npos) ++row;
+  EXPECT_EQ(t->TextAt(row, 23, 5), "Human");
+  EXPECT_EQ(t->TextAt(row, 36, 1), "1");
+  ASSERT_TRUE(t->WaitForAt(row + 2, 1, "[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  Quit(*t);
+}
+
 TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
   WriteUsers(dir, 3);
   skarn::GameDir files(dir.path());
