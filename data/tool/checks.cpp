@@ -25,17 +25,20 @@ struct CatalogueNeeds {
 constexpr std::size_t ShopListRows = 24 - 4;
 
 constexpr CatalogueNeeds Needs[] = {
-    {PlanetsFileName, PlanetCount, 0, "one per planet, 1 to 21"},
-    {MonstersFileName, PlanetCount* MonstersPerTier, 0,
-     "ten street opponents for each of 21 tiers"},
-    {WeaponsFileName, 1, ShopListRows, "the shop sells from it"},
-    {ArmorFileName, 1, ShopListRows, "the shop sells from it"},
-    {ItemsFileName, 11, ShopListRows, "the eleven items of Star Blazers"},
+    {PlanetsFileName, PlanetCount, 0, "one per planet, 1 to 21", {}},
+    {MonstersFileName,
+     PlanetCount* MonstersPerTier,
+     0,
+     "ten street opponents for each of 21 tiers",
+     {}},
+    {WeaponsFileName, 1, ShopListRows, "the shop sells from it", {}},
+    {ArmorFileName, 1, ShopListRows, "the shop sells from it", {}},
+    {ItemsFileName, 11, ShopListRows, "the eleven items of Star Blazers", {}},
     // The purchase prompt takes the digits 1 to 8 only: a ninth ship would be listed, never sold.
     {ShipsFileName, 8, 8, "the eight ship classes A to H",
      "the shipyard sells only numbers 1 to 8"},
-    {EnemiesFileName, 20, 0, "one enemy for each jump from planet 1 to 20"},
-    {TriviaFileName, 1, 0, "the trivia machine asks from it"},
+    {EnemiesFileName, 20, 0, "one enemy for each jump from planet 1 to 20", {}},
+    {TriviaFileName, 1, 0, "the trivia machine asks from it", {}},
 };
 
 struct TextNeeds {
