@@ -47,7 +47,7 @@ std::vector<ArmorRecord> ShowArmourList(Session& s) {
 
 }  // namespace
 
-void ArmourShop(Session& s) {
+void ArmourShopMenu(Session& s) {
   door::Door& line = s.Line;
   for (;;) {
     CheckIncomingPage(s);

@@ -50,7 +50,7 @@ std::string AskAmount(door::Door& line, std::string_view before, std::string_vie
 
 }  // namespace
 
-void Bank(Session& s) {
+void BankMenu(Session& s) {
   door::Door& line = s.Line;
   const PlayerRecord& p = s.CurrentPlayer;
   for (;;) {

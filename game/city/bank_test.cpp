@@ -82,7 +82,7 @@ TEST(Bank, TheMenuShowsBothBalances) {
   CityWorld w;
   w.Player().Credits = 100;
   w.Player().BankCredits = 0;
-  EXPECT_TRUE(w.Play("D007\r ?W!\r Q", Bank));
+  EXPECT_TRUE(w.Play("D007\r ?W!\r Q", BankMenu));
   const std::string text = w.Text();
   EXPECT_NE(text.find("Credits you're carrying: 100\nCredits in your account: 0\n\n"
                       "Select A Transaction : D\n"),

@@ -18,36 +18,36 @@ std::optional<MonsterRecord> StreetFightOffer(Session& s);
 MonsterRecord DrawStreetOpponent(Session& s);
 
 // Main-menu M: the medical centre, and its two treatments.
-void MedicalCentre(Session& s);
+void MedicalCentreMenu(Session& s);
 void HealFully(Session& s);
 void HealPartly(Session& s);
 
 // Main-menu U: Universal Savings, and its two transactions.
-void Bank(Session& s);
+void BankMenu(Session& s);
 void Deposit(Session& s);
 void Withdraw(Session& s);
 
 // Main-menu W: Weapons World.
-void WeaponShop(Session& s);
+void WeaponShopMenu(Session& s);
 void ListWeapons(Session& s);
 void BuyWeapon(Session& s);
 void SellWeapon(Session& s);
 
 // Main-menu K: the armour shop.
-void ArmourShop(Session& s);
+void ArmourShopMenu(Session& s);
 void ListArmour(Session& s);
 void BuyArmour(Session& s);
 void SellArmour(Session& s);
 
 // Main-menu G: Griedo's Restaurant, and its services.
-void Restaurant(Session& s);
+void RestaurantMenu(Session& s);
 void RequestAdvancement(Session& s);
 void ChangeAlias(Session& s);
 void RenameShip(Session& s);
 void TakeOddJob(Session& s);
 void OrderMeal(Session& s);
 // The triple-confirmed start over; the creation dialogue runs on the player's own record.
-void OfferReset(Session& s);
+void ResetCharacter(Session& s);
 
 // Experience a player of `level` needs to advance: (level + 1)^2 * 250.
 [[nodiscard]] std::int32_t ExperienceNeeded(int level);
@@ -55,6 +55,6 @@ void OfferReset(Session& s);
 [[nodiscard]] int HitpointsPerLevel(int vitality);
 
 // Main-menu Y: the character's status screen.
-void StatusScreen(Session& s);
+void ShowStatus(Session& s);
 
 }  // namespace skarn

@@ -25,7 +25,7 @@ void DroidReply(door::Door& line, int colour, std::string_view first, std::strin
 
 }  // namespace
 
-void MedicalCentre(Session& s) {
+void MedicalCentreMenu(Session& s) {
   door::Door& line = s.Line;
   const PlayerRecord& p = s.CurrentPlayer;
   for (;;) {

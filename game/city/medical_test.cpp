@@ -93,7 +93,7 @@ TEST(MedicalCentre, TheMenuShowsTheFiguresAndHealsInParts) {
   w.Player().HitPoints = 20;
   w.Player().Credits = 29;
   // Ignored keys, a partial healing of 29, the figures again, then out.
-  EXPECT_TRUE(w.Play("zxP29\r Q", MedicalCentre));
+  EXPECT_TRUE(w.Play("zxP29\r Q", MedicalCentreMenu));
   const std::string text = w.Text();
   EXPECT_NE(text.find("Current Hitpoints : 20\nMaximum Hitpoints : 50\nYour Credit Amount: 29\n\n"
                       "Your Command : P\n\n"),

@@ -18,7 +18,7 @@ struct Command {
   char Key;
   void (*Run)(Session&);
 };
-constexpr Command kCommands[] = {{'!', OfferReset},         {'C', ChangeAlias}, {'O', OrderMeal},
+constexpr Command kCommands[] = {{'!', ResetCharacter},         {'C', ChangeAlias}, {'O', OrderMeal},
                                  {'R', RequestAdvancement}, {'S', RenameShip},  {'T', TakeOddJob}};
 
 // At most 14 characters, trailing spaces dropped, the first letter upper-cased; asks again
@@ -53,7 +53,7 @@ bool Confirmed(door::Door& line, std::string_view question) {
 
 }  // namespace
 
-void Restaurant(Session& s) {
+void RestaurantMenu(Session& s) {
   door::Door& line = s.Line;
   for (;;) {
     CheckIncomingPage(s);
@@ -158,7 +158,7 @@ void OrderMeal(Session& s) {
   Pause(s.Line);
 }
 
-void OfferReset(Session& s) {
+void ResetCharacter(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 2);
   SetColor(line, 12);
@@ -178,7 +178,7 @@ void OfferReset(Session& s) {
   BlankLines(line, 1);
   if (!Confirmed(line, "Are you REALLY, REALLY sure you want to reset? ")) return;
   // The creation dialogue runs on this record and keeps the node's paging slot.
-  ResetCharacter(s);
+  StartCharacterOver(s);
   s.CurrentPlayer.Planet = 1;
   const LoadedPlanet planet = LoadPlanet(s.Files, 1);
   s.CurrentPlanet = planet.Planet;

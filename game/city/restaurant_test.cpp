@@ -217,7 +217,7 @@ TEST(Restaurant, TheOddJobTradesAFightForThirtyCredits) {
 
 TEST(Restaurant, TheMenuServesAMeal) {
   CityWorld w;
-  EXPECT_TRUE(w.Play("xO Q", Restaurant));
+  EXPECT_TRUE(w.Play("xO Q", RestaurantMenu));
   EXPECT_NE(w.Text().find("Your Command : O\n\nMMMmmmmmmmmmm, that was really good!\n\n[PAUSE]"),
             std::string::npos);
   EXPECT_NE(w.Text().find("Your Command : Q\n\n"), std::string::npos);
@@ -249,7 +249,7 @@ TEST(Restaurant, AResetStartsOverOnTheSameRecordAndSlot) {
   w.S().CurrentPlanet.Number = 8;
   w.S().CurrentPlanet.MonsterTier = 8;
   StoreUsers(w, {"Bolt"});
-  EXPECT_TRUE(w.Play("YYYNewbie\rYMYKY ", OfferReset));
+  EXPECT_TRUE(w.Play("YYYNewbie\rYMYKY ", ResetCharacter));
   const std::string text = w.Text();
   EXPECT_NE(text.find("WARNING!!  READ THIS DARN IT!!\n\n"
                       "  If you reset your character, you will start ALL OVER!  You will be "
@@ -277,7 +277,7 @@ TEST(Restaurant, AnyNoStopsTheReset) {
   for (const char* keys : {"N", "YN", "YYN"}) {
     CityWorld w;
     w.Player().Level = 9;
-    EXPECT_TRUE(w.Play(keys, OfferReset));
+    EXPECT_TRUE(w.Play(keys, ResetCharacter));
     EXPECT_EQ(w.Player().Level, 9) << keys;
     EXPECT_EQ(w.Text().find("Alias you wish to use"), std::string::npos);
   }
@@ -307,7 +307,7 @@ TEST(StatusScreen, ValuesLandBesideTheirLabels) {
   p.StreetFightsLeft = 11;
   p.JumpsLeft = 4;
   p.PlayerFightsLeft = 2;
-  EXPECT_TRUE(w.Play(" ", StatusScreen));
+  EXPECT_TRUE(w.Play(" ", ShowStatus));
   const testing::MiniScreen s = w.Screen();
   struct Spot {
     int Column, Row;
@@ -329,7 +329,7 @@ TEST(StatusScreen, ValuesLandBesideTheirLabels) {
   captain.Player().HasShip = 1;
   captain.Player().Ship.ShipName.Set("Dawn Hawk");
   captain.Player().Ship.ShipModel.Set("Corsair");
-  EXPECT_TRUE(captain.Play(" ", StatusScreen));
+  EXPECT_TRUE(captain.Play(" ", ShowStatus));
   EXPECT_EQ(captain.Screen().At(21, 16, 10), "Dawn Hawk ");
   EXPECT_EQ(captain.Screen().At(21, 17, 8), "Corsair ");
 }

@@ -165,7 +165,7 @@ TEST(WeaponShop, TheMenuLeadsToEachCommand) {
   CityWorld w;
   Stock(w);
   w.Player().Credits = 70;
-  EXPECT_TRUE(w.Play("L B1\r S Y q", WeaponShop));
+  EXPECT_TRUE(w.Play("L B1\r S Y q", WeaponShopMenu));
   const std::string text = w.Text();
   EXPECT_NE(text.find("Your Command : L\n"), std::string::npos);
   EXPECT_NE(text.find("Buy Which Weapon? (0 Quits) : 1\n"), std::string::npos);

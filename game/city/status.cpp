@@ -20,7 +20,7 @@ void At(door::Door& line, int column, int row, long long n) {
 
 }  // namespace
 
-void StatusScreen(Session& s) {
+void ShowStatus(Session& s) {
   door::Door& line = s.Line;
   const PlayerRecord& p = s.CurrentPlayer;
   CheckIncomingPage(s);

@@ -48,7 +48,7 @@ std::vector<WeaponRecord> ShowWeaponList(Session& s) {
 
 }  // namespace
 
-void WeaponShop(Session& s) {
+void WeaponShopMenu(Session& s) {
   door::Door& line = s.Line;
   for (;;) {
     CheckIncomingPage(s);

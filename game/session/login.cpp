@@ -247,11 +247,10 @@ void Login(Session& s) {
     AssignPageSlot(s);
   }
   s.HoldsPageSlot = true;
-  s.PlayerLoaded = true;
   s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
 }
 
-void ResetCharacter(Session& s) {
+void StartCharacterOver(Session& s) {
   // A reset left half-way (the caller hung up at a question) leaves the character as it was, not
   // with a new alias or sex on the old belongings.
   const PlayerRecord before = s.CurrentPlayer;

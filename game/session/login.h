@@ -9,7 +9,7 @@ void Login(Session& s);
 // The creation dialogue; fills CurrentPlayer (the caller of it writes the record).
 void CreateCharacter(Session& s);
 // Starts the current character over on its own record and slot (Griedo's reset).
-void ResetCharacter(Session& s);
+void StartCharacterOver(Session& s);
 // Stats, hitpoints and credits a new character of a race starts with.
 void SetStartingValues(PlayerRecord& p, const SettingsRecord& settings, bool resetOfWinner);
 

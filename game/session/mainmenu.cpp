@@ -60,14 +60,14 @@ constexpr std::array<Command, 23> kMainMenu{{
     {'C', ShowTimeLeft},    {'D', NotBuiltYet},  // space docks
     {'E', NotBuiltYet},                          // outfitting
     {'F', NotBuiltYet},                          // Loknar master
-    {'G', Restaurant},      {'H', HelpMenu},
+    {'G', RestaurantMenu},      {'H', HelpMenu},
     {'I', NotBuiltYet},                          // inter-node challenge
-    {'K', ArmourShop},      {'L', NotBuiltYet},  // lodge
-    {'M', MedicalCentre},   {'O', ListOnlinePlayers},
+    {'K', ArmourShopMenu},      {'L', NotBuiltYet},  // lodge
+    {'M', MedicalCentreMenu},   {'O', ListOnlinePlayers},
     {'P', PlanetScreen},    {'Q', QuitPrompt},
     {'R', NewsMenu},        {'S', NotBuiltYet},  // shipyard
-    {'T', PageUser},        {'U', Bank},
-    {'W', WeaponShop},      {'Y', StatusScreen},
+    {'T', PageUser},        {'U', BankMenu},
+    {'W', WeaponShopMenu},      {'Y', ShowStatus},
     {'\0', nullptr},
 }};
 

@@ -33,7 +33,6 @@ struct Session {
 
   PlayerRecord CurrentPlayer{};
   int CurrentRecordNumber = 1;
-  bool PlayerLoaded = false;  // login found or created the character
   PlanetRecord CurrentPlanet{};
   std::string GalaxyName;
   SettingsRecord Settings{};
