@@ -1,8 +1,10 @@
 // The fight as the caller sees it: the combat menu, the texts of every strike and the endings.
+#include <cstdint>
 #include <string>
 
 #include "common/console.h"
 #include "game/city/combat.h"
+#include "game/city/numbers.h"
 #include "game/city/say.h"
 #include "game/session/session.h"
 
@@ -217,6 +219,13 @@ void Answer(Session& s, FightState& fight, const MonsterRecord& opponent) {
   ShowOpponentStrike(s, opponent, OpponentStrike(fight, s.CurrentPlayer, opponent, s.Rng));
 }
 
+// Winnings and counts stop at the top of their field rather than wrapping into a debt or a
+// negative count.
+void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
+void CountOne(I16& field) {
+  if (field < INT16_MAX) ++field;
+}
+
 void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
@@ -224,7 +233,7 @@ void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
   if (!capExperience || p.Experience < ExperienceCap(s.CurrentPlanet.MonsterTier)) {
     SayNumberLine(line, 11, "You gain ", opponent.ExperienceAward, " experience points.");
     BlankLines(line, 1);
-    p.Experience += static_cast<std::int32_t>(opponent.ExperienceAward);
+    AddUpTo(p.Experience, opponent.ExperienceAward);
   } else if (!p.InStarship) {
     BlankLines(line, 1);
     SayLines(line, 12,
@@ -233,8 +242,8 @@ void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
               "request advancement and push on to the next planet.  You feel you are ready."});
     BlankLines(line, 1);
   }
-  p.Credits += opponent.Credits;
-  ++p.Wins;
+  AddUpTo(p.Credits, opponent.Credits);
+  CountOne(p.Wins);
   BlankLines(line, 1);
   Pause(line);
 }
@@ -262,9 +271,9 @@ void BlackRageFinish(Session& s, FightState& fight, const MonsterRecord& opponen
   SayNumberLine(line, 11, "You won ", opponent.Credits, " credits.");
   SayNumberLine(line, 11, "You gain ", opponent.ExperienceAward, " experience points.");
   BlankLines(line, 1);
-  p.Experience += static_cast<std::int32_t>(opponent.ExperienceAward);
-  p.Credits += opponent.Credits;
-  ++p.Wins;
+  AddUpTo(p.Experience, opponent.ExperienceAward);
+  AddUpTo(p.Credits, opponent.Credits);
+  CountOne(p.Wins);
   BlankLines(line, 1);
   Pause(line);
   fight.OpponentDead = true;
@@ -408,7 +417,7 @@ void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& oppone
     }
     BlankLines(line, 1);
     p.HitPoints = 1;
-    ++p.Losses;
+    CountOne(p.Losses);
     Pause(line);
   }
 }

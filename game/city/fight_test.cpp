@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "door/ansi.h"
 #include "game/city/city.h"
 #include "game/city/city_testing.h"
 
@@ -11,6 +12,29 @@ namespace {
 
 using testing::CityWorld;
 using testing::Count;
+
+// What the caller saw with "{n}" wherever the text colour changes to n; line ends carry none.
+std::string ColouredText(std::string_view raw) {
+  door::AnsiTracker screen;
+  screen.SetColour({});
+  std::string out;
+  int shown = -1;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < raw.size() && !(raw[end] >= '@' && raw[end] <= '~')) ++end;
+      screen.Feed(raw.substr(i, end + 1 - i));
+      i = end;
+      continue;
+    }
+    if (static_cast<unsigned char>(raw[i]) >= ' ' && screen.Current().Fore != shown) {
+      shown = screen.Current().Fore;
+      out += "{" + std::to_string(shown) + "}";
+    }
+    if (raw[i] != '\r') out.push_back(raw[i]);
+  }
+  return out;
+}
 
 MonsterRecord Thug(int hitPoints = 100) {
   MonsterRecord m;
@@ -120,6 +144,39 @@ TEST(Fight, StreetExperienceStopsAtThePlanetCap) {
   }
 }
 
+TEST(Fight, AResultAtTheTopOfItsFieldStaysThereInsteadOfWrapping) {
+  constexpr std::int32_t kMost = INT32_MAX;
+  struct Case {
+    const char* Name;
+    bool Win;
+    std::int32_t Credits, Experience;
+    std::int16_t Count;  // wins for a win, losses for a loss
+  } cases[] = {
+      {"won at the top", true, kMost - 10, kMost - 5, INT16_MAX},
+      {"won just below", true, kMost - 42, kMost - 40, INT16_MAX - 1},
+      {"lost at the top", false, kMost, kMost, INT16_MAX},
+  };
+  for (const Case& c : cases) {
+    CityWorld w;
+    PlayerRecord& p = w.Player();
+    p.Credits = c.Credits;
+    p.Experience = c.Experience;
+    p.HitPoints = 3;
+    (c.Win ? p.Wins : p.Losses) = c.Count;
+    // A win: the punch kills the 1-hitpoint thug. A loss: the kick misses, the jab does 4.
+    w.Rolls(c.Win ? std::vector<int>{19, 1} : std::vector<int>{0, 0, 19, 3});
+    MonsterRecord thug = Thug(1);
+    CombatOutcome outcome{};
+    EXPECT_TRUE(w.Play(c.Win ? "P  " : "K  ", [&](Session& s) {
+      outcome = RunPlayerCombat(s, thug);
+    })) << c.Name;
+    EXPECT_EQ(outcome, c.Win ? CombatOutcome::Won : CombatOutcome::Lost) << c.Name;
+    EXPECT_EQ(static_cast<std::int32_t>(p.Credits), kMost) << c.Name;
+    EXPECT_EQ(static_cast<std::int32_t>(p.Experience), c.Win ? kMost : c.Experience) << c.Name;
+    EXPECT_EQ(static_cast<int>(c.Win ? p.Wins : p.Losses), INT16_MAX) << c.Name;
+  }
+}
+
 TEST(Fight, AKlingonNeverRunsAndIsNotStruckForTrying) {
   CityWorld w;
   w.Player().Race = 'K';
@@ -188,9 +245,10 @@ TEST(Fight, UnarmedOrSpentAttacksAreRefusedWithoutAStrike) {
 TEST(Fight, ExpertModeSkipsThePausesAndQuestionMarkShowsTheMenuOnce) {
   CityWorld w;
   w.Player().ExpertMode = 1;
-  w.Rolls({19, 1, 0, 0});
+  w.Rolls({19, 1, 0, 0, 19, 1, 0, 0});
   MonsterRecord thug = Thug();
-  EXPECT_FALSE(w.Play("P?", [&](Session& s) { RunCombat(s, thug); }));
+  EXPECT_FALSE(w.Play("P?P", [&](Session& s) { RunCombat(s, thug); }));
+  EXPECT_TRUE(w.RolledAll());
   const std::string text = w.Text();
   EXPECT_NE(text.find("(50/100) [P, K, U, S, R, X, ?] : P\n\n"
                       "You jab quickly into your opponent's face, causing 2 damage.\n\n"
@@ -200,7 +258,33 @@ TEST(Fight, ExpertModeSkipsThePausesAndQuestionMarkShowsTheMenuOnce) {
       << text;
   EXPECT_EQ(Count(text, "[PAUSE]"), 0);
   // After the full menu the next prompt is the short one again.
-  EXPECT_NE(text.find("Your Command : "), std::string::npos);
+  EXPECT_NE(text.find("Your Command : P\n\n"
+                      "You jab quickly into your opponent's face, causing 2 damage.\n\n"
+                      "Your opponent jabs at you viciously, but misses.\n\n"
+                      "(50/96) [P, K, U, S, R, X, ?] : "),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Count(text, "Your Command : "), 1);
+}
+
+TEST(Fight, MenuPromptAndStrikesInTheirColours) {
+  CityWorld w;
+  w.Rolls({19, 1, 0, 0});
+  MonsterRecord thug = Thug();
+  EXPECT_FALSE(w.Play("P X", [&](Session& s) { RunCombat(s, thug); }));
+  const std::string text = ColouredText(w.Raw());
+  for (const char* shown : {
+           "{15}Combat\n{14}------\n\nOpponent {15}: {11}Dock Thug\n\n",
+           "{14}[{15}P{14}] {11}Punch Opponent\n{14}[{15}K{14}] {11}Kick Opponent\n",
+           "{14}[{15}S{14}] {11}Pile Driver\n",
+           "{14}Opponent HitPoints {15}: {11}100\n{14}Your Hitpoints     {15}: {11}50\n\n"
+           "{15}Your Command : {11}P\n\n",
+           "{10}You jab quickly into your opponent's face, causing {15}2{10} damage.\n\n"
+           "{14}Your opponent jabs at you viciously, but misses.\n\n{15}[PAUSE]",
+           "{15}({10}50{15}/{12}98{15}) {14}[{11}P, K, U, S, R, X, ?{14}] {15}: ",
+       }) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  }
 }
 
 TEST(Fight, ThreeHitsInARowMakeTheOpponentDizzyAndSilent) {
