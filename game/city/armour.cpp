@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/catalogue.h"
 #include "common/console.h"
 #include "common/errors.h"
 #include "game/city/city.h"
@@ -18,15 +19,9 @@ struct Command {
 };
 constexpr Command kCommands[] = {{'L', ListArmour}, {'B', BuyArmour}, {'S', SellArmour}};
 
-std::vector<ArmorRecord> LoadArmour(const GameDir& files) {
-  const auto bytes = files.ReadFile(ArmorFileName);
-  if (!bytes) throw FileError("File not found: " + std::string(ArmorFileName));
-  return ReadRecords<ArmorRecord>(std::span<const char>(bytes->data(), bytes->size())).Records;
-}
-
 std::vector<ArmorRecord> ShowArmourList(Session& s) {
   door::Door& line = s.Line;
-  std::vector<ArmorRecord> suits = LoadArmour(s.Files);
+  std::vector<ArmorRecord> suits = LoadCatalogue<ArmorRecord>(s.Files, ArmorFileName);
   line.ClearScreen();
   SetColor(line, 15);
   line.WriteLine("Armor Name                 Armor Class     Cost");

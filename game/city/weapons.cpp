@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/catalogue.h"
 #include "common/console.h"
 #include "common/errors.h"
 #include "game/city/city.h"
@@ -18,15 +19,9 @@ struct Command {
 };
 constexpr Command kCommands[] = {{'L', ListWeapons}, {'B', BuyWeapon}, {'S', SellWeapon}};
 
-std::vector<WeaponRecord> LoadWeapons(const GameDir& files) {
-  const auto bytes = files.ReadFile(WeaponsFileName);
-  if (!bytes) throw FileError("File not found: " + std::string(WeaponsFileName));
-  return ReadRecords<WeaponRecord>(std::span<const char>(bytes->data(), bytes->size())).Records;
-}
-
 std::vector<WeaponRecord> ShowWeaponList(Session& s) {
   door::Door& line = s.Line;
-  std::vector<WeaponRecord> weapons = LoadWeapons(s.Files);
+  std::vector<WeaponRecord> weapons = LoadCatalogue<WeaponRecord>(s.Files, WeaponsFileName);
   line.ClearScreen();
   SetColor(line, 15);
   line.WriteLine("Weapon Name                  Min Damage    Max Damage     Cost");
