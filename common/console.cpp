@@ -21,6 +21,17 @@ std::string UpperCase(std::string_view text) {
   return s;
 }
 
+void WriteAlternating(door::Door& line, int first, int second,
+                      std::initializer_list<std::string_view> parts) {
+  bool inFirst = true;
+  for (std::string_view part : parts) {
+    SetColor(line, inFirst ? first : second);
+    line.Write(part);
+    inFirst = !inFirst;
+  }
+  SetColor(line, second);
+}
+
 char ReadKeyOf(door::Door& line, std::string_view keys) {
   for (;;) {
     int k = line.ReadKey();
@@ -37,13 +48,7 @@ void Pause(door::Door& line) {
 }
 
 char AskYesNo(door::Door& line) {
-  SetColor(line, 14);
-  line.Write("[");
-  SetColor(line, 15);
-  line.Write("Y/N");
-  SetColor(line, 14);
-  line.Write("] : ");
-  SetColor(line, 15);
+  WriteAlternating(line, 14, 15, {"[", "Y/N", "] : "});
   const char answer = ReadKeyOf(line, "YN");
   line.WriteLine(std::string(1, answer));
   BlankLines(line, 1);

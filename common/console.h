@@ -17,6 +17,10 @@ void SetColor(door::Door& line, int c);
 void SetBackground(door::Door& line, int c);
 void BlankLines(door::Door& line, int n);
 std::string UpperCase(std::string_view text);
+// A prompt whose parts alternate between two colours, starting with `first` (the bracketed choices
+// and the keys of the game's questions); `second` stays set for the echo of the answer.
+void WriteAlternating(door::Door& line, int first, int second,
+                      std::initializer_list<std::string_view> parts);
 // Reads keys, upper-cased, until one of `keys`; others are ignored without echo.
 char ReadKeyOf(door::Door& line, std::string_view keys);
 // "[PAUSE]" in colour 15, then any key.

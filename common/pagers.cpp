@@ -33,17 +33,7 @@ void ShowColourFile(door::Door& line, const GameDir& files, std::string_view nam
     ++shown;
     if (++onPage == 20) {
       BlankLines(line, 1);
-      SetColor(line, 10);
-      line.Write("(");
-      SetColor(line, 15);
-      line.Write("C");
-      SetColor(line, 10);
-      line.Write(")ontinue or (");
-      SetColor(line, 15);
-      line.Write("S");
-      SetColor(line, 10);
-      line.Write(")top : ");
-      SetColor(line, 15);
+      WriteAlternating(line, 10, 15, {"(", "C", ")ontinue or (", "S", ")top : "});
       const char k = ReadKeyOf(line, "\rCS");
       line.WriteLine(k == '\r' ? "" : std::string(1, k));
       if (k == 'S') return;
@@ -65,17 +55,7 @@ void ShowPlainFile(door::Door& line, const GameDir& files, std::string_view name
     ++shown;
     if (++onPage == 22) {
       BlankLines(line, 1);
-      SetColor(line, 14);
-      line.Write("(");
-      SetColor(line, 15);
-      line.Write("C");
-      SetColor(line, 14);
-      line.Write(")ontinue, (");
-      SetColor(line, 15);
-      line.Write("S");
-      SetColor(line, 14);
-      line.Write(")top : ");
-      SetColor(line, 15);
+      WriteAlternating(line, 14, 15, {"(", "C", ")ontinue, (", "S", ")top : "});
       const char k = ReadKeyOf(line, "CS");
       line.WriteLine(std::string(1, k));
       if (k == 'S') return;

@@ -50,13 +50,7 @@ std::optional<MonsterRecord> StreetFightOffer(Session& s) {
   SetColor(line, 11);
   line.WriteLine(" credits.");
   BlankLines(line, 1);
-  SetColor(line, 14);
-  line.Write("Accept this fight? [");
-  SetColor(line, 15);
-  line.Write("Y/N");
-  SetColor(line, 14);
-  line.Write("] : ");
-  SetColor(line, 15);
+  WriteAlternating(line, 14, 15, {"Accept this fight? [", "Y/N", "] : "});
   const char key = ReadKeyOf(line, "YN");
   line.WriteLine(std::string(1, key));
   // Every offer shown spends a fight, taken or not.

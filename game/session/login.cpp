@@ -70,13 +70,7 @@ void AskSex(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 1);
   for (;;) {
-    SetColor(line, 14);
-    line.Write("What is the sex of this character [");
-    SetColor(line, 15);
-    line.Write("M/F");
-    SetColor(line, 14);
-    line.Write("] : ");
-    SetColor(line, 15);
+    WriteAlternating(line, 14, 15, {"What is the sex of this character [", "M/F", "] : "});
     const char sex = ReadKeyOf(line, "MF");
     line.WriteLine(std::string(1, sex));
     SetColor(line, 14);

@@ -22,13 +22,7 @@ void PlanetScreen(Session& s) {
 
 void QuitPrompt(Session& s) {
   door::Door& line = s.Line;
-  SetColor(line, 14);
-  line.Write("Are you sure you want to quit the game? [");
-  SetColor(line, 15);
-  line.Write("Y/N");
-  SetColor(line, 14);
-  line.Write("] : ");
-  SetColor(line, 15);
+  WriteAlternating(line, 14, 15, {"Are you sure you want to quit the game? [", "Y/N", "] : "});
   const char k = ReadKeyOf(line, "YN");
   line.WriteLine(std::string(1, k));
   if (k == 'Y') {
@@ -55,20 +49,16 @@ struct Command {
 };
 
 constexpr std::array<Command, 23> kMainMenu{{
-    {'?', [](Session&) {}}, {'A', OfferStreetFight},
-    {'B', NotBuiltYet},                          // bar
-    {'C', ShowTimeLeft},    {'D', NotBuiltYet},  // space docks
-    {'E', NotBuiltYet},                          // outfitting
-    {'F', NotBuiltYet},                          // Loknar master
-    {'G', RestaurantMenu},      {'H', HelpMenu},
-    {'I', NotBuiltYet},                          // inter-node challenge
-    {'K', ArmourShopMenu},      {'L', NotBuiltYet},  // lodge
-    {'M', MedicalCentreMenu},   {'O', ListOnlinePlayers},
-    {'P', PlanetScreen},    {'Q', QuitPrompt},
-    {'R', NewsMenu},        {'S', NotBuiltYet},  // shipyard
-    {'T', PageUser},        {'U', BankMenu},
-    {'W', WeaponShopMenu},      {'Y', ShowStatus},
-    {'\0', nullptr},
+    {'?', [](Session&) {}},   {'A', OfferStreetFight},  {'B', NotBuiltYet},  // bar
+    {'C', ShowTimeLeft},      {'D', NotBuiltYet},                            // space docks
+    {'E', NotBuiltYet},                                                      // outfitting
+    {'F', NotBuiltYet},                                                      // Loknar master
+    {'G', RestaurantMenu},    {'H', HelpMenu},          {'I', NotBuiltYet},  // inter-node challenge
+    {'K', ArmourShopMenu},    {'L', NotBuiltYet},                            // lodge
+    {'M', MedicalCentreMenu}, {'O', ListOnlinePlayers}, {'P', PlanetScreen},
+    {'Q', QuitPrompt},        {'R', NewsMenu},          {'S', NotBuiltYet},  // shipyard
+    {'T', PageUser},          {'U', BankMenu},          {'W', WeaponShopMenu},
+    {'Y', ShowStatus},        {'\0', nullptr},
 }};
 
 }  // namespace

@@ -79,25 +79,9 @@ void ArrivalMailAndNews(Session& s) {
   // The personal-mail banner comes with the message base; until then nothing is tested here.
   for (;;) {
     BlankLines(line, 1);
-    SetColor(line, 14);
-    line.Write("View (");
-    SetColor(line, 15);
-    line.Write("T");
-    SetColor(line, 14);
-    line.Write(")oday's Log, (");
-    SetColor(line, 15);
-    line.Write("Y");
-    SetColor(line, 14);
-    line.Write(")esterday's Log, or (");
-    SetColor(line, 15);
-    line.Write("C");
-    SetColor(line, 14);
-    line.Write(")ontinue? [");
-    SetColor(line, 15);
-    line.Write("T/Y/C");
-    SetColor(line, 14);
-    line.Write("] : ");
-    SetColor(line, 15);
+    WriteAlternating(line, 14, 15,
+                     {"View (", "T", ")oday's Log, (", "Y", ")esterday's Log, or (", "C",
+                      ")ontinue? [", "T/Y/C", "] : "});
     const char k = ReadKeyOf(line, "TYC");
     line.WriteLine(std::string(1, k));
     if (k == 'C') return;
