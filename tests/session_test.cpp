@@ -369,6 +369,24 @@ TEST_F(GameTest, OnlineListOfEighteenNumbersTheEighteenthOneAfterThePause) {
   Quit(*t);
 }
 
+TEST_F(GameTest, MissingCatalogueEndsInARunTimeErrorAndTheExitRoutineStillRuns) {
+  std::filesystem::remove(dir.path() / "planets.dat");
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ASSERT_TRUE(t->WaitFor("Run-time error"));
+  EXPECT_TRUE(t->WaitFor("planets.dat"));
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send(" ");
+  const auto status = t->WaitExit();
+  ASSERT_TRUE(status);
+  const auto players = Players();
+  ASSERT_EQ(players.size(), 1u);  // the new character is kept
+  EXPECT_EQ(players[0].Online, 0);
+  EXPECT_EQ(SlotsTaken(), 0);
+  EXPECT_TRUE(dir.Exists("SCORES.ASC"));
+}
+
 TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
   WriteUsers(dir, 3);
   skarn::GameDir files(dir.path());

@@ -1,5 +1,8 @@
 #include "game/session/program.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -28,10 +31,20 @@ void LockStopScreen(Session& s) {
   Pause(s.Line);
 }
 
+// To the sysop's log; when standard error is a terminal it is the caller's, who sees it anyway.
+void LogForSysop(const std::string& text) {
+  if (!isatty(STDERR_FILENO)) std::fprintf(stderr, "skarnoth: %s\n", text.c_str());
+}
+
+// The caller is shown why the game stops (and waits to read it; the bulletins clear the screen
+// next); the sysop's log gets it too.
 void RunTimeError(Session& s, const std::string& what) {
+  LogForSysop("run-time error: " + what);
   SetColor(s.Line, 12);
   s.Line.WriteLine();
   s.Line.WriteLine("Run-time error: " + what);
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
 }
 
 bool AnsiCheck(Session& s) {
@@ -148,7 +161,7 @@ int RunProgram(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     // Too late to tell the caller; the sysop's log gets it.
-    std::fprintf(stderr, "skarnoth: exit: %s\n", e.what());
+    LogForSysop(std::string("exit: ") + e.what());
   }
   door->Line.reset();
   door::RestoreTerminals();
