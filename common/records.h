@@ -165,8 +165,8 @@ struct PlayerRecord {
   char Sex;                   // 'M' or 'F'
   WeaponRecord Weapon;        // byte copy of the weapons.dat record carried
   ArmorRecord Armor;          // byte copy of the armor.dat record worn
-  I16 Wins;                   // fights won against players
-  I16 Losses;                 // fights lost against players
+  I16 Wins;                   // fights won (street fights count too)
+  I16 Losses;                 // fights lost (street fights count too)
   Bool InLodge;               // staying in the Latinum Lodge
   Bool InStarship;            // aboard the starship
   Bool KnockedOut;            // beaten while offline or shields gone; left out of target lists
