@@ -9,15 +9,12 @@
 #include "game/city/numbers.h"
 #include "game/city/say.h"
 #include "game/multinode/paging.h"
+#include "game/session/menu.h"
 
 namespace skarn {
 namespace {
 
-struct Command {
-  char Key;
-  void (*Run)(Session&);
-};
-constexpr Command kCommands[] = {{'L', ListArmour}, {'B', BuyArmour}, {'S', SellArmour}};
+constexpr MenuCommand kCommands[] = {{'L', ListArmour}, {'B', BuyArmour}, {'S', SellArmour}};
 
 std::vector<ArmorRecord> ShowArmourList(Session& s) {
   door::Door& line = s.Line;
@@ -43,21 +40,7 @@ std::vector<ArmorRecord> ShowArmourList(Session& s) {
 }  // namespace
 
 void ArmourShopMenu(Session& s) {
-  door::Door& line = s.Line;
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'k');
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    const char key = ReadKeyOf(line, "?BLQS");
-    line.WriteLine(std::string(1, key));
-    BlankLines(line, 1);
-    if (key == 'Q') return;
-    for (const Command& c : kCommands)
-      if (c.Key == key) c.Run(s);
-  }
+  RunMenu(s, {.Section = 'k', .BlankLinesAfterEcho = 1, .Commands = kCommands});
 }
 
 void ListArmour(Session& s) {

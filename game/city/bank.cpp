@@ -6,15 +6,12 @@
 #include "game/city/numbers.h"
 #include "game/city/say.h"
 #include "game/multinode/paging.h"
+#include "game/session/menu.h"
 
 namespace skarn {
 namespace {
 
-struct Command {
-  char Key;
-  void (*Run)(Session&);
-};
-constexpr Command kCommands[] = {{'D', Deposit}, {'W', Withdraw}};
+constexpr MenuCommand kCommands[] = {{'D', Deposit}, {'W', Withdraw}};
 
 // The amount is echoed as the caller typed it, leading zeros and all.
 void Moved(door::Door& line, std::string_view before, std::string_view amount,
@@ -48,27 +45,19 @@ std::string AskAmount(door::Door& line, std::string_view before, std::string_vie
   return typed;
 }
 
+void BankFigures(Session& s) {
+  SayNumberLine(s.Line, 14, "Credits you're carrying: ", s.CurrentPlayer.Credits, "");
+  SayNumberLine(s.Line, 14, "Credits in your account: ", s.CurrentPlayer.BankCredits, "");
+  BlankLines(s.Line, 1);
+}
+
 }  // namespace
 
 void BankMenu(Session& s) {
-  door::Door& line = s.Line;
-  const PlayerRecord& p = s.CurrentPlayer;
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'e');
-    SayNumberLine(line, 14, "Credits you're carrying: ", p.Credits, "");
-    SayNumberLine(line, 14, "Credits in your account: ", p.BankCredits, "");
-    BlankLines(line, 1);
-    SetColor(line, 15);
-    line.Write("Select A Transaction : ");
-    SetColor(line, 11);
-    const char key = ReadKeyOf(line, "?DQW");
-    line.WriteLine(std::string(1, key));
-    if (key == 'Q') return;
-    for (const Command& c : kCommands)
-      if (c.Key == key) c.Run(s);
-  }
+  RunMenu(s, {.Section = 'e',
+              .Figures = BankFigures,
+              .Prompt = "Select A Transaction : ",
+              .Commands = kCommands});
 }
 
 void Deposit(Session& s) {

@@ -6,15 +6,12 @@
 #include "game/city/numbers.h"
 #include "game/city/say.h"
 #include "game/multinode/paging.h"
+#include "game/session/menu.h"
 
 namespace skarn {
 namespace {
 
-struct Command {
-  char Key;
-  void (*Run)(Session&);
-};
-constexpr Command kCommands[] = {{'H', HealFully}, {'P', HealPartly}};
+constexpr MenuCommand kCommands[] = {{'H', HealFully}, {'P', HealPartly}};
 
 void DroidReply(door::Door& line, int colour, std::string_view first, std::string_view reply) {
   SetColor(line, colour);
@@ -23,28 +20,22 @@ void DroidReply(door::Door& line, int colour, std::string_view first, std::strin
   line.WriteLine("\"" + std::string(reply) + "\"");
 }
 
+void MedicalFigures(Session& s) {
+  const PlayerRecord& p = s.CurrentPlayer;
+  SayNumberLine(s.Line, 11, "Current Hitpoints : ", p.HitPoints, "");
+  SayNumberLine(s.Line, 11, "Maximum Hitpoints : ", p.MaxHitPoints, "");
+  SayNumberLine(s.Line, 11, "Your Credit Amount: ", p.Credits, "");
+  BlankLines(s.Line, 1);
+}
+
 }  // namespace
 
 void MedicalCentreMenu(Session& s) {
-  door::Door& line = s.Line;
-  const PlayerRecord& p = s.CurrentPlayer;
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'd');
-    SayNumberLine(line, 11, "Current Hitpoints : ", p.HitPoints, "");
-    SayNumberLine(line, 11, "Maximum Hitpoints : ", p.MaxHitPoints, "");
-    SayNumberLine(line, 11, "Your Credit Amount: ", p.Credits, "");
-    BlankLines(line, 1);
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    const char key = ReadKeyOf(line, "?HPQ");
-    SetColor(line, 14);
-    line.Write(std::string(1, key));
-    if (key == 'Q') return;
-    for (const Command& c : kCommands)
-      if (c.Key == key) c.Run(s);
-  }
+  RunMenu(s, {.Section = 'd',
+              .Figures = MedicalFigures,
+              .EchoColour = 14,
+              .EchoEndsLine = false,
+              .Commands = kCommands});
 }
 
 void HealFully(Session& s) {

@@ -10,16 +10,14 @@
 #include "game/city/say.h"
 #include "game/multinode/paging.h"
 #include "game/session/login.h"
+#include "game/session/menu.h"
 
 namespace skarn {
 namespace {
 
-struct Command {
-  char Key;
-  void (*Run)(Session&);
-};
-constexpr Command kCommands[] = {{'!', ResetCharacter},         {'C', ChangeAlias}, {'O', OrderMeal},
-                                 {'R', RequestAdvancement}, {'S', RenameShip},  {'T', TakeOddJob}};
+constexpr MenuCommand kCommands[] = {{'!', ResetCharacter}, {'C', ChangeAlias},
+                                     {'O', OrderMeal},      {'R', RequestAdvancement},
+                                     {'S', RenameShip},     {'T', TakeOddJob}};
 
 // At most 14 characters, trailing spaces dropped, the first letter upper-cased; asks again
 // until something is left.
@@ -54,21 +52,7 @@ bool Confirmed(door::Door& line, std::string_view question) {
 }  // namespace
 
 void RestaurantMenu(Session& s) {
-  door::Door& line = s.Line;
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'l');
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    const char key = ReadKeyOf(line, "!?COQRST");
-    line.WriteLine(std::string(1, key));
-    BlankLines(line, 1);
-    if (key == 'Q') return;
-    for (const Command& c : kCommands)
-      if (c.Key == key) c.Run(s);
-  }
+  RunMenu(s, {.Section = 'l', .BlankLinesAfterEcho = 1, .Commands = kCommands});
 }
 
 void ChangeAlias(Session& s) {

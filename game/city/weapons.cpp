@@ -9,15 +9,12 @@
 #include "game/city/numbers.h"
 #include "game/city/say.h"
 #include "game/multinode/paging.h"
+#include "game/session/menu.h"
 
 namespace skarn {
 namespace {
 
-struct Command {
-  char Key;
-  void (*Run)(Session&);
-};
-constexpr Command kCommands[] = {{'L', ListWeapons}, {'B', BuyWeapon}, {'S', SellWeapon}};
+constexpr MenuCommand kCommands[] = {{'L', ListWeapons}, {'B', BuyWeapon}, {'S', SellWeapon}};
 
 std::vector<WeaponRecord> ShowWeaponList(Session& s) {
   door::Door& line = s.Line;
@@ -43,22 +40,7 @@ std::vector<WeaponRecord> ShowWeaponList(Session& s) {
 
 }  // namespace
 
-void WeaponShopMenu(Session& s) {
-  door::Door& line = s.Line;
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'j');
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    const char key = ReadKeyOf(line, "?BLQS");
-    line.WriteLine(std::string(1, key));
-    if (key == 'Q') return;
-    for (const Command& c : kCommands)
-      if (c.Key == key) c.Run(s);
-  }
-}
+void WeaponShopMenu(Session& s) { RunMenu(s, {.Section = 'j', .Commands = kCommands}); }
 
 void ListWeapons(Session& s) {
   ShowWeaponList(s);

@@ -3,6 +3,7 @@
 #include "common/console.h"
 #include "common/pagers.h"
 #include "game/multinode/paging.h"
+#include "game/session/menu.h"
 
 namespace skarn {
 namespace {
@@ -14,6 +15,10 @@ void ShowLogThenPause(Session& s, std::string_view name) {
   BlankLines(s.Line, 1);
   Pause(s.Line);
 }
+
+void TodaysNews(Session& s) { ShowLogThenPause(s, "log.dat"); }
+void YesterdaysNews(Session& s) { ShowLogThenPause(s, "yestlog.dat"); }
+constexpr MenuCommand kNewsCommands[] = {{'T', TodaysNews}, {'Y', YesterdaysNews}};
 
 }  // namespace
 
@@ -91,21 +96,7 @@ void ArrivalMailAndNews(Session& s) {
 }
 
 void NewsMenu(Session& s) {
-  door::Door& line = s.Line;
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'm');
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    const char k = ReadKeyOf(line, "?QTY");
-    line.WriteLine(std::string(1, k));
-    BlankLines(line, 1);
-    if (k == 'Q') return;
-    if (k == 'T') ShowLogThenPause(s, "log.dat");
-    if (k == 'Y') ShowLogThenPause(s, "yestlog.dat");
-  }
+  RunMenu(s, {.Section = 'm', .BlankLinesAfterEcho = 1, .Commands = kNewsCommands});
 }
 
 }  // namespace skarn
