@@ -1,0 +1,222 @@
+#include "game/session/maintenance.h"
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "common/console.h"
+#include "common/newslog.h"
+#include "common/settings.h"
+#include "common/slots.h"
+#include "common/users.h"
+
+namespace skarn {
+namespace {
+
+constexpr std::string_view MessageIndexFileName = "messages.dat";
+constexpr std::string_view NetWallFileName = "bathroom.dat";
+
+struct MessageIndex {
+  std::int32_t Highest = 0;  // A
+  std::int32_t Lowest = 0;   // B
+};
+
+std::optional<std::int32_t> ParseNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Nothing when the index is not two numbers: a damaged index is left for the sysop as it is.
+std::optional<MessageIndex> ParseMessageIndex(const Bytes& bytes) {
+  const std::vector<std::string> lines = SplitLines(bytes);
+  if (lines.size() < 2) return std::nullopt;
+  const auto highest = ParseNumber(lines[0]);
+  const auto lowest = ParseNumber(lines[1]);
+  if (!highest || !lowest) return std::nullopt;
+  return MessageIndex{*highest, *lowest};
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The message files by their lower-cased names: a message is matched without regard to case, and
+// on this file system "7.Msg" and "7.MSG" can both exist.
+std::map<std::string, std::vector<std::string>> MessageFiles(const GameDir& dir) {
+  std::map<std::string, std::vector<std::string>> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Root(), ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string lower = Lower(name);
+    if (lower.size() > 4 && lower.ends_with(".msg")) files[lower].push_back(name);
+  }
+  return files;
+}
+
+void RotateLogs(GameDir& dir) {
+  dir.DeleteFile(YesterdayLogFileName);
+  dir.RenameFile(NewsLogFileName, YesterdayLogFileName);
+  AppendNews(dir, "9 !Maintenance Runs.");
+}
+
+void TrimMessageBase(Session& s) {
+  const std::optional<Bytes> bytes = s.Files.ReadFile(MessageIndexFileName);
+  if (!bytes) return;
+  SetColor(s.Line, 10);
+  s.Line.WriteLine("Trimming message base....");
+  const std::optional<MessageIndex> index = ParseMessageIndex(*bytes);
+  if (!index) return;
+  const auto excess = static_cast<std::int16_t>(index->Highest - index->Lowest - 100);
+  if (excess <= 0) return;
+
+  const auto files = MessageFiles(s.Files);
+  const std::int64_t end = std::int64_t{index->Lowest} + excess;
+  for (std::int64_t n = index->Lowest; n < end; ++n) {
+    const auto found = files.find(std::to_string(n) + ".msg");
+    if (found == files.end()) continue;
+    for (const std::string& name : found->second) s.Files.DeleteFile(name);
+  }
+  const auto lowest = static_cast<std::int32_t>(end);
+  // A message posted meanwhile has raised the highest number; that one is kept.
+  s.Files.Update(MessageIndexFileName,
+                 [&](const std::optional<Bytes>& now) -> std::optional<Bytes> {
+                   MessageIndex next{index->Highest, lowest};
+                   if (now) {
+                     if (const auto current = ParseMessageIndex(*now)) {
+                       next.Highest = current->Highest;
+                       if (current->Lowest > lowest) next.Lowest = current->Lowest;
+                     }
+                   }
+                   return JoinLines({std::to_string(next.Highest), std::to_string(next.Lowest)});
+                 });
+}
+
+bool IsCaller(const Session& s, const PlayerRecord& p) {
+  return p.FirstName == s.CurrentPlayer.FirstName && p.LastName == s.CurrentPlayer.LastName;
+}
+
+void ResetPlayers(Session& s) {
+  SetColor(s.Line, 10);
+  s.Line.WriteLine("Resetting players....");
+  const SettingsRecord& cfg = s.Settings;
+  const auto streetFights = static_cast<std::int16_t>(cfg.StreetFightsPerDay);
+  const auto playerFights = static_cast<std::int16_t>(cfg.PlayerFightsPerDay);
+  const auto jumps = static_cast<std::int16_t>(cfg.JumpsPerDay);
+
+  PlayerRecord& me = s.CurrentPlayer;
+  me.DaysSincePlayed = 0;
+  me.StreetFightsLeft = streetFights;
+  me.JumpsLeft = jumps;
+  me.PlayerFightsLeft = playerFights;
+  me.ScammedToday = 0;
+
+  // The news goes out after the pass: the users file is locked while it runs.
+  std::vector<std::string> news;
+  bool callersCloakFailed = false;
+  UpdatePlayers(s.Files, [&](PlayerRecord& p, int) {
+    if (p.HasShip && p.Ship.Cloaked && s.R(5) + 1 == 2) {
+      news.push_back("13 !" + p.Alias.Str() + "'s cloak fails.");
+      p.Ship.Cloaked = 0;
+      if (IsCaller(s, p)) callersCloakFailed = true;
+    }
+    p.StreetFightsLeft = streetFights;
+    p.PlayerFightsLeft = playerFights;
+    p.JumpsLeft = jumps;
+    p.KnockedOut = 0;
+    p.ScammedToday = 0;
+    // A character away for ever stays the oldest rather than wrapping round to young.
+    if (p.DaysSincePlayed < std::numeric_limits<std::int16_t>::max()) ++p.DaysSincePlayed;
+  });
+  // The caller's next save would otherwise bring back a cloak the news says has failed.
+  if (callersCloakFailed) me.Ship.Cloaked = 0;
+  for (const std::string& line : news) AppendNews(s.Files, line);
+}
+
+void DeleteInactivePlayers(Session& s) {
+  s.Line.WriteLine("Deleting inactive players....");
+  const std::int16_t limit = s.Settings.DaysUntilDelete;
+  std::vector<std::string> deleted;
+  int kept = 0;
+  std::optional<int> callersNumber;
+  const Compaction done = CompactPlayers(
+      s.Files,
+      [&](const PlayerRecord& p, int) {
+        // The caller holds 1 in the file now and plays today: never deleted, whatever the limit.
+        const bool caller = IsCaller(s, p);
+        if (caller || p.DaysSincePlayed < limit) {
+          ++kept;
+          if (caller && !callersNumber) callersNumber = kept;
+          return true;
+        }
+        deleted.push_back(p.Alias.Str());
+        return false;
+      },
+      s.CurrentRecordNumber);
+  for (const std::string& alias : deleted) {
+    SetColor(s.Line, 14);
+    s.Line.WriteLine("    " + alias + " is deleted.");
+  }
+  // Where the record really went; SavePlayer finds it by name should another node move it again.
+  s.CurrentRecordNumber =
+      callersNumber ? *callersNumber : s.CurrentRecordNumber - done.DroppedBefore;
+}
+
+}  // namespace
+
+void CheckNewDay(Session& s) {
+  const NewDayClaim claim = ClaimNewDay(s.Files, s.Today.Today());
+  if (!claim.Message.empty()) {
+    SetColor(s.Line, 12);
+    s.Line.WriteLine(claim.Message);
+  }
+  if (claim.RunMaintenance) RunMaintenance(s);
+}
+
+void RunMaintenance(Session& s) {
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  SetColor(line, 13);
+  line.WriteLine("RUNNING MAINTENANCE....");
+  BlankLines(line, 1);
+  SetColor(line, 10);
+  line.WriteLine("Setting up logs....");
+  RotateLogs(s.Files);
+
+  TrimMessageBase(s);
+
+  // Already stored when CheckNewDay claimed the day; stored again for a run started directly.
+  WriteMaintenanceDate(s.Files, s.Today.Today());
+
+  if (s.Today.Day == 1) {
+    SetColor(line, 10);
+    line.WriteLine("Resetting Net-Wall....");
+    s.Files.DeleteFile(NetWallFileName);
+  }
+
+  ResetPlayers(s);
+  DeleteInactivePlayers(s);
+
+  SetColor(line, 12);
+  BlankLines(line, 2);
+  EmptyCrowdedSlotTable(s.Files);
+  line.WriteLine("All Done!");
+  BlankLines(line, 1);
+}
+
+}  // namespace skarn

@@ -1,0 +1,325 @@
+// The daily maintenance over a game directory: when it runs, what each step leaves behind, and
+// what the first caller of the day sees.
+#include "game/session/maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/newslog.h"
+#include "common/settings.h"
+#include "common/slots.h"
+#include "common/users.h"
+#include "game/city/city_testing.h"
+
+namespace skarn {
+namespace {
+
+using testing::CityWorld;
+
+PlayerRecord Other(const std::string& alias, int daysSincePlayed = 0) {
+  PlayerRecord p = testing::TestPlayer();
+  p.FirstName.Set("First" + alias);
+  p.LastName.Set("Last");
+  p.Alias.Set(alias);
+  p.DaysSincePlayed = static_cast<std::int16_t>(daysSincePlayed);
+  return p;
+}
+
+// A world whose caller (Annie) is logged in at record `callerNumber` of `players` and saved
+// with 0 days, as start-up leaves it; today is `today`.
+void Prepare(CityWorld& w, std::vector<PlayerRecord> players, int callerNumber,
+             const DateTime& today) {
+  Session& s = w.S();
+  s.Settings = DefaultSettings();
+  s.Today = today;
+  if (callerNumber > 0) {
+    w.Player().DaysSincePlayed = 0;
+    players.insert(players.begin() + (callerNumber - 1), w.Player());
+    s.CurrentRecordNumber = callerNumber;
+  }
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    WritePlayer(w.Files(), static_cast<int>(i + 1), players[i]);
+  }
+}
+
+std::vector<std::string> Aliases(const GameDir& dir) {
+  std::vector<std::string> out;
+  for (const PlayerRecord& p : ScanPlayers(dir)) out.push_back(p.Alias.Str());
+  return out;
+}
+
+std::vector<std::string> Lines(const GameDir& dir, std::string_view name) {
+  const auto bytes = dir.ReadFile(name);
+  return bytes ? SplitLines(*bytes) : std::vector<std::string>{};
+}
+
+TEST(Maintenance, RunsUnlessEveryStoredFieldIsAtLeastToday) {
+  struct Case {
+    std::optional<Date> Stored;
+    Date Today;
+    bool Runs;
+  };
+  const Case cases[] = {
+      {Date{2027, 1, 31}, {2027, 2, 1}, true},
+      {Date{2027, 2, 1}, {2027, 2, 1}, false},
+      {std::nullopt, {2027, 2, 1}, true},
+      {Date{2026, 12, 31}, {2027, 1, 15}, true},
+      // Each field on its own: a later month with an earlier day is still a new day.
+      {Date{2027, 3, 5}, {2027, 2, 10}, true},
+      {Date{2028, 3, 10}, {2027, 2, 10}, false},
+      {Date{2027, 2, 2}, {2027, 2, 1}, false},
+  };
+  for (const Case& c : cases) {
+    CityWorld w;
+    Prepare(w, {Other("Zed", 3)}, 1, MakeDateTime(c.Today.Year, c.Today.Month, c.Today.Day, 10));
+    if (c.Stored) WriteMaintenanceDate(w.Files(), *c.Stored);
+    w.Files().ReplaceFile("log.dat", JoinLines({"15 !Zed is seen in the Milky Way galaxy."}));
+    w.Play("", CheckNewDay);
+
+    const std::string where = c.Stored ? std::to_string(c.Stored->Year) + "/" +
+                                             std::to_string(c.Stored->Month) + "/" +
+                                             std::to_string(c.Stored->Day)
+                                       : "none";
+    EXPECT_EQ(w.Text().find("RUNNING MAINTENANCE....") != std::string::npos, c.Runs) << where;
+    EXPECT_EQ(ScanPlayers(w.Files())[1].DaysSincePlayed, c.Runs ? 4 : 3) << where;
+    EXPECT_EQ(w.Files().Exists("yestlog.dat"), c.Runs) << where;
+    const Date stored = ReadMaintenanceDate(w.Files()).Stored.value_or(Date{});
+    EXPECT_EQ(stored, c.Runs ? c.Today : c.Stored.value_or(Date{})) << where;
+  }
+}
+
+TEST(Maintenance, ADamagedDateFileIsReportedAndMaintenanceRuns) {
+  CityWorld w;
+  Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.Files().ReplaceFile("misc.dat", "yesterday\r\n");
+  w.Play("", CheckNewDay);
+  EXPECT_NE(w.Text().find("misc.dat"), std::string::npos) << w.Text();
+  EXPECT_NE(w.Text().find("RUNNING MAINTENANCE...."), std::string::npos);
+  EXPECT_EQ(ReadMaintenanceDate(w.Files()).Stored, (Date{2027, 2, 10}));
+}
+
+TEST(Maintenance, TheCallerSeesEveryStepInOrder) {
+  struct Case {
+    DateTime Today;
+    bool WithMessages;
+    int GoneDays;  // 59 reaches the default 60 tonight
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {MakeDateTime(2027, 2, 10, 10), false, 58,
+       "RUNNING MAINTENANCE....\n\nSetting up logs....\nResetting players....\n"
+       "Deleting inactive players....\n\n\nAll Done!\n\n"},
+      {MakeDateTime(2027, 2, 1, 10), true, 59,
+       "RUNNING MAINTENANCE....\n\nSetting up logs....\nTrimming message base....\n"
+       "Resetting Net-Wall....\nResetting players....\nDeleting inactive players....\n"
+       "    Gone is deleted.\n\n\nAll Done!\n\n"},
+  };
+  for (const Case& c : cases) {
+    CityWorld w;
+    Prepare(w, {Other("Gone", c.GoneDays)}, 1, c.Today);
+    if (c.WithMessages) w.Files().ReplaceFile("messages.dat", JoinLines({"5", "1"}));
+    w.Play("", RunMaintenance);
+    EXPECT_EQ(w.Text(), c.Shown);
+  }
+}
+
+TEST(Maintenance, TheNetWallIsClearedOnTheFirstOfTheMonthOnly) {
+  for (int day : {1, 2, 31}) {
+    CityWorld w;
+    Prepare(w, {}, 1, MakeDateTime(2027, 1, day, 10));
+    WriteMaintenanceDate(w.Files(), {2026, 12, 31});
+    w.Files().ReplaceFile("bathroom.dat", std::string(256, 'x'));
+    w.Play("", CheckNewDay);
+    EXPECT_EQ(w.Files().Exists("bathroom.dat"), day != 1) << day;
+  }
+}
+
+TEST(Maintenance, TodaysLogBecomesYesterdaysAndANewOneStartsWithTheHeader) {
+  CityWorld w;
+  Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.Files().ReplaceFile("yestlog.dat", JoinLines({"12 !The day before yesterday."}));
+  w.Files().ReplaceFile("log.dat", JoinLines({std::string(NewsHeaderLine), "15 !Old news."}));
+  w.Play("", RunMaintenance);
+  EXPECT_EQ(Lines(w.Files(), "yestlog.dat"),
+            (std::vector<std::string>{std::string(NewsHeaderLine), "15 !Old news."}));
+  EXPECT_EQ(Lines(w.Files(), "log.dat"),
+            (std::vector<std::string>{std::string(NewsHeaderLine), "9 !Maintenance Runs."}));
+}
+
+TEST(Maintenance, WithoutAnyLogTheNewOneStillStartsWithTheHeader) {
+  CityWorld w;
+  Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.Play("", RunMaintenance);
+  EXPECT_FALSE(w.Files().Exists("yestlog.dat"));
+  EXPECT_EQ(Lines(w.Files(), "log.dat"),
+            (std::vector<std::string>{std::string(NewsHeaderLine), "9 !Maintenance Runs."}));
+}
+
+TEST(Maintenance, TheMessageBaseKeepsTheNewestHundredAndOne) {
+  struct Case {
+    int Highest, Lowest;
+    int FirstKept;  // the new lowest number
+  };
+  const Case cases[] = {{250, 100, 150}, {200, 100, 100}, {201, 100, 101}, {150, 100, 100}};
+  // Spelled as the writers of the base spell them; matched without regard to case.
+  const char* const extensions[] = {".Msg", ".msg", ".MSG", ".mSg"};
+  for (const Case& c : cases) {
+    CityWorld w;
+    Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+    w.Files().ReplaceFile("messages.dat",
+                          JoinLines({std::to_string(c.Highest), std::to_string(c.Lowest)}));
+    for (int n = c.Lowest - 1; n <= c.Highest; ++n) {
+      if (n % 7 == 3) continue;  // a few numbers whose file is gone already
+      w.Files().ReplaceFile(std::to_string(n) + extensions[n % 4], "x");
+    }
+    w.Play("", RunMaintenance);
+    const std::string what = std::to_string(c.Highest) + "/" + std::to_string(c.Lowest);
+    EXPECT_EQ(Lines(w.Files(), "messages.dat"),
+              (std::vector<std::string>{std::to_string(c.Highest), std::to_string(c.FirstKept)}))
+        << what;
+    for (int n = c.Lowest - 1; n <= c.Highest; ++n) {
+      if (n % 7 == 3) continue;
+      const bool kept = n < c.Lowest || n >= c.FirstKept;
+      EXPECT_EQ(w.Files().Exists(std::to_string(n) + extensions[n % 4]), kept) << what << " " << n;
+    }
+  }
+}
+
+TEST(Maintenance, ADamagedMessageIndexIsLeftAsItIs) {
+  CityWorld w;
+  Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.Files().ReplaceFile("messages.dat", "250\r\nlots\r\n");
+  w.Files().ReplaceFile("100.Msg", "x");
+  w.Play("", RunMaintenance);
+  EXPECT_EQ(*w.Files().ReadFile("messages.dat"), "250\r\nlots\r\n");
+  EXPECT_TRUE(w.Files().Exists("100.Msg"));
+}
+
+TEST(Maintenance, EveryCharacterGetsTheDaysAllowancesBackAndADayOlder) {
+  CityWorld w;
+  PlayerRecord spent = Other("Spent", 2);
+  spent.StreetFightsLeft = 0;
+  spent.PlayerFightsLeft = 0;
+  spent.JumpsLeft = 0;
+  spent.KnockedOut = 1;
+  spent.ScammedToday = 1;
+  Prepare(w, {spent}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.S().Settings.StreetFightsPerDay = 7;
+  w.S().Settings.PlayerFightsPerDay = 2;
+  w.S().Settings.JumpsPerDay = 4;
+  w.Player().StreetFightsLeft = 1;
+  w.Player().PlayerFightsLeft = 0;
+  w.Player().JumpsLeft = 0;
+  w.Player().ScammedToday = 1;
+  w.Player().DaysSincePlayed = 5;
+  w.Play("", RunMaintenance);
+
+  const auto players = ScanPlayers(w.Files());
+  ASSERT_EQ(players.size(), 2u);
+  for (const PlayerRecord& p : players) {
+    EXPECT_EQ(p.StreetFightsLeft, 7) << p.Alias.Str();
+    EXPECT_EQ(p.PlayerFightsLeft, 2) << p.Alias.Str();
+    EXPECT_EQ(p.JumpsLeft, 4) << p.Alias.Str();
+    EXPECT_EQ(p.KnockedOut, 0) << p.Alias.Str();
+    EXPECT_EQ(p.ScammedToday, 0) << p.Alias.Str();
+  }
+  EXPECT_EQ(players[0].DaysSincePlayed, 1);  // the caller, saved with 0 at login
+  EXPECT_EQ(players[1].DaysSincePlayed, 3);
+  const PlayerRecord& me = w.Player();
+  EXPECT_EQ(me.DaysSincePlayed, 0);
+  EXPECT_EQ(me.StreetFightsLeft, 7);
+  EXPECT_EQ(me.PlayerFightsLeft, 2);
+  EXPECT_EQ(me.JumpsLeft, 4);
+  EXPECT_EQ(me.ScammedToday, 0);
+}
+
+TEST(Maintenance, AnEngagedCloakFailsOnATwoOfFiveAndTheNewsSaysSo) {
+  CityWorld w;
+  auto cloaked = [](const std::string& alias, bool hasShip) {
+    PlayerRecord p = Other(alias);
+    p.HasShip = hasShip ? 1 : 0;
+    p.Ship.Cloaked = 1;
+    return p;
+  };
+  w.Player().HasShip = 1;
+  w.Player().Ship.Cloaked = 1;
+  // Records: Annie (caller), Kira, Odo, Quark (cloak flag but no ship: no roll).
+  Prepare(w, {cloaked("Kira", true), cloaked("Odo", true), cloaked("Quark", false)}, 1,
+          MakeDateTime(2027, 2, 10, 10));
+  w.Rolls({1, 0, 1});  // Annie fails, Kira holds, Odo fails
+  w.Play("", RunMaintenance);
+  EXPECT_TRUE(w.RolledAll());
+
+  const auto players = ScanPlayers(w.Files());
+  ASSERT_EQ(players.size(), 4u);
+  EXPECT_EQ(players[0].Ship.Cloaked, 0);
+  EXPECT_EQ(players[1].Ship.Cloaked, 1);
+  EXPECT_EQ(players[2].Ship.Cloaked, 0);
+  EXPECT_EQ(players[3].Ship.Cloaked, 1);
+  // The caller's next save must not bring the failed cloak back.
+  EXPECT_EQ(w.Player().Ship.Cloaked, 0);
+  EXPECT_EQ(Lines(w.Files(), "log.dat"),
+            (std::vector<std::string>{std::string(NewsHeaderLine), "9 !Maintenance Runs.",
+                                      "13 !Annie's cloak fails.", "13 !Odo's cloak fails."}));
+}
+
+TEST(Maintenance, CharactersAwayTooLongAreDeletedAfterTheirDayIsAdded) {
+  CityWorld w;
+  // With 10 days allowed: 8 becomes 9 and stays, 9 becomes 10 and goes the same night.
+  Prepare(w,
+          {Other("Eight", 8), Other("Nine", 9), Other("Forty", 40), Other("Minus", -5),
+           Other("Zero", 0)},
+          6, MakeDateTime(2027, 2, 10, 10));
+  w.S().Settings.DaysUntilDelete = 10;
+  w.Play("", RunMaintenance);
+  EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Eight", "Minus", "Zero", "Annie"}));
+  EXPECT_NE(w.Text().find("Deleting inactive players....\n    Nine is deleted.\n"
+                          "    Forty is deleted.\n\n\nAll Done!"),
+            std::string::npos)
+      << w.Text();
+  // Two records before the caller's went: it is record 4 now, and a save lands there.
+  EXPECT_EQ(w.S().CurrentRecordNumber, 4);
+  EXPECT_EQ(SavePlayer(w.Files(), w.S().CurrentRecordNumber, w.Player()), 4);
+}
+
+TEST(Maintenance, TheCallersOwnRecordIsKeptWhateverTheLimit) {
+  for (int limit : {1, 0, -3}) {
+    CityWorld w;
+    Prepare(w, {Other("Before", 0), Other("After", 0)}, 2, MakeDateTime(2027, 2, 10, 10));
+    w.S().Settings.DaysUntilDelete = static_cast<std::int16_t>(limit);
+    w.Play("", RunMaintenance);
+    EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie"})) << limit;
+    EXPECT_EQ(w.S().CurrentRecordNumber, 1) << limit;
+    EXPECT_EQ(w.Text().find("Annie is deleted."), std::string::npos) << limit;
+  }
+}
+
+TEST(Maintenance, ACrowdedSlotTableIsEmptied) {
+  struct Case {
+    int Taken;
+    int TakenAfter;
+  };
+  for (const Case c : {Case{81, 0}, Case{80, 80}, Case{100, 0}, Case{0, 0}}) {
+    CityWorld w;
+    Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+    SlotTable table{};
+    for (int k = 0; k < c.Taken; ++k) table.Slot(k * 97 % 100 + 1) = 1;
+    w.Files().ReplaceFile("page.dat",
+                          std::string(reinterpret_cast<const char*>(&table), sizeof table));
+    w.Play("", RunMaintenance);
+    EXPECT_EQ(CountTakenSlots(ReadSlotTable(w.Files())), c.TakenAfter) << c.Taken;
+    EXPECT_EQ(*w.Files().FileSize("page.dat"), 100u) << c.Taken;
+  }
+}
+
+TEST(Maintenance, NoSlotTableIsMadeWhereThereWasNone) {
+  CityWorld w;
+  Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.Play("", RunMaintenance);
+  EXPECT_FALSE(w.Files().Exists("page.dat"));
+}
+
+}  // namespace
+}  // namespace skarn
