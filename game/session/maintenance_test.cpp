@@ -284,6 +284,14 @@ TEST(Maintenance, CharactersAwayTooLongAreDeletedAfterTheirDayIsAdded) {
   EXPECT_EQ(SavePlayer(w.Files(), w.S().CurrentRecordNumber, w.Player()), 4);
 }
 
+TEST(Maintenance, TheOldestPossibleAgeStillExpiresInsteadOfWrappingToYoung) {
+  CityWorld w;
+  Prepare(w, {Other("Ancient", 32767), Other("Elder", 32765)}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.S().Settings.DaysUntilDelete = 32767;
+  w.Play("", RunMaintenance);
+  EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie", "Elder"}));
+}
+
 TEST(Maintenance, TheCallersOwnRecordIsKeptWhateverTheLimit) {
   for (int limit : {1, 0, -3}) {
     CityWorld w;

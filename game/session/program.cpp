@@ -17,6 +17,7 @@
 #include "game/session/bulletins.h"
 #include "game/session/login.h"
 #include "game/session/mainmenu.h"
+#include "game/session/maintenance.h"
 #include "game/session/title.h"
 
 namespace skarn {
@@ -59,10 +60,6 @@ bool AnsiCheck(Session& s) {
   return ReadKeyOf(line, "YN") == 'N';
 }
 
-// Seam: the new-day maintenance is not built yet; the date is not even claimed, so the first
-// caller once it exists still runs it.
-void NewDayCheck(Session&) {}
-
 void StartUp(Session& s) {
   const auto trivia = s.Files.FileSize(TriviaFileName);
   if (!trivia) throw FileError("File not found: trivia.dat");
@@ -92,7 +89,7 @@ void StartUp(Session& s) {
   s.CurrentPlayer.KnockedOut = 0;
   s.CurrentPlayer.DaysSincePlayed = 0;
   s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
-  NewDayCheck(s);
+  CheckNewDay(s);
   AppendNews(s.Files,
              "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.");
   ArrivalMailAndNews(s);

@@ -1,0 +1,90 @@
+// The first caller of a new day: maintenance runs on that caller's screen during login, and the
+// game directory shows its work afterwards.
+#include <filesystem>
+#include <fstream>
+
+#include "common/gamefiles.h"
+#include "tests/game_fixture.h"
+
+namespace gametest {
+namespace {
+
+PlayerRecord Spent(const std::string& first, const std::string& alias, int daysSincePlayed) {
+  PlayerRecord p{};
+  p.FirstName.Set(first);
+  p.LastName.Set("Last");
+  p.Alias.Set(alias);
+  p.Race = 'H';
+  p.Sex = 'M';
+  p.Level = 1;
+  p.Planet = 1;
+  p.DaysSincePlayed = static_cast<std::int16_t>(daysSincePlayed);
+  p.KnockedOut = 1;
+  return p;  // no fights or jumps left
+}
+
+TEST_F(GameTest, FirstCallerOfANewMonthRunsMaintenanceOnScreen) {
+  const std::vector<PlayerRecord> players = {Spent("Vic", "Vic", 0), Spent("Old", "Stale", 59),
+                                             Spent("Kay", "Fresh", 3)};
+  std::string bytes;
+  for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
+  dir.Write("users.dat", bytes);
+  dir.Write("misc.dat", "2027\r\n1\r\n31\r\n");
+  dir.Write("bathroom.dat", std::string(256, ' '));
+  dir.Write("log.dat", "15 !Stale is seen in the Milky Way galaxy.\r\n");
+  std::filesystem::create_directories(dir.path() / "node1");
+  std::ofstream(dir.path() / "node1" / "DOOR32.SYS", std::ios::binary) << Door32("Vic Last", 1);
+  auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()},
+                 {{"SKARNOTH_NOW", "2027-02-01T10:00:00"}});
+
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
+  struct Shown {
+    int Row;
+    const char* Text;
+    int Colour;
+  };
+  const Shown shown[] = {
+      {1, "RUNNING MAINTENANCE....", 13},
+      {3, "Setting up logs....", 10},
+      {4, "Resetting Net-Wall....", 10},
+      {5, "Resetting players....", 10},
+      {6, "Deleting inactive players....", 10},
+      {7, "    Stale is deleted.", 14},
+      {10, "All Done!", 12},
+  };
+  for (const Shown& s : shown) {
+    EXPECT_EQ(t->Row(s.Row), s.Text) << t->Screen();
+    EXPECT_EQ(t->At(s.Row, 5).Fg, s.Colour) << s.Text;
+  }
+  EXPECT_EQ(t->Row(2), "");
+  EXPECT_EQ(t->Row(8), "");
+  EXPECT_EQ(t->Row(9), "");
+
+  ToMainMenu(*t);
+  EXPECT_EQ(
+      skarn::SplitLines(dir.Read("log.dat")),
+      (std::vector<std::string>{
+          "14 !-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-= Universe Today =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-",
+          "9 !Maintenance Runs.", "15 !Vic is seen in the Milky Way galaxy."}));
+  EXPECT_EQ(dir.Read("yestlog.dat"), "15 !Stale is seen in the Milky Way galaxy.\r\n");
+  EXPECT_EQ(dir.Read("misc.dat"), "2027\r\n2\r\n1\r\n");
+  EXPECT_FALSE(dir.Exists("bathroom.dat"));
+  Quit(*t);
+
+  const auto after = Players();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].Alias.Str(), "Vic");
+  EXPECT_EQ(after[1].Alias.Str(), "Fresh");
+  for (const PlayerRecord& p : after) {
+    EXPECT_EQ(static_cast<int>(p.StreetFightsLeft), 15) << p.Alias.Str();
+    EXPECT_EQ(static_cast<int>(p.PlayerFightsLeft), 3) << p.Alias.Str();
+    EXPECT_EQ(static_cast<int>(p.JumpsLeft), 5) << p.Alias.Str();
+    EXPECT_EQ(p.KnockedOut, 0) << p.Alias.Str();
+  }
+  EXPECT_EQ(static_cast<int>(after[0].DaysSincePlayed), 0);  // saved again on the way out
+  EXPECT_EQ(static_cast<int>(after[1].DaysSincePlayed), 4);
+}
+
+}  // namespace
+}  // namespace gametest
