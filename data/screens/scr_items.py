@@ -263,14 +263,14 @@ ITEMS = [
 ]
 
 
-def make(spec):
-    letter, word, number, name, classes, pic, about, facts, accent, frame = spec
+def make(item):
+    letter, word, number, name, classes, pic, about, facts, accent, frame = item
 
     def draw():
         return item_screen(number, name, classes, pic, about, facts, accent, frame)
     return letter, word, draw
 
 
-for _spec in ITEMS:
-    _l, _w, _d = make(_spec)
+for _item in ITEMS:
+    _l, _w, _d = make(_item)
     SCREENS[_l] = ("item-" + _w, _d)

@@ -580,9 +580,9 @@ def _():
 
 def make(n):
     def draw():
-        spec = PLANETS[n]()
-        return planet_screen(n, spec["draw"], spec["lines"], spec["facts"],
-                             spec.get("accent", LCYAN), spec.get("frame", BLUE))
+        planet = PLANETS[n]()
+        return planet_screen(n, planet["draw"], planet["lines"], planet["facts"],
+                             planet.get("accent", LCYAN), planet.get("frame", BLUE))
     return draw
 
 

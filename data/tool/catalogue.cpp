@@ -14,13 +14,13 @@ namespace datatool {
 namespace {
 
 #define FIELD(Record, Name, Kind, Always)                                           \
-  FieldSpec {                                                                       \
+  FieldLayout {                                                                     \
 #Name, offsetof(Record, Name), FieldKind::Kind,                                 \
         sizeof(Record::Name) - (FieldKind::Kind == FieldKind::Text ? 1 : 0), Always \
   }
 
-std::vector<CatalogueSpec> MakeCatalogues() {
-  std::vector<CatalogueSpec> all;
+std::vector<CatalogueLayout> MakeCatalogues() {
+  std::vector<CatalogueLayout> all;
   all.push_back({PlanetsFileName,
                  "planets.toml",
                  sizeof(PlanetRecord),
@@ -178,7 +178,7 @@ std::string Quoted(std::string_view utf8) {
   return out;
 }
 
-std::size_t ByteWidth(const FieldSpec& f) {
+std::size_t ByteWidth(const FieldLayout& f) {
   switch (f.Kind) {
     case FieldKind::Text:
       return f.Width + 1;
@@ -188,13 +188,13 @@ std::size_t ByteWidth(const FieldSpec& f) {
 }
 
 // Byte positions of the record that no field covers, in order.
-std::vector<std::size_t> UncoveredBytes(const CatalogueSpec& spec) {
-  std::vector<bool> covered(spec.RecordSize, false);
-  for (const auto& f : spec.Fields) {
+std::vector<std::size_t> UncoveredBytes(const CatalogueLayout& layout) {
+  std::vector<bool> covered(layout.RecordSize, false);
+  for (const auto& f : layout.Fields) {
     for (std::size_t i = 0; i < ByteWidth(f); ++i) covered[f.Offset + i] = true;
   }
   std::vector<std::size_t> free;
-  for (std::size_t i = 0; i < spec.RecordSize; ++i) {
+  for (std::size_t i = 0; i < layout.RecordSize; ++i) {
     if (!covered[i]) free.push_back(i);
   }
   return free;
@@ -272,9 +272,9 @@ std::string BoolText(unsigned char b) {
 }
 
 // One record's TOML lines.
-std::string DecodeRecord(const CatalogueSpec& spec, std::string_view rec) {
+std::string DecodeRecord(const CatalogueLayout& layout, std::string_view rec) {
   std::string out = "[[record]]\n";
-  for (const auto& f : spec.Fields) {
+  for (const auto& f : layout.Fields) {
     const char* p = rec.data() + f.Offset;
     const std::string key(f.Key);
     switch (f.Kind) {
@@ -318,22 +318,22 @@ std::string DecodeRecord(const CatalogueSpec& spec, std::string_view rec) {
     }
   }
   std::string reserved;
-  for (std::size_t i : UncoveredBytes(spec)) reserved += rec[i];
+  for (std::size_t i : UncoveredBytes(layout)) reserved += rec[i];
   if (!AllZero(reserved)) out += "Reserved = \"" + Hex(TrimTrailingZeros(reserved)) + "\"\n";
   return out;
 }
 
 class RecordEncoder {
  public:
-  RecordEncoder(const CatalogueSpec& spec, EncodedCatalogue& result)
-      : spec_(spec), result_(result) {}
+  RecordEncoder(const CatalogueLayout& layout, EncodedCatalogue& result)
+      : layout_(layout), result_(result) {}
 
   std::string Encode(const toml::table& table, std::size_t number) {
     number_ = number;
     line_ = table.source().begin.line;
-    std::string rec(spec_.RecordSize, '\0');
+    std::string rec(layout_.RecordSize, '\0');
     // Fields first: a tail goes behind its text, and a length key overrides the length byte.
-    for (const auto& f : spec_.Fields) {
+    for (const auto& f : layout_.Fields) {
       const toml::node* node = table.get(f.Key);
       if (!node) {
         if (f.Always) Fault(std::string(f.Key), "is missing");
@@ -346,9 +346,9 @@ class RecordEncoder {
       if (FindField(key)) continue;
       if (key == "Reserved") {
         EncodeReserved(node, rec);
-      } else if (const FieldSpec* text = TextWithSuffix(key, "Tail")) {
+      } else if (const FieldLayout* text = TextWithSuffix(key, "Tail")) {
         EncodeTail(*text, key, node, rec.data() + text->Offset);
-      } else if (const FieldSpec* text2 = TextWithSuffix(key, "Length")) {
+      } else if (const FieldLayout* text2 = TextWithSuffix(key, "Length")) {
         const auto v = IntValue(key, node, {0, 255});
         if (v) rec[text2->Offset] = static_cast<char>(*v);
       } else {
@@ -359,22 +359,23 @@ class RecordEncoder {
   }
 
  private:
-  const FieldSpec* FindField(std::string_view key) const {
-    for (const auto& f : spec_.Fields) {
+  const FieldLayout* FindField(std::string_view key) const {
+    for (const auto& f : layout_.Fields) {
       if (f.Key == key) return &f;
     }
     return nullptr;
   }
 
-  const FieldSpec* TextWithSuffix(std::string_view key, std::string_view suffix) const {
+  const FieldLayout* TextWithSuffix(std::string_view key, std::string_view suffix) const {
     if (key.size() <= suffix.size() || !key.ends_with(suffix)) return nullptr;
-    const FieldSpec* f = FindField(key.substr(0, key.size() - suffix.size()));
+    const FieldLayout* f = FindField(key.substr(0, key.size() - suffix.size()));
     return f && f->Kind == FieldKind::Text ? f : nullptr;
   }
 
   void Fault(const std::string& key, const std::string& what) {
-    result_.Faults.push_back(std::string(spec_.SourceName) + " record " + std::to_string(number_) +
-                             " (line " + std::to_string(line_) + "): " + key + " " + what);
+    result_.Faults.push_back(std::string(layout_.SourceName) + " record " +
+                             std::to_string(number_) + " (line " + std::to_string(line_) +
+                             "): " + key + " " + what);
     result_.FaultyRecords.insert(number_);
   }
 
@@ -417,7 +418,7 @@ class RecordEncoder {
     return std::move(converted.Bytes);
   }
 
-  void EncodeField(const FieldSpec& f, const toml::node& node, char* p) {
+  void EncodeField(const FieldLayout& f, const toml::node& node, char* p) {
     const std::string key(f.Key);
     switch (f.Kind) {
       case FieldKind::Text: {
@@ -471,7 +472,7 @@ class RecordEncoder {
     return bytes;
   }
 
-  void EncodeTail(const FieldSpec& f, std::string_view key, const toml::node& node, char* p) {
+  void EncodeTail(const FieldLayout& f, std::string_view key, const toml::node& node, char* p) {
     const auto bytes = HexValue(key, node);
     if (!bytes) return;
     const std::size_t used = std::min<std::size_t>(static_cast<unsigned char>(p[0]), f.Width);
@@ -486,7 +487,7 @@ class RecordEncoder {
   void EncodeReserved(const toml::node& node, std::string& rec) {
     const auto bytes = HexValue("Reserved", node);
     if (!bytes) return;
-    const auto free = UncoveredBytes(spec_);
+    const auto free = UncoveredBytes(layout_);
     if (bytes->size() > free.size()) {
       Fault("Reserved", "holds " + std::to_string(bytes->size()) + " bytes, the record has " +
                             std::to_string(free.size()));
@@ -495,7 +496,7 @@ class RecordEncoder {
     for (std::size_t i = 0; i < bytes->size(); ++i) rec[free[i]] = (*bytes)[i];
   }
 
-  const CatalogueSpec& spec_;
+  const CatalogueLayout& layout_;
   EncodedCatalogue& result_;
   std::size_t number_ = 0;
   std::size_t line_ = 0;
@@ -503,21 +504,21 @@ class RecordEncoder {
 
 }  // namespace
 
-const std::vector<CatalogueSpec>& Catalogues() {
-  static const std::vector<CatalogueSpec> all = MakeCatalogues();
+const std::vector<CatalogueLayout>& Catalogues() {
+  static const std::vector<CatalogueLayout> all = MakeCatalogues();
   return all;
 }
 
-const CatalogueSpec* FindCatalogueByFile(std::string_view fileName) {
-  for (const auto& spec : Catalogues()) {
-    if (spec.FileName == fileName) return &spec;
+const CatalogueLayout* FindCatalogueByFile(std::string_view fileName) {
+  for (const auto& layout : Catalogues()) {
+    if (layout.FileName == fileName) return &layout;
   }
   return nullptr;
 }
 
-EncodedCatalogue EncodeCatalogue(const CatalogueSpec& spec, std::string_view text) {
+EncodedCatalogue EncodeCatalogue(const CatalogueLayout& layout, std::string_view text) {
   EncodedCatalogue result;
-  const std::string source(spec.SourceName);
+  const std::string source(layout.SourceName);
   toml::table root;
   try {
     root = toml::parse(text, source);
@@ -526,7 +527,7 @@ EncodedCatalogue EncodeCatalogue(const CatalogueSpec& spec, std::string_view tex
                             std::string(e.description()));
     return result;
   }
-  RecordEncoder encoder(spec, result);
+  RecordEncoder encoder(layout, result);
   for (const auto& [key, node] : root) {
     if (key.str() == "record") {
       const toml::array* records = node.as_array();
@@ -547,7 +548,7 @@ EncodedCatalogue EncodeCatalogue(const CatalogueSpec& spec, std::string_view tex
   if (const toml::node* trailing = root.get("Trailing")) {
     const auto s = trailing->value_exact<std::string>();
     const auto bytes = s ? FromHex(*s) : std::nullopt;
-    if (!bytes || bytes->size() >= spec.RecordSize) {
+    if (!bytes || bytes->size() >= layout.RecordSize) {
       result.Faults.push_back(source +
                               ": Trailing must be hexadecimal bytes, fewer than one record");
     } else {
@@ -557,21 +558,21 @@ EncodedCatalogue EncodeCatalogue(const CatalogueSpec& spec, std::string_view tex
   return result;
 }
 
-std::string DecodeCatalogue(const CatalogueSpec& spec, std::string_view image) {
+std::string DecodeCatalogue(const CatalogueLayout& layout, std::string_view image) {
   std::string out;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t end = spec.Header.find('\n', start);
-    out += "# " + std::string(spec.Header.substr(start, end - start)) + "\n";
+    const std::size_t end = layout.Header.find('\n', start);
+    out += "# " + std::string(layout.Header.substr(start, end - start)) + "\n";
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  const std::size_t count = image.size() / spec.RecordSize;
+  const std::size_t count = image.size() / layout.RecordSize;
   for (std::size_t i = 0; i < count; ++i) {
     out += "\n# " + std::to_string(i + 1) + "\n";
-    out += DecodeRecord(spec, image.substr(i * spec.RecordSize, spec.RecordSize));
+    out += DecodeRecord(layout, image.substr(i * layout.RecordSize, layout.RecordSize));
   }
-  const std::string_view rest = image.substr(count * spec.RecordSize);
+  const std::string_view rest = image.substr(count * layout.RecordSize);
   if (!rest.empty()) {
     // TOML puts top-level keys before the first table, so the fragment goes up front.
     out.insert(0, "# The file ends in a cut-off record of " + std::to_string(rest.size()) +

@@ -24,7 +24,7 @@ enum class FieldKind {
   BoolArray,  // one flag per element
 };
 
-struct FieldSpec {
+struct FieldLayout {
   std::string_view Key;
   std::size_t Offset;
   FieldKind Kind;
@@ -32,17 +32,17 @@ struct FieldSpec {
   bool Always;        // written by a dump even when zero; a source must give it
 };
 
-struct CatalogueSpec {
+struct CatalogueLayout {
   std::string_view FileName;    // in the game directory, e.g. "planets.dat"
   std::string_view SourceName;  // in data/catalogue, e.g. "planets.toml"
   std::size_t RecordSize;
-  std::vector<FieldSpec> Fields;
+  std::vector<FieldLayout> Fields;
   std::string_view Header;  // comment lines at the top of a dumped source
 };
 
 // Every shipped record file, in the order the tool reports them.
-const std::vector<CatalogueSpec>& Catalogues();
-const CatalogueSpec* FindCatalogueByFile(std::string_view fileName);
+const std::vector<CatalogueLayout>& Catalogues();
+const CatalogueLayout* FindCatalogueByFile(std::string_view fileName);
 
 struct EncodedCatalogue {
   std::string Image;                    // the record file's bytes
@@ -51,9 +51,9 @@ struct EncodedCatalogue {
 };
 
 // TOML source text to the record file's bytes. With faults the image is incomplete.
-EncodedCatalogue EncodeCatalogue(const CatalogueSpec& spec, std::string_view toml);
+EncodedCatalogue EncodeCatalogue(const CatalogueLayout& layout, std::string_view toml);
 
 // Record file bytes to TOML source text that encodes back to the same bytes.
-std::string DecodeCatalogue(const CatalogueSpec& spec, std::string_view image);
+std::string DecodeCatalogue(const CatalogueLayout& layout, std::string_view image);
 
 }  // namespace datatool

@@ -9,10 +9,10 @@
 namespace datatool {
 namespace {
 
-const CatalogueSpec& Spec(std::string_view file) {
-  const CatalogueSpec* spec = FindCatalogueByFile(file);
-  EXPECT_NE(spec, nullptr) << file;
-  return *spec;
+const CatalogueLayout& Layout(std::string_view file) {
+  const CatalogueLayout* layout = FindCatalogueByFile(file);
+  EXPECT_NE(layout, nullptr) << file;
+  return *layout;
 }
 
 std::string Joined(const std::vector<std::string>& faults) {
@@ -22,7 +22,7 @@ std::string Joined(const std::vector<std::string>& faults) {
 }
 
 TEST(Catalogue, SourceFieldsLandAtTheirRecordOffsets) {
-  const auto encoded = EncodeCatalogue(Spec(PlanetsFileName), R"(
+  const auto encoded = EncodeCatalogue(Layout(PlanetsFileName), R"(
 [[record]]
 Name = "Haven"
 MonsterTier = 1
@@ -45,7 +45,7 @@ Galaxy = 3
 }
 
 TEST(Catalogue, IntegersAndLettersOfEveryWidth) {
-  const auto encoded = EncodeCatalogue(Spec(MonstersFileName), R"(
+  const auto encoded = EncodeCatalogue(Layout(MonstersFileName), R"(
 [[record]]
 Name = "Dock Brawler"
 Strength = 18
@@ -90,14 +90,14 @@ TEST(Catalogue, DumpOfOddRecordsBuildsBackTheSameBytes) {
                         {ItemsFileName, 2, 1},    {ShipsFileName, 3, 0},
                         {EnemiesFileName, 3, 97}, {TriviaFileName, 2, 0}};
   for (const auto& c : cases) {
-    const CatalogueSpec& spec = Spec(c.File);
-    std::string image(c.Records * spec.RecordSize + c.Trailing, '\0');
+    const CatalogueLayout& layout = Layout(c.File);
+    std::string image(c.Records * layout.RecordSize + c.Trailing, '\0');
     for (std::size_t i = 0; i < image.size(); ++i) {
       image[i] = static_cast<char>((i * 131 + 7) % 256);
     }
-    if (c.Records > 1) image[spec.RecordSize] = 0;  // an empty text with bytes behind it
-    const std::string source = DecodeCatalogue(spec, image);
-    const auto rebuilt = EncodeCatalogue(spec, source);
+    if (c.Records > 1) image[layout.RecordSize] = 0;  // an empty text with bytes behind it
+    const std::string source = DecodeCatalogue(layout, image);
+    const auto rebuilt = EncodeCatalogue(layout, source);
     EXPECT_EQ(Joined(rebuilt.Faults), "") << c.File << "\n" << source;
     EXPECT_TRUE(rebuilt.Image == image) << c.File << "\n" << source;
   }
@@ -110,7 +110,7 @@ TEST(Catalogue, DumpShowsPlainRecordsPlainly) {
   planet.Number = 1;
   planet.Galaxy = 1;
   const auto bytes = ToBytes(planet);
-  const std::string source = DecodeCatalogue(Spec(PlanetsFileName), {bytes.data(), bytes.size()});
+  const std::string source = DecodeCatalogue(Layout(PlanetsFileName), {bytes.data(), bytes.size()});
   EXPECT_NE(source.find("[[record]]\nName = \"Haven\"\nMonsterTier = 1\nNumber = 1\nGalaxy = 1\n"),
             std::string::npos)
       << source;
@@ -122,7 +122,7 @@ TEST(Catalogue, DumpShowsPlainRecordsPlainly) {
   enemy.HasPhaserBanks = 1;
   const auto enemyBytes = ToBytes(enemy);
   const std::string enemySource =
-      DecodeCatalogue(Spec(EnemiesFileName), {enemyBytes.data(), enemyBytes.size()});
+      DecodeCatalogue(Layout(EnemiesFileName), {enemyBytes.data(), enemyBytes.size()});
   EXPECT_NE(enemySource.find("HasPhaserBanks = true\n"), std::string::npos) << enemySource;
   EXPECT_EQ(enemySource.find("KnownPlanets"), std::string::npos) << "unused and zero: left out";
 }
@@ -169,7 +169,7 @@ TEST(Catalogue, BadSourcesAreRefusedWithTheRecordAndKey) {
        "NameTail holds 13 bytes, only 12 follow the text"},
   };
   for (const auto& c : cases) {
-    const auto encoded = EncodeCatalogue(Spec(c.File), c.Toml);
+    const auto encoded = EncodeCatalogue(Layout(c.File), c.Toml);
     EXPECT_NE(Joined(encoded.Faults).find(c.Expected), std::string::npos)
         << "expected: " << c.Expected << "\ngot: " << Joined(encoded.Faults);
   }

@@ -77,8 +77,8 @@ class Checker {
 
  private:
   std::string NameOf(std::string_view fileName) const {
-    const CatalogueSpec* spec = FindCatalogueByFile(fileName);
-    if (fromSources_ && spec) return "catalogue/" + std::string(spec->SourceName);
+    const CatalogueLayout* layout = FindCatalogueByFile(fileName);
+    if (fromSources_ && layout) return "catalogue/" + std::string(layout->SourceName);
     if (fromSources_) return "text/" + std::string(fileName);
     return std::string(fileName);
   }
@@ -96,17 +96,17 @@ class Checker {
 
   void CheckCatalogue(const CatalogueNeeds& needs) {
     const std::string* image = File(needs.FileName);
-    const CatalogueSpec* spec = FindCatalogueByFile(needs.FileName);
+    const CatalogueLayout* layout = FindCatalogueByFile(needs.FileName);
     if (!image) {
       if (content_.Unreadable.count(std::string(needs.FileName)) == 0) {
         faults_.push_back(NameOf(needs.FileName) + " is missing");
       }
       return;
     }
-    const std::size_t count = image->size() / spec->RecordSize;
-    if (image->size() % spec->RecordSize != 0) {
+    const std::size_t count = image->size() / layout->RecordSize;
+    if (image->size() % layout->RecordSize != 0) {
       faults_.push_back(NameOf(needs.FileName) + " is " + std::to_string(image->size()) +
-                        " bytes, not a whole number of " + std::to_string(spec->RecordSize) +
+                        " bytes, not a whole number of " + std::to_string(layout->RecordSize) +
                         "-byte records");
     }
     if (count < needs.MinRecords) {

@@ -121,32 +121,32 @@ LoadedContent LoadSources(const fs::path& sources) {
   }
 
   const fs::path catalogue = sources / "catalogue";
-  for (const auto& spec : Catalogues()) {
-    const fs::path path = catalogue / std::string(spec.SourceName);
+  for (const auto& layout : Catalogues()) {
+    const fs::path path = catalogue / std::string(layout.SourceName);
     if (!fs::exists(path, ec)) continue;
     const auto text = ReadWhole(path);
     if (!text) {
-      faults.push_back("catalogue/" + std::string(spec.SourceName) + " cannot be read");
-      loaded.Content.Unreadable.insert(std::string(spec.FileName));
+      faults.push_back("catalogue/" + std::string(layout.SourceName) + " cannot be read");
+      loaded.Content.Unreadable.insert(std::string(layout.FileName));
       continue;
     }
-    auto encoded = EncodeCatalogue(spec, *text);
+    auto encoded = EncodeCatalogue(layout, *text);
     const bool parsed = !encoded.Image.empty() || encoded.Faults.empty();
     for (auto& f : encoded.Faults) faults.push_back("catalogue/" + f);
     if (!encoded.FaultyRecords.empty()) {
-      loaded.Content.FaultyRecords[std::string(spec.FileName)] = encoded.FaultyRecords;
+      loaded.Content.FaultyRecords[std::string(layout.FileName)] = encoded.FaultyRecords;
     }
     if (parsed) {
-      files[std::string(spec.FileName)] = std::move(encoded.Image);
+      files[std::string(layout.FileName)] = std::move(encoded.Image);
     } else {
-      loaded.Content.Unreadable.insert(std::string(spec.FileName));
+      loaded.Content.Unreadable.insert(std::string(layout.FileName));
     }
   }
   for (const auto& path : FilesIn(catalogue)) {
     if (path.extension() != ".toml") continue;
     const std::string name = path.filename().string();
     const bool known = std::any_of(Catalogues().begin(), Catalogues().end(),
-                                   [&](const CatalogueSpec& s) { return s.SourceName == name; });
+                                   [&](const CatalogueLayout& s) { return s.SourceName == name; });
     if (!known) faults.push_back("catalogue/" + name + " is not a record file the game reads");
   }
 
@@ -208,7 +208,7 @@ LoadedContent LoadGameDir(const fs::path& gameDir) {
     auto take = [&](const std::string& name) {
       if (auto bytes = dir.ReadFile(name)) loaded.Content.Files[name] = std::move(*bytes);
     };
-    for (const auto& spec : Catalogues()) take(std::string(spec.FileName));
+    for (const auto& layout : Catalogues()) take(std::string(layout.FileName));
     take(std::string(ResourceFileName));
     const auto bulletins = BulletinNames(gameDir);
     for (const auto& path : FilesIn(gameDir)) {
@@ -274,19 +274,19 @@ ToolResult DumpGameDir(const fs::path& gameDir, const fs::path& sources) {
     }
   };
 
-  for (const auto& spec : Catalogues()) {
-    const fs::path path = sources / "catalogue" / std::string(spec.SourceName);
-    const auto it = files.find(std::string(spec.FileName));
+  for (const auto& layout : Catalogues()) {
+    const fs::path path = sources / "catalogue" / std::string(layout.SourceName);
+    const auto it = files.find(std::string(layout.FileName));
     if (it == files.end()) {
-      removeStale(path, "catalogue/" + std::string(spec.SourceName));
+      removeStale(path, "catalogue/" + std::string(layout.SourceName));
       continue;
     }
-    if (it->second.size() % spec.RecordSize != 0) {
-      result.Notes.push_back(std::string(spec.FileName) +
+    if (it->second.size() % layout.RecordSize != 0) {
+      result.Notes.push_back(std::string(layout.FileName) +
                              " ends in a cut-off record, kept as "
                              "Trailing");
     }
-    write(path, DecodeCatalogue(spec, it->second));
+    write(path, DecodeCatalogue(layout, it->second));
   }
 
   // Section files keep the name they already have in the sources.
