@@ -130,6 +130,10 @@ TEST_F(GameTest, MainMenuIgnoresKeysOutsideItsSetAndRunsItsOwn) {
   ASSERT_TRUE(t->WaitForAt(24, 1, "[PAUSE]"));
   t->Send(" ");
   ASSERT_TRUE(t->WaitFor("Your Command :"));
+  t->Send("b");
+  ASSERT_TRUE(t->WaitFor("Talk to the bartender"));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitFor("THE CITY"));
   Quit(*t);
 }
 

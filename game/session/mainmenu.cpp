@@ -6,6 +6,7 @@
 
 #include "common/console.h"
 #include "common/users.h"
+#include "game/city/bar.h"
 #include "game/city/city.h"
 #include "game/multinode/paging.h"
 #include "game/session/title.h"
@@ -49,7 +50,7 @@ struct Command {
 };
 
 constexpr std::array<Command, 23> kMainMenu{{
-    {'?', [](Session&) {}},   {'A', OfferStreetFight},  {'B', NotBuiltYet},  // bar
+    {'?', [](Session&) {}},   {'A', OfferStreetFight},  {'B', BarMenu},
     {'C', ShowTimeLeft},      {'D', NotBuiltYet},                            // space docks
     {'E', NotBuiltYet},                                                      // outfitting
     {'F', NotBuiltYet},                                                      // Loknar master
