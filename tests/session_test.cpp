@@ -137,6 +137,59 @@ TEST_F(GameTest, MainMenuIgnoresKeysOutsideItsSetAndRunsItsOwn) {
   Quit(*t);
 }
 
+TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
+  // The 2nd of the month has rooms; a Ferrengi's is free.
+  const std::vector<std::pair<std::string, std::string>> now = {
+      {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
+  dir.Write("misc.dat", "2027\r\n3\r\n2\r\n");
+  std::filesystem::create_directories(dir.path() / "node1");
+  dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1));
+  {
+    auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()}, now);
+    PassTitle(*t);
+    Create(*t, "Quark", 'M', 'F');
+    ToMainMenu(*t);
+    t->Send("l");
+    ASSERT_TRUE(t->WaitFor("Rent a room and leave the game"));
+    t->Send("r");
+    ASSERT_TRUE(t->WaitFor("Take room and quit the game? ["));
+    t->Send("y");
+    ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+    t->Send(" ");
+    const auto status = t->WaitExit();
+    ASSERT_TRUE(status);
+  }
+  ASSERT_EQ(Players().size(), 1u);
+  EXPECT_EQ(Players()[0].InLodge, 1);
+  EXPECT_EQ(Players()[0].Online, 0);
+  {
+    auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()}, now);
+    PassTitle(*t);
+    ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
+    t->Send("c");
+    ASSERT_TRUE(t->WaitFor("Fighters Currently Online"));
+    ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+    t->Send(" ");
+    ASSERT_TRUE(t->WaitFor("Rent a room and leave the game"));  // the lodge, not the street
+    t->Send("q");
+    ASSERT_TRUE(t->WaitFor("THE CITY"));
+    Quit(*t);
+  }
+  EXPECT_EQ(Players()[0].InLodge, 0);
+}
+
+TEST_F(GameTest, TheLoknarMasterTurnsAwayThoseWithoutACrystal) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  t->Send("f");
+  ASSERT_TRUE(t->WaitFor("Loknar crystal before you can enter this building."));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("THE CITY"));
+  Quit(*t);
+}
+
 TEST_F(GameTest, HiddenHelpSequenceGivesTenThousandCredits) {
   auto t = Caller("Ann Lee");
   PassTitle(*t);

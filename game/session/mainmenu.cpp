@@ -8,6 +8,7 @@
 #include "common/users.h"
 #include "game/city/bar.h"
 #include "game/city/city.h"
+#include "game/city/lodge.h"
 #include "game/multinode/paging.h"
 #include "game/session/title.h"
 
@@ -50,15 +51,15 @@ struct Command {
 };
 
 constexpr std::array<Command, 23> kMainMenu{{
-    {'?', [](Session&) {}},   {'A', OfferStreetFight},  {'B', BarMenu},
-    {'C', ShowTimeLeft},      {'D', NotBuiltYet},                            // space docks
-    {'E', NotBuiltYet},                                                      // outfitting
-    {'F', NotBuiltYet},                                                      // Loknar master
-    {'G', RestaurantMenu},    {'H', HelpMenu},          {'I', NotBuiltYet},  // inter-node challenge
-    {'K', ArmourShopMenu},    {'L', NotBuiltYet},                            // lodge
-    {'M', MedicalCentreMenu}, {'O', ListOnlinePlayers}, {'P', PlanetScreen},
-    {'Q', QuitPrompt},        {'R', NewsMenu},          {'S', NotBuiltYet},  // shipyard
-    {'T', PageUser},          {'U', BankMenu},          {'W', WeaponShopMenu},
+    {'?', [](Session&) {}},   {'A', OfferStreetFight}, {'B', BarMenu},
+    {'C', ShowTimeLeft},      {'D', NotBuiltYet},  // space docks
+    {'E', NotBuiltYet},                            // outfitting
+    {'F', LoknarMaster},      {'G', RestaurantMenu},   {'H', HelpMenu},
+    {'I', NotBuiltYet},  // inter-node challenge
+    {'K', ArmourShopMenu},    {'L', LodgeMenu},        {'M', MedicalCentreMenu},
+    {'O', ListOnlinePlayers}, {'P', PlanetScreen},     {'Q', QuitPrompt},
+    {'R', NewsMenu},          {'S', NotBuiltYet},  // shipyard
+    {'T', PageUser},          {'U', BankMenu},         {'W', WeaponShopMenu},
     {'Y', ShowStatus},        {'\0', nullptr},
 }};
 

@@ -13,6 +13,7 @@
 #include "common/users.h"
 #include "door/start.h"
 #include "door/terminal.h"
+#include "game/city/lodge.h"
 #include "game/multinode/paging.h"
 #include "game/session/bulletins.h"
 #include "game/session/login.h"
@@ -94,8 +95,12 @@ void StartUp(Session& s) {
              "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.");
   ArrivalMailAndNews(s);
   ListOnlinePlayers(s);
-  // Seam: the lodge and the bridge are not built yet; a character left there starts in the city.
-  if (s.CurrentPlayer.InLodge) s.CurrentPlayer.InLodge = 0;
+  // A character left in a room starts in the lodge. Seam: the bridge is not built yet, so a
+  // character left aboard starts in the city.
+  if (s.CurrentPlayer.InLodge) {
+    s.CurrentPlayer.InLodge = 0;
+    LodgeMenu(s);
+  }
   s.Line.ClearScreen();
   while (!s.QuitRequested) MainMenu(s);
 }
