@@ -72,7 +72,8 @@ void ReportStartFailure(const std::string& text) {
   }
 }
 
-Session StartSession(const std::vector<std::string>& args, const std::string& controlName) {
+Session StartSession(const std::vector<std::string>& args, const std::string& controlName,
+                     const std::string& programName) {
   InstallSignalHandling();
   const auto cmd = ParseCommandLine(args);
   if (!cmd.Value) throw StartFailed("ERROR: " + cmd.Error);
@@ -152,6 +153,7 @@ Session StartSession(const std::vector<std::string>& args, const std::string& co
   if (o.OutFd != o.InFd) MakeNonBlocking(o.OutFd);
 
   s.Line = std::make_unique<Door>(o, caller);
+  s.Line->SetProgramName(programName);
   if (s.Local) AskLocalName(*s.Line, caller);
   s.Line->SetCaller(caller);
   return s;

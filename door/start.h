@@ -24,8 +24,10 @@ struct Session {
 };
 
 // args are the program's arguments without its name; the control file is looked for in the
-// current directory (the game directory) under controlName plus the /M suffix.
-Session StartSession(const std::vector<std::string>& args, const std::string& controlName);
+// current directory (the game directory) under controlName plus the /M suffix. The program's
+// name is on the status line from the first screen (a local logon asks its question there).
+Session StartSession(const std::vector<std::string>& args, const std::string& controlName,
+                     const std::string& programName = "Door");
 
 // Writes a start-up failure where the sysop or caller can read it.
 void ReportStartFailure(const std::string& text);

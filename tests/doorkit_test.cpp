@@ -253,6 +253,9 @@ TEST_P(StatusLine, ShowsOnTheLocalConsoleAsTheControlFileSays) {
   dir.Write("zyr.ctl", std::string("BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\n") + GetParam().Ctl);
   auto t = Start({"/N3"});
   ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  if (GetParam().Shown) {
+    EXPECT_TRUE(t->WaitForAt(25, 2, "Skarnoth - Node 3"));  // from the first screen on
+  }
   t->Type("Solo Flyer\r");
   ASSERT_TRUE(t->WaitFor("[PAUSE]"));
   if (GetParam().Shown) {

@@ -121,7 +121,7 @@ int RunProgram(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<door::Session> door;
   try {
-    door = door::StartSession(args, "zyr.ctl");
+    door = door::StartSession(args, "zyr.ctl", "Skarnoth");
   } catch (const door::StartFailed& e) {
     door::ReportStartFailure(e.what());
     return 1;
