@@ -30,6 +30,9 @@ class GameTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(harness::BuildGameDir(dir.path()));
     dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n");
+    // Every caller sees the same day, on which maintenance has already run (a test of the new
+    // day sets both itself), so no test depends on the real date or sees the logs rotate.
+    dir.Write("misc.dat", "2027\r\n3\r\n2\r\n");
   }
 
   // Starts the game for a caller on `node` with a DOOR32.SYS in the node's own folder.
@@ -49,7 +52,7 @@ class GameTest : public ::testing::Test {
     l.Argv.insert(l.Argv.end(), args.begin(), args.end());
     l.Cwd = dir.path();
     l.Cp437 = true;
-    l.Env = {{"SKARNOTH_SEED", "7"}};
+    l.Env = {{"SKARNOTH_SEED", "7"}, {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
     l.Env.insert(l.Env.end(), env.begin(), env.end());
     return Terminal::Start(l);
   }

@@ -141,7 +141,6 @@ TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
   // The 2nd of the month has rooms; a Ferrengi's is free.
   const std::vector<std::pair<std::string, std::string>> now = {
       {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
-  dir.Write("misc.dat", "2027\r\n3\r\n2\r\n");
   std::filesystem::create_directories(dir.path() / "node1");
   dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1));
   {
