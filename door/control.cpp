@@ -137,6 +137,11 @@ std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
     }
   } else if (is("INACTIVITY")) {
     SetNumber(ctl.InactivityMinutes, value, 0, 1440);
+  } else {
+    // Not the kit's: kept for the program, which may have settings of its own here.
+    std::string word(key);
+    for (char& c : word) c = Upper(c);
+    ctl.Extra[word] = std::string(value);
   }
   return std::nullopt;
 }

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,10 @@ struct ControlFile {
   bool Color1 = false;
   std::string PauseCode = "@PAUSE@";
   Charset Output = Charset::Auto;
-  int InactivityMinutes = 5;  // an idle caller is sent back to the BBS after this; 0 = never
+  int InactivityMinutes = 5;
+  // Keywords the kit does not know, upper-cased, with their values: the program's own settings.
+  std::map<std::string, std::string>
+      Extra;  // an idle caller is sent back to the BBS after this; 0 = never
   bool operator==(const ControlFile&) const = default;
 };
 

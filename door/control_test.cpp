@@ -43,8 +43,17 @@ TEST(ControlFile, OrderBlankLinesAndUnknownKeywordsGiveTheSameSession) {
   for (const char* text : kSameSession) {
     ControlFileResult got = ParseControlFile(text);
     ASSERT_TRUE(got.Value) << got.Error;
+    got.Value->Extra.clear();  // what the kit does not know it keeps for the program (below)
     EXPECT_EQ(*got.Value, want) << text;
   }
+}
+
+TEST(ControlFile, UnknownKeywordsAreKeptForTheProgram) {
+  ControlFileResult got = ParseControlFile("BBSTYPE DOOR32\r\nhelpkeys abc\r\nFIGHTKEYS Q W E\r\n");
+  ASSERT_TRUE(got.Value);
+  EXPECT_EQ(got.Value->Extra.at("HELPKEYS"), "abc");
+  EXPECT_EQ(got.Value->Extra.at("FIGHTKEYS"), "Q W E");
+  EXPECT_EQ(got.Value->Extra.count("BBSTYPE"), 0u);
 }
 
 TEST(ControlFile, EmptyFileGivesTheBuiltInSession) {
@@ -172,6 +181,7 @@ class ControlSetting : public ::testing::TestWithParam<Setting> {};
 TEST_P(ControlSetting, Applies) {
   ControlFileResult got = ParseControlFile(GetParam().Text);
   ASSERT_TRUE(got.Value) << got.Error;
+  got.Value->Extra.clear();  // the program's own keywords are tested on their own
   EXPECT_EQ(*got.Value, GetParam().Want);
 }
 

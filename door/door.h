@@ -104,7 +104,7 @@ class Door {
   // The session ends; tells the caller why (where it still can) and throws SessionEnded.
   [[noreturn]] void End(EndReason reason);
 
-  // Output still to go out, and the number of write() calls made (for the benchmarks).
+  // The number of write() calls made so far (the benchmarks count them).
   std::size_t WriteCalls() const { return writeCalls_; }
 
  private:

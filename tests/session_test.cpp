@@ -220,6 +220,20 @@ TEST_F(GameTest, HiddenHelpSequenceStopsAtTheLargestSumInsteadOfWrapping) {
   EXPECT_EQ(static_cast<int>(Players()[0].Credits), 2147483647);
 }
 
+TEST_F(GameTest, TheSysopChoosesTheHiddenHelpLettersInTheControlFile) {
+  dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\nHELPKEYS ABC\r\n");
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  t->Send("h");
+  ASSERT_TRUE(t->WaitFor("The archives of the city library"));
+  t->Type("XZJABCq");  // the default letters do nothing now; the sysop's do
+  ASSERT_TRUE(t->WaitFor("THE CITY"));
+  Quit(*t);
+  EXPECT_EQ(static_cast<int>(Players()[0].Credits), 200 + 10000);
+}
+
 TEST_F(GameTest, QuitAtTheTitleLeavesNoTraceButTheBulletins) {
   auto t = Caller("Ann Lee");
   ASSERT_TRUE(t->WaitFor("[PAUSE]"));

@@ -12,8 +12,6 @@
 namespace skarn {
 namespace {
 
-// The restroom's hidden sequence: ours to choose, none of them a restroom key.
-constexpr char kHiddenLoknars[4] = {'F', 'L', 'S', 'H'};
 // The record holds two digits' worth of Loknars.
 constexpr int kMostLoknars = 99;
 constexpr std::size_t kWallLineLength = 78;
@@ -24,20 +22,20 @@ void GiveHiddenLoknars(PlayerRecord& p) {
 }
 
 // One hidden letter moves the state; the fourth in state 3 pays. Any other key is no part of it.
-void FollowHidden(int key, int& state, PlayerRecord& p) {
-  if (key == kHiddenLoknars[0]) {
+void FollowHidden(const char (&hidden)[4], int key, int& state, PlayerRecord& p) {
+  if (key == hidden[0]) {
     state = state == 0 ? 1 : 0;
-  } else if (key == kHiddenLoknars[1]) {
+  } else if (key == hidden[1]) {
     state = state == 1 ? 2 : 0;
-  } else if (key == kHiddenLoknars[2]) {
+  } else if (key == hidden[2]) {
     state = state == 2 ? 3 : 0;
-  } else if (key == kHiddenLoknars[3]) {
+  } else if (key == hidden[3]) {
     if (state == 3) GiveHiddenLoknars(p);
     state = 0;
   }
 }
 
-char ReadRestroomKey(door::Door& line, int& state, PlayerRecord& p) {
+char ReadRestroomKey(door::Door& line, const char (&hidden)[4], int& state, PlayerRecord& p) {
   for (;;) {
     int key = line.ReadKey();
     if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
@@ -49,7 +47,7 @@ char ReadRestroomKey(door::Door& line, int& state, PlayerRecord& p) {
       case 'W':
         return static_cast<char>(key);
       default:
-        FollowHidden(key, state, p);
+        FollowHidden(hidden, key, state, p);
     }
   }
 }
@@ -84,7 +82,7 @@ void RestroomMenu(Session& s) {
     SetColor(line, 15);
     line.Write("Your Command : ");
     SetColor(line, 11);
-    const char key = ReadRestroomKey(line, state, s.CurrentPlayer);
+    const char key = ReadRestroomKey(line, s.Hidden.Restroom, state, s.CurrentPlayer);
     line.WriteLine(std::string(1, key));
     BlankLines(line, 1);
     switch (key) {

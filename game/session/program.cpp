@@ -134,6 +134,8 @@ int RunProgram(int argc, char** argv) {
   SeededRandom rng(seed.Seed);
   GameDir files(std::filesystem::current_path());
   Session s(*door->Line, files, rng, *clock.Chosen);
+  if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())
+    LogForSysop(bad);
 
   try {
     try {

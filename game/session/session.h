@@ -1,6 +1,7 @@
 // One caller's visit: the state every location reads and changes, passed by reference.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "common/clock.h"
@@ -11,12 +12,18 @@
 
 namespace skarn {
 
-// Letters of the hidden three-key sequences; ours, so a sysop can change them without touching
-// the fixed layout of sysop.cfg.
+// Letters of the hidden key sequences: settings of ours (zyr.ctl's HELPKEYS, FIGHTKEYS and
+// RESTROOMKEYS), since the layout of sysop.cfg is fixed. None may be a key of its menu.
 struct HiddenKeys {
-  char Help[3] = {'X', 'Z', 'J'};    // help menu: 10000 credits
-  char Combat[3] = {'Z', 'J', 'V'};  // street fight; none of them a fight-menu key
+  char Help[3] = {'X', 'Z', 'J'};           // help menu: 10000 credits
+  char Combat[3] = {'Z', 'J', 'V'};         // street fight
+  char Restroom[4] = {'F', 'L', 'S', 'H'};  // the bar's restroom: Loknars
 };
+
+// Takes the letters a sysop set; a value that is not letters of the right count, or that uses a
+// key of the menu it hides in, keeps the default and gives a message for the sysop's log.
+[[nodiscard]] std::string ApplyHiddenKeys(HiddenKeys& keys,
+                                          const std::map<std::string, std::string>& settings);
 
 // The program ends on purpose (a refusal at the title, the ANSI check, a full game); it unwinds to
 // the program's end, where the exit routine runs.
