@@ -332,6 +332,17 @@ void GameDir::ReplaceFile(std::string_view name, std::string_view bytes) {
   WithExclusive(name, [&](LockedFile& f) { f.Replace(bytes); });
 }
 
+std::optional<Bytes> GameDir::TakeFile(std::string_view name) {
+  const std::filesystem::path path = PathOf(name);
+  std::optional<Bytes> taken;
+  WithExclusive(name, [&](LockedFile& f) {
+    if (!f.Exists()) return;
+    taken = f.ReadAll();
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) Fail("cannot delete", path, errno);
+  });
+  return taken;
+}
+
 bool GameDir::DeleteFile(std::string_view name) {
   const std::filesystem::path path = PathOf(name);
   bool deleted = false;

@@ -94,6 +94,9 @@ class GameDir {
   bool Update(std::string_view name,
               const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change);
   void ReplaceFile(std::string_view name, std::string_view bytes);
+  // Reads the whole file and deletes it under one exclusive lock: nothing written meanwhile is
+  // lost between the read and the delete. Nothing when it is missing.
+  std::optional<Bytes> TakeFile(std::string_view name);
   // Silent on failure: false when the file was missing, stayed locked or could not be deleted.
   bool DeleteFile(std::string_view name);
   // Atomic rename within the directory, over `to` if it exists; false when `from` is missing.

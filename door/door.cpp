@@ -192,6 +192,8 @@ std::string Door::EndText(EndReason reason) const {
       return "The SYSOP has terminated the game and is returning you to the BBS!";
     case EndReason::Inactivity:
       return "(*** Inactivity timeout ***)";
+    case EndReason::Finished:
+      return {};
   }
   return {};
 }
@@ -206,7 +208,7 @@ void Door::End(EndReason reason) {
       // Only the console can still read it.
       if (opt_.LocalOutFd >= 0) localOut_ += "\r\n" + text + "\r\n";
       if (opt_.CallerIsLocal) carrierLost_ = false;
-    } else {
+    } else if (!text.empty()) {
       WriteLine();
       WriteLine(text);
     }

@@ -18,7 +18,8 @@
 
 namespace door {
 
-enum class EndReason { CarrierLost, TimeUp, SysopEject, Inactivity };
+// Finished: the program ended the visit itself (a refusal, a full game); the caller was told.
+enum class EndReason { CarrierLost, TimeUp, SysopEject, Inactivity, Finished };
 
 // Thrown from any wait or write when the session is over; it unwinds to main, where the program's
 // exit routine runs once.

@@ -5,7 +5,6 @@
 #include "common/console.h"
 #include "common/newslog.h"
 #include "game/city/city.h"
-#include "game/city/say.h"
 
 namespace skarn {
 namespace {

@@ -5,11 +5,9 @@
 #include "common/catalogue.h"
 #include "common/console.h"
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "game/city/city.h"
-#include "game/city/numbers.h"
-#include "game/city/say.h"
-#include "game/multinode/paging.h"
-#include "game/session/menu.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

@@ -2,11 +2,9 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/numbers.h"
 #include "game/city/city.h"
-#include "game/city/numbers.h"
-#include "game/city/say.h"
-#include "game/multinode/paging.h"
-#include "game/session/menu.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

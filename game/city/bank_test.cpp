@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/city/city.h"
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

@@ -6,10 +6,9 @@
 
 #include "common/console.h"
 #include "common/newslog.h"
+#include "common/numbers.h"
 #include "common/users.h"
-#include "game/city/numbers.h"
-#include "game/city/say.h"
-#include "game/multinode/paging.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

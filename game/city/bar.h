@@ -2,7 +2,7 @@
 // give one try a day, two games trade small sums, and the restroom holds the Net-Wall.
 #pragma once
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 

@@ -10,7 +10,7 @@
 
 #include "common/newslog.h"
 #include "common/records.h"
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "common/records.h"
-#include "game/city/combat.h"
-#include "game/session/session.h"
+#include "game/core/combat.h"
+#include "game/core/session.h"
 
 namespace skarn {
 

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/numbers.h"
 #include "common/records.h"
 #include "game/city/bar.h"
-#include "game/city/numbers.h"
-#include "game/city/say.h"
-#include "game/multinode/paging.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

@@ -7,8 +7,7 @@
 #include "common/console.h"
 #include "common/pagers.h"
 #include "common/users.h"
-#include "game/city/say.h"
-#include "game/multinode/paging.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

@@ -1,7 +1,7 @@
 // The Latinum Lodge (rooms that end a visit safely) and the Loknar master (stats for crystals).
 #pragma once
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/users.h"
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

@@ -6,8 +6,7 @@
 #include "common/console.h"
 #include "common/records.h"
 #include "game/city/bar.h"
-#include "game/city/say.h"
-#include "game/multinode/paging.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

@@ -4,13 +4,11 @@
 
 #include "common/console.h"
 #include "common/newslog.h"
+#include "common/numbers.h"
 #include "common/users.h"
 #include "game/city/city.h"
-#include "game/city/numbers.h"
-#include "game/city/say.h"
-#include "game/multinode/paging.h"
-#include "game/session/login.h"
-#include "game/session/menu.h"
+#include "game/core/creation.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

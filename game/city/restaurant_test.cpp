@@ -7,7 +7,7 @@
 #include "common/newslog.h"
 #include "common/users.h"
 #include "game/city/city.h"
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/city/city.h"
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

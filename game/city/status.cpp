@@ -4,7 +4,7 @@
 
 #include "common/console.h"
 #include "game/city/city.h"
-#include "game/multinode/paging.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/errors.h"
 #include "game/city/city.h"
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

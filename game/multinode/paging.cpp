@@ -1,22 +1,17 @@
 #include "game/multinode/paging.h"
 
 #include "common/console.h"
+#include "common/pages.h"
 #include "common/slots.h"
 #include "common/users.h"
 
 namespace skarn {
 namespace {
 
-std::string PageFileName(int slot) { return "!" + std::to_string(slot) + ".pag"; }
-std::string DuelFileName(int slot) { return "!" + std::to_string(slot) + ".war"; }
-
 void ShowPaused(Session& s, int colour, std::string_view text) {
-  SetColor(s.Line, colour);
-  s.Line.WriteLine(text);
+  SayLines(s.Line, colour, {text});
   BlankLines(s.Line, 1);
-  SetColor(s.Line, 15);
-  s.Line.Write("[PAUSE]");
-  s.Line.ReadKey();
+  Pause(s.Line);
 }
 
 }  // namespace
@@ -33,44 +28,34 @@ void AssignPageSlot(Session& s) {
                "ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL.");
   }
   // A page left over from an earlier game on this slot is not for this caller.
-  s.Files.DeleteFile(PageFileName(taken.Slot));
+  DeletePage(s.Files, taken.Slot);
 }
 
 void ReleasePageSlot(Session& s) {
   const int slot = s.CurrentPlayer.PageCode;
   if (slot >= 1 && slot <= PageSlotCount) {
     s.Files.DeleteFile(DuelFileName(slot));
-    s.Files.DeleteFile(PageFileName(slot));
+    DeletePage(s.Files, slot);
     FreeSlot(s.Files, slot);
   }
   s.CurrentPlayer.Online = 0;
   s.CurrentPlayer.Busy = 0;
   s.CurrentPlayer.PageCode = 0;
-  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
   s.HoldsPageSlot = false;
 }
 
-void CheckIncomingPage(Session& s) {
+void ShowIncomingPage(Session& s) {
   const int slot = s.CurrentPlayer.PageCode;
   if (slot < 1 || slot > PageSlotCount) return;
-  const std::string name = PageFileName(slot);
-  if (!s.Files.Exists(name)) return;
-  // Read and delete under one lock, so a page written meanwhile is never lost.
-  std::optional<Bytes> text;
-  s.Files.Update(name, [&](const std::optional<Bytes>& current) -> std::optional<Bytes> {
-    text = current;
-    return std::nullopt;
-  });
-  s.Files.DeleteFile(name);
-  if (!text) return;
-  std::vector<std::string> lines = SplitLines(*text);
-  lines.resize(std::max<std::size_t>(lines.size(), 5));
+  if (!PageWaiting(s.Files, slot)) return;
+  const std::optional<Page> page = TakePage(s.Files, slot);
+  if (!page) return;
   door::Door& line = s.Line;
-  if (lines[0] == "INTERNODECHALLENGE") {
+  if (page->Kind == kChallengePage) {
     // Seam: the live duel is not built yet, so a challenge is dropped unanswered.
     return;
   }
-  if (lines[0] == "READY") {
+  if (page->Kind == kBrokenPage) {
     line.ClearScreen();
     ShowPaused(s, 12, "There has been a page reading error # 32.  Please inform your Sysop.");
     return;
@@ -86,10 +71,10 @@ void CheckIncomingPage(Session& s) {
   line.WriteLine("  communications unit and listen to the message.                            ");
   BlankLines(line, 1);
   SetColor(line, 14);
-  line.WriteLine(lines[1] + " has sent you the following message:");
+  line.WriteLine(page->From + " has sent you the following message:");
   BlankLines(line, 1);
   SetColor(line, 11);
-  for (int i = 2; i < 5; ++i) line.WriteLine(lines[static_cast<std::size_t>(i)]);
+  for (const std::string& m : page->Message) line.WriteLine(m);
   BlankLines(line, 1);
   SetColor(line, 15);
   line.Write("Hit \"D\" when you are done reading this page.");
@@ -127,8 +112,7 @@ void PageUser(Session& s) {
     ShowPaused(s, 12, "Sorry, unable to locate a match from available online players.");
     return;
   }
-  const std::string targetFile = PageFileName(target->PageCode);
-  if (s.Files.Exists(targetFile) || target->Busy) {
+  if (PageWaiting(s.Files, target->PageCode) || target->Busy) {
     BlankLines(line, 1);
     ShowPaused(s, 12, "That user is busy at the moment.  Please try again in a few minutes.");
     return;
@@ -137,20 +121,10 @@ void PageUser(Session& s) {
   SetColor(line, 14);
   line.WriteLine("Enter up to three lines of text below to send to other node.");
   BlankLines(line, 1);
-  std::string message[3];
-  for (auto& m : message) m = line.ReadField(77, true);
-  const std::string targetAlias = UpperCase(target->Alias.View());
-  const std::string page = targetAlias + "\r\n" + UpperCase(s.CurrentPlayer.Alias.View()) + "\r\n" +
-                           message[0] + "\r\n" + message[1] + "\r\n" + message[2] + "\r\n";
-  // Written whole under the page file's lock: the reader never sees half a page, and a page
-  // that arrived from a third node meanwhile is not overwritten.
-  bool written = false;
-  s.Files.Update(targetFile, [&](const std::optional<Bytes>& current) -> std::optional<Bytes> {
-    if (current) return std::nullopt;
-    written = true;
-    return page;
-  });
-  if (!written) {
+  Page page{UpperCase(target->Alias.View()), UpperCase(s.CurrentPlayer.Alias.View()), {}};
+  for (std::string& m : page.Message) m = line.ReadField(77, true);
+  const std::string& targetAlias = page.Kind;
+  if (!SendPage(s.Files, target->PageCode, page)) {
     BlankLines(line, 1);
     ShowPaused(s, 12, "That user is busy at the moment.  Please try again in a few minutes.");
     return;
@@ -170,7 +144,7 @@ void PageUser(Session& s) {
     return;
   }
   if (!now->Online) {
-    s.Files.DeleteFile(targetFile);
+    DeletePage(s.Files, target->PageCode);
     ShowPaused(s, 14, "Wooops.  Looks like they exited ZYR before the page was received.");
   } else {
     ShowPaused(s, 14, "Your page has been sent.");
@@ -206,18 +180,14 @@ void ListOnlinePlayers(Session& s) {
     line.WriteLine(std::to_string(p.Level));
     if (count == 17) {
       BlankLines(line, 1);
-      SetColor(line, 15);
-      line.Write("[PAUSE]");
-      line.ReadKey();
+      Pause(line);
       BlankLines(line, 1);
       count = 0;
     }
   }
   if (count > 0) {
     BlankLines(line, 1);
-    SetColor(line, 15);
-    line.Write("[PAUSE]");
-    line.ReadKey();
+    Pause(line);
   }
 }
 

@@ -1,16 +1,18 @@
 // Node presence and paging: the slot this node holds, pages between nodes, who is online.
 #pragma once
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 
 // Takes the lowest free slot for this node (a full table is emptied first, with a message).
 void AssignPageSlot(Session& s);
-// Deletes this node's page and duel files, frees the slot, marks the player offline and saves.
+// Deletes this node's page and duel files, frees the slot and marks the player offline (in
+// memory: the exit routine saves).
 void ReleasePageSlot(Session& s);
-// Every menu calls this before it draws: shows a page that has arrived for this node.
-void CheckIncomingPage(Session& s);
+// Shows a page that has arrived for this node; the program installs it as the session's
+// ShowIncomingPage, which every menu calls before it draws.
+void ShowIncomingPage(Session& s);
 // Main-menu T.
 void PageUser(Session& s);
 // Main-menu O and the list at login.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/records.h"
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 

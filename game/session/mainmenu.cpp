@@ -9,6 +9,7 @@
 #include "game/city/bar.h"
 #include "game/city/city.h"
 #include "game/city/lodge.h"
+#include "game/core/menu.h"
 #include "game/multinode/paging.h"
 #include "game/session/title.h"
 

@@ -1,7 +1,7 @@
 // The main menu and the small screens it owns (time left, help, quit).
 #pragma once
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 

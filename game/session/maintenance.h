@@ -2,7 +2,7 @@
 // progress on that caller's screen.
 #pragma once
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 

@@ -11,7 +11,7 @@
 #include "common/settings.h"
 #include "common/slots.h"
 #include "common/users.h"
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

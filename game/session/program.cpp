@@ -106,12 +106,15 @@ void StartUp(Session& s) {
 }
 
 // Runs once however the visit ends: the slot goes back, the record is saved, the bulletins are
-// rewritten.
+// rewritten. Only a caller who reached a character (and so holds a slot) has a record to save.
 void ExitRoutine(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   if (s.BorgFightUnderway) p.Ship.ShieldPoints = 0;
   if (p.InStarship && !p.Ship.Docked && !p.Ship.Orbiting) p.Ship.Orbiting = 1;
-  if (s.HoldsPageSlot) ReleasePageSlot(s);
+  if (s.HoldsPageSlot) {
+    ReleasePageSlot(s);
+    s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  }
   WriteBulletins(s);
 }
 
@@ -134,6 +137,7 @@ int RunProgram(int argc, char** argv) {
   SeededRandom rng(seed.Seed);
   GameDir files(std::filesystem::current_path());
   Session s(*door->Line, files, rng, *clock.Chosen);
+  s.ShowIncomingPage = ShowIncomingPage;
   if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())
     LogForSysop(bad);
 
@@ -146,7 +150,6 @@ int RunProgram(int argc, char** argv) {
       RunTimeError(s, e.what());
     }
   } catch (const door::SessionEnded&) {
-  } catch (const EndProgram&) {
   } catch (const std::exception& e) {
     try {
       RunTimeError(s, e.what());

@@ -2,8 +2,7 @@
 
 #include "common/console.h"
 #include "common/pagers.h"
-#include "game/multinode/paging.h"
-#include "game/session/menu.h"
+#include "game/core/menu.h"
 
 namespace skarn {
 namespace {

@@ -1,7 +1,7 @@
 // The screens around entering the game and its reading matter.
 #pragma once
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 

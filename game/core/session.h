@@ -25,10 +25,6 @@ struct HiddenKeys {
 [[nodiscard]] std::string ApplyHiddenKeys(HiddenKeys& keys,
                                           const std::map<std::string, std::string>& settings);
 
-// The program ends on purpose (a refusal at the title, the ANSI check, a full game); it unwinds to
-// the program's end, where the exit routine runs.
-struct EndProgram {};
-
 struct Session {
   Session(door::Door& line, GameDir& files, Random& rng, const Clock& clock)
       : Line(line), Files(files), Rng(rng), Clk(clock) {}
@@ -52,6 +48,9 @@ struct Session {
   bool ResetInProgress = false;
   DateTime Today;
   int TriviaCount = 0;
+  // Shows a page that has arrived for this node. Paging sits above the locations that check for
+  // pages, so the program installs it; a session without it sees no pages.
+  void (*ShowIncomingPage)(Session&) = nullptr;
 
   int R(int n) { return Rng.R(n); }
 };

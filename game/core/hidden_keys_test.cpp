@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "door/ansi.h"
-#include "game/city/city.h"
-#include "game/city/city_testing.h"
+#include "game/core/combat.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/city/combat.h"
+#include "game/core/combat.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -20,7 +20,7 @@
 #include "common/random.h"
 #include "common/records.h"
 #include "door/door.h"
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn::testing {
 

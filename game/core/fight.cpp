@@ -3,10 +3,9 @@
 #include <string>
 
 #include "common/console.h"
-#include "game/city/combat.h"
-#include "game/city/numbers.h"
-#include "game/city/say.h"
-#include "game/session/session.h"
+#include "common/numbers.h"
+#include "game/core/combat.h"
+#include "game/core/session.h"
 
 namespace skarn {
 namespace {

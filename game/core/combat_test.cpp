@@ -1,7 +1,7 @@
 // The engine's rules against tables of rolls. ScriptedRandom hands out the R values in order and
 // throws when a value does not fit the range asked for or the script runs out, so each case also
 // proves which rolls a rule draws.
-#include "game/city/combat.h"
+#include "game/core/combat.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/city/city_testing.h"
+#include "game/core/testing.h"
 
 namespace skarn {
 namespace {

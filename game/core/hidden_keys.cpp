@@ -1,7 +1,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 namespace {

@@ -1,11 +1,14 @@
-#include "game/session/menu.h"
+#include "game/core/menu.h"
 
 #include <string>
 
 #include "common/console.h"
-#include "game/multinode/paging.h"
 
 namespace skarn {
+
+void CheckIncomingPage(Session& s) {
+  if (s.ShowIncomingPage) s.ShowIncomingPage(s);
+}
 
 void RunMenu(Session& s, const Menu& menu) {
   door::Door& line = s.Line;

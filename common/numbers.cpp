@@ -1,4 +1,4 @@
-#include "game/city/numbers.h"
+#include "common/numbers.h"
 
 #include <charconv>
 #include <limits>

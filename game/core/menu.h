@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/session/session.h"
+#include "game/core/session.h"
 
 namespace skarn {
 
@@ -23,6 +23,9 @@ struct Menu {
   int BlankLinesAfterEcho = 0;
   std::span<const MenuCommand> Commands;
 };
+
+// Every menu calls this before it draws: shows a page that has arrived for this node.
+void CheckIncomingPage(Session& s);
 
 // Keys are ? (draw again), Q (leave) and the table's own.
 void RunMenu(Session& s, const Menu& menu);

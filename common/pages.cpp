@@ -1,0 +1,43 @@
+#include "common/pages.h"
+
+#include <vector>
+
+namespace skarn {
+
+std::string PageFileName(int slot) { return "!" + std::to_string(slot) + ".pag"; }
+std::string DuelFileName(int slot) { return "!" + std::to_string(slot) + ".war"; }
+
+Bytes EncodePage(const Page& page) {
+  std::vector<std::string> lines{page.Kind};
+  const bool answer = page.Kind == kAcceptPage || page.Kind == kDeclinePage;
+  if (!answer) lines.push_back(page.From);
+  if (!answer && page.Kind != kChallengePage)
+    lines.insert(lines.end(), page.Message.begin(), page.Message.end());
+  return JoinLines(lines);
+}
+
+Page DecodePage(std::string_view bytes) {
+  std::vector<std::string> lines = SplitLines(bytes);
+  lines.resize(std::max<std::size_t>(lines.size(), 5));
+  return Page{lines[0], lines[1], {lines[2], lines[3], lines[4]}};
+}
+
+bool SendPage(GameDir& dir, int slot, const Page& page) {
+  return dir.Update(PageFileName(slot),
+                    [&](const std::optional<Bytes>& current) -> std::optional<Bytes> {
+                      if (current) return std::nullopt;
+                      return EncodePage(page);
+                    });
+}
+
+std::optional<Page> TakePage(GameDir& dir, int slot) {
+  const std::optional<Bytes> bytes = dir.TakeFile(PageFileName(slot));
+  if (!bytes) return std::nullopt;
+  return DecodePage(*bytes);
+}
+
+bool PageWaiting(const GameDir& dir, int slot) { return dir.Exists(PageFileName(slot)); }
+
+void DeletePage(GameDir& dir, int slot) { (void)dir.DeleteFile(PageFileName(slot)); }
+
+}  // namespace skarn
