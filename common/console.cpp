@@ -151,6 +151,13 @@ void SayNumberLine(door::Door& line, int colour, std::string_view before, long l
   line.WriteLine();
 }
 
+void SayRuns(door::Door& line, std::initializer_list<ColourRun> runs) {
+  for (const ColourRun& r : runs) {
+    SetColor(line, r.Colour);
+    line.Write(r.Text);
+  }
+}
+
 void AtColumn(door::Door& line, int column) { line.MoveCursor(column, line.Row()); }
 
 std::string ListNumber(int n) {

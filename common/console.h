@@ -50,6 +50,12 @@ void SayNumber(door::Door& line, int colour, std::string_view before, long long 
 // The same, then the line end.
 void SayNumberLine(door::Door& line, int colour, std::string_view before, long long n,
                    std::string_view after);
+// A run of text in one colour; SayRuns writes several as one line's parts, no line end.
+struct ColourRun {
+  int Colour;
+  std::string_view Text;
+};
+void SayRuns(door::Door& line, std::initializer_list<ColourRun> runs);
 // Moves to a 1-based column of the current row.
 void AtColumn(door::Door& line, int column);
 // A list number as the shops show it: right-aligned in two columns, then ". ".

@@ -5,8 +5,8 @@
 #include "common/catalogue.h"
 #include "common/console.h"
 #include "common/errors.h"
-#include "common/numbers.h"
 #include "game/city/city.h"
+#include "game/city/shop.h"
 #include "game/core/menu.h"
 
 namespace skarn {
@@ -60,19 +60,9 @@ void BuyArmour(Session& s) {
     return;
   }
   const std::vector<ArmorRecord> suits = ShowArmourList(s);
-  BlankLines(line, 1);
-  SetColor(line, 14);
-  line.Write("Buy which set of armor? (");
-  SetColor(line, 15);
-  line.Write("0 Quits");
-  SetColor(line, 14);
-  line.Write(") : ");
-  SetColor(line, 15);
-  const std::string typed = line.ReadLine();
-  BlankLines(line, 1);
-  if (typed == "0") return;
-  const std::optional<std::int32_t> n = ParseInt32(typed);
-  if (!n || *n < 1 || static_cast<std::size_t>(*n) > suits.size()) {
+  const ListChoice choice = AskListChoice(line, "Buy which set of armor? (", suits.size());
+  if (choice.Answer == ListAnswer::Quit) return;
+  if (choice.Answer == ListAnswer::Invalid) {
     SaySpeech(line, 14,
               {"  You blasted fool!  You can not even speak your own language!  If you",
                "want to buy a blasted set of armor then identify it by the correct", "number!"});
@@ -84,7 +74,7 @@ void BuyArmour(Session& s) {
     Pause(line);
     return;
   }
-  const ArmorRecord& chosen = suits[static_cast<std::size_t>(*n - 1)];
+  const ArmorRecord& chosen = suits[choice.Index];
   if (p.Credits < chosen.ArmorCost) {
     SayLines(line, 10,
              {"  The Klingon clerk punches up your credit information and sees that you",
@@ -126,15 +116,7 @@ void SellArmour(Session& s) {
   }
   const std::int32_t price = p.Armor.ArmorCost / 2;
   SayNumberLine(line, 11, "The clerk offers you ", price, " credits.");
-  BlankLines(line, 1);
-  SetColor(line, 14);
-  line.Write("Sell your ");
-  SetColor(line, 11);
-  line.Write(p.Armor.ArmorName.View());
-  SetColor(line, 14);
-  line.Write("? ");
-  if (AskYesNo(line) == 'N') return;
-  p.Credits += CreditsThatFit(p.Credits, price);
+  if (!SellBack(s, p.Armor.ArmorName.View(), price)) return;
   SetNoArmor(p.Armor);
   SayLines(line, 10,
            {"  The saleswoman snatches the armor away from you, then transfers the agreed",

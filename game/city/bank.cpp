@@ -43,6 +43,51 @@ std::string AskAmount(door::Door& line, std::string_view before, std::string_vie
   return typed;
 }
 
+// The texts of one direction of a transfer.
+struct TransferTexts {
+  std::string_view Ask, AskAfter;    // around the "!" that means all of it
+  std::string_view Done, DoneAfter;  // around the amount moved
+  std::string_view NotANumber, BadAmount;
+};
+
+constexpr TransferTexts kDeposit{"Please enter the amount of your deposit, or ",
+                                 " for all of it : ",
+                                 "You deposit ",
+                                 " credits into your account.",
+                                 "You have made an invalid transaction.",
+                                 "That is an invalid number of credits."};
+constexpr TransferTexts kWithdrawal{"Withdraw how many credits, or ",
+                                    " for all of them : ",
+                                    "You withdraw ",
+                                    " credits from your account.",
+                                    "You have entered an invalid transaction.",
+                                    "That is an invalid amount of credits."};
+
+// An amount typed, or "!" for all of it, from one balance to the other. All of it stops where the
+// receiving 32 bits are full (the rest stays); a typed amount must fit whole.
+void MoveCredits(door::Door& line, const TransferTexts& t, I32& from, I32& to) {
+  const std::string typed = AskAmount(line, t.Ask, t.AskAfter);
+  if (typed == "!") {
+    const std::int32_t all = CreditsThatFit(to, from);
+    Moved(line, t.Done, std::to_string(all), t.DoneAfter);
+    to += all;
+    from -= all;
+    Pause(line);
+    return;
+  }
+  const std::optional<std::int32_t> amount = ParseInt32(typed);
+  if (!amount) {
+    Refused(line, t.NotANumber);
+  } else if (*amount >= 1 && *amount <= from && CreditsThatFit(to, *amount) == *amount) {
+    Moved(line, t.Done, typed, t.DoneAfter);
+    from -= *amount;
+    to += *amount;
+  } else {
+    Refused(line, t.BadAmount);
+  }
+  Pause(line);
+}
+
 void BankFigures(Session& s) {
   SayNumberLine(s.Line, 14, "Credits you're carrying: ", s.CurrentPlayer.Credits, "");
   SayNumberLine(s.Line, 14, "Credits in your account: ", s.CurrentPlayer.BankCredits, "");
@@ -59,58 +104,11 @@ void BankMenu(Session& s) {
 }
 
 void Deposit(Session& s) {
-  door::Door& line = s.Line;
-  PlayerRecord& p = s.CurrentPlayer;
-  const std::string typed =
-      AskAmount(line, "Please enter the amount of your deposit, or ", " for all of it : ");
-  if (typed == "!") {
-    // All of it, unless the account's 32 bits can hold only part; the rest stays on hand.
-    const std::int32_t all = CreditsThatFit(p.BankCredits, p.Credits);
-    Moved(line, "You deposit ", std::to_string(all), " credits into your account.");
-    p.BankCredits += all;
-    p.Credits -= all;
-    Pause(line);
-    return;
-  }
-  const std::optional<std::int32_t> amount = ParseInt32(typed);
-  if (!amount) {
-    Refused(line, "You have made an invalid transaction.");
-  } else if (*amount >= 1 && *amount <= p.Credits &&
-             CreditsThatFit(p.BankCredits, *amount) == *amount) {
-    Moved(line, "You deposit ", typed, " credits into your account.");
-    p.Credits -= *amount;
-    p.BankCredits += *amount;
-  } else {
-    Refused(line, "That is an invalid number of credits.");
-  }
-  Pause(line);
+  MoveCredits(s.Line, kDeposit, s.CurrentPlayer.Credits, s.CurrentPlayer.BankCredits);
 }
 
 void Withdraw(Session& s) {
-  door::Door& line = s.Line;
-  PlayerRecord& p = s.CurrentPlayer;
-  const std::string typed =
-      AskAmount(line, "Withdraw how many credits, or ", " for all of them : ");
-  if (typed == "!") {
-    const std::int32_t all = CreditsThatFit(p.Credits, p.BankCredits);
-    Moved(line, "You withdraw ", std::to_string(all), " credits from your account.");
-    p.Credits += all;
-    p.BankCredits -= all;
-    Pause(line);
-    return;
-  }
-  const std::optional<std::int32_t> amount = ParseInt32(typed);
-  if (!amount) {
-    Refused(line, "You have entered an invalid transaction.");
-  } else if (*amount <= p.BankCredits && *amount >= 1 &&
-             CreditsThatFit(p.Credits, *amount) == *amount) {
-    Moved(line, "You withdraw ", typed, " credits from your account.");
-    p.Credits += *amount;
-    p.BankCredits -= *amount;
-  } else {
-    Refused(line, "That is an invalid amount of credits.");
-  }
-  Pause(line);
+  MoveCredits(s.Line, kWithdrawal, s.CurrentPlayer.BankCredits, s.CurrentPlayer.Credits);
 }
 
 }  // namespace skarn

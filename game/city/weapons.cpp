@@ -5,8 +5,8 @@
 #include "common/catalogue.h"
 #include "common/console.h"
 #include "common/errors.h"
-#include "common/numbers.h"
 #include "game/city/city.h"
+#include "game/city/shop.h"
 #include "game/core/menu.h"
 
 namespace skarn {
@@ -59,19 +59,9 @@ void BuyWeapon(Session& s) {
     return;
   }
   const std::vector<WeaponRecord> weapons = ShowWeaponList(s);
-  BlankLines(line, 1);
-  SetColor(line, 14);
-  line.Write("Buy Which Weapon? (");
-  SetColor(line, 15);
-  line.Write("0 Quits");
-  SetColor(line, 14);
-  line.Write(") : ");
-  SetColor(line, 15);
-  const std::string typed = line.ReadLine();
-  BlankLines(line, 1);
-  if (typed == "0") return;
-  const std::optional<std::int32_t> n = ParseInt32(typed);
-  if (!n || *n < 1 || static_cast<std::size_t>(*n) > weapons.size()) {
+  const ListChoice choice = AskListChoice(line, "Buy Which Weapon? (", weapons.size());
+  if (choice.Answer == ListAnswer::Quit) return;
+  if (choice.Answer == ListAnswer::Invalid) {
     SayLines(line, 10,
              {"  The clerk gives you a confused expression.  Suddenly embarassed, you",
               "realize what you said made no sense at all.  You must select the",
@@ -80,7 +70,7 @@ void BuyWeapon(Session& s) {
     Pause(line);
     return;
   }
-  const WeaponRecord& chosen = weapons[static_cast<std::size_t>(*n - 1)];
+  const WeaponRecord& chosen = weapons[choice.Index];
   if (p.Credits < chosen.WeaponCost) {
     SayLines(line, 12,
              {"  The clerk kindly points out that you do not have enough credits",
@@ -117,15 +107,7 @@ void SellWeapon(Session& s) {
   SetColor(line, 10);
   BlankLines(line, 1);
   line.WriteLine("The clerk offers you " + std::to_string(price) + " credits.");
-  BlankLines(line, 1);
-  SetColor(line, 14);
-  line.Write("Sell your ");
-  SetColor(line, 11);
-  line.Write(p.Weapon.WeaponName.View());
-  SetColor(line, 14);
-  line.Write("? ");
-  if (AskYesNo(line) == 'N') return;
-  p.Credits += CreditsThatFit(p.Credits, price);
+  if (!SellBack(s, p.Weapon.WeaponName.View(), price)) return;
   SetNoWeapon(p.Weapon);
   SetColor(line, 10);
   line.WriteLine("The clerk transfers the credits to your account and takes your weapon.");
