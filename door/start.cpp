@@ -72,8 +72,8 @@ void ReportStartFailure(const std::string& text) {
   }
 }
 
-Session StartSession(const std::vector<std::string>& args, const std::string& controlName,
-                     const std::string& programName) {
+Handover StartSession(const std::vector<std::string>& args, const std::string& controlName,
+                      const std::string& programName) {
   InstallSignalHandling();
   const auto cmd = ParseCommandLine(args);
   if (!cmd.Value) throw StartFailed("ERROR: " + cmd.Error);
@@ -82,7 +82,7 @@ Session StartSession(const std::vector<std::string>& args, const std::string& co
   const auto ctl = LoadControlFile(std::filesystem::current_path(), controlName + cl.CtlSuffix);
   if (!ctl.Value) throw StartFailed("ERROR: " + ctl.Error);
 
-  Session s;
+  Handover s;
   s.Control = *ctl.Value;
   if (!s.Control.TypeGiven && !cl.Local)
     throw StartFailed("ERROR: " + controlName + cl.CtlSuffix + " names no BBSTYPE");

@@ -17,7 +17,8 @@ struct StartFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct Session {
+// The caller as the BBS handed them over: the connection and the control file read for it.
+struct Handover {
   std::unique_ptr<Door> Line;
   ControlFile Control;
   bool Local = false;
@@ -26,8 +27,8 @@ struct Session {
 // args are the program's arguments without its name; the control file is looked for in the
 // current directory (the game directory) under controlName plus the /M suffix. The program's
 // name is on the status line from the first screen (a local logon asks its question there).
-Session StartSession(const std::vector<std::string>& args, const std::string& controlName,
-                     const std::string& programName = "Door");
+Handover StartSession(const std::vector<std::string>& args, const std::string& controlName,
+                      const std::string& programName = "Door");
 
 // Writes a start-up failure where the sysop or caller can read it.
 void ReportStartFailure(const std::string& text);

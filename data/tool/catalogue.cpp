@@ -284,14 +284,14 @@ std::string DecodeRecord(const CatalogueLayout& layout, std::string_view rec) {
         const std::string_view text(p + 1, used);
         const std::string_view tail(p + 1 + used, f.Width - used);
         if (!f.Always && length == 0 && AllZero(tail)) break;
-        out += key + " = " + Quoted(Cp437ToUtf8(text)) + "\n";
+        out += key + " = " + Quoted(Cp437GlyphsToUtf8(text)) + "\n";
         if (!AllZero(tail)) out += key + "Tail = \"" + Hex(TrimTrailingZeros(tail)) + "\"\n";
         if (length > f.Width) out += key + "Length = " + std::to_string(length) + "\n";
         break;
       }
       case FieldKind::Char: {
         if (!f.Always && *p == '\0') break;
-        out += key + " = " + Quoted(Cp437ToUtf8(std::string_view(p, 1))) + "\n";
+        out += key + " = " + Quoted(Cp437GlyphsToUtf8(std::string_view(p, 1))) + "\n";
         break;
       }
       case FieldKind::Bool: {

@@ -15,8 +15,6 @@ std::string CodePointName(char32_t cp) {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(unsigned char b) { return door::Cp437Glyph(b); }
-
 std::optional<unsigned char> UnicodeToCp437(char32_t cp) {
   if (cp < 0x80) return static_cast<unsigned char>(cp);
   for (unsigned b = 1; b < 0x100; ++b) {
@@ -36,10 +34,10 @@ std::optional<unsigned char> UnicodeToCp437(char32_t cp) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
+std::string Cp437GlyphsToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) door::AppendUtf8(out, Cp437ToUnicode(static_cast<unsigned char>(c)));
+  for (char c : cp437) door::AppendUtf8(out, door::Cp437Glyph(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -9,15 +9,13 @@
 
 namespace datatool {
 
-// The Unicode form of one CP437 byte: NUL stays U+0000, 1..31 and 127 become their PC glyphs.
-char32_t Cp437ToUnicode(unsigned char b);
-
 // The CP437 byte of a code point, or nullopt when the PC character set has none. Besides the
 // glyphs, control code points map to their own bytes, and a few look-alikes (Greek beta, micro)
 // to the PC's letter.
 std::optional<unsigned char> UnicodeToCp437(char32_t cp);
 
-std::string Cp437ToUtf8(std::string_view cp437);
+// Every byte as its PC glyph (door::Cp437Glyph; NUL stays U+0000), for the readable sources.
+std::string Cp437GlyphsToUtf8(std::string_view cp437);
 
 struct Cp437Text {
   std::string Bytes;  // the converted text, complete when Error is empty

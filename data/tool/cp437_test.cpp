@@ -5,13 +5,15 @@
 #include <set>
 #include <string>
 
+#include "door/cp437.h"
+
 namespace datatool {
 namespace {
 
 TEST(Cp437, EveryByteComesBackFromItsUtf8Form) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  const std::string utf8 = Cp437ToUtf8(all);
+  const std::string utf8 = Cp437GlyphsToUtf8(all);
   const auto back = Utf8ToCp437(utf8);
   ASSERT_EQ(back.Error, "");
   EXPECT_EQ(back.Bytes, all);
@@ -19,7 +21,7 @@ TEST(Cp437, EveryByteComesBackFromItsUtf8Form) {
 
 TEST(Cp437, EachByteHasItsOwnCodePoint) {
   std::set<char32_t> seen;
-  for (int b = 0; b < 256; ++b) seen.insert(Cp437ToUnicode(static_cast<unsigned char>(b)));
+  for (int b = 0; b < 256; ++b) seen.insert(door::Cp437Glyph(static_cast<unsigned char>(b)));
   EXPECT_EQ(seen.size(), 256u);
 }
 

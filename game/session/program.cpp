@@ -122,7 +122,7 @@ void ExitRoutine(Session& s) {
 
 int RunProgram(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  std::optional<door::Session> door;
+  std::optional<door::Handover> door;
   try {
     door = door::StartSession(args, "zyr.ctl", "Skarnoth");
   } catch (const door::StartFailed& e) {

@@ -80,7 +80,7 @@ void ShowHeroes(Session& s) {
 void ArrivalMailAndNews(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 1);
-  // The personal-mail banner comes with the message base; until then nothing is tested here.
+  // Seam: the personal-mail banner comes with the message base; until then nothing is tested.
   for (;;) {
     BlankLines(line, 1);
     WriteAlternating(line, 14, 15,
