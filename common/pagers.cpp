@@ -71,10 +71,9 @@ void ShowPlayerList(door::Door& line, const GameDir& files) {
   const std::vector<int> order = RankByExperience(players);
   const auto headings = [&] {
     line.ClearScreen();
-    SetColor(line, 15);
-    line.WriteLine("Player's Name     Race          Sex    Level    Wins    Losses   Experience");
-    SetColor(line, 14);
-    line.WriteLine(std::string(78, '-'));
+    SayLines(line, 15,
+             {"Player's Name     Race          Sex    Level    Wins    Losses   Experience"});
+    SayLines(line, 14, {std::string(78, '-')});
     SetColor(line, 11);
   };
   headings();

@@ -33,13 +33,11 @@ void Advance(Session& s) {
   p.HitPoints += static_cast<std::int16_t>(gained);
   p.Level = static_cast<std::uint8_t>(level);
   if (level % 6 == 0) {
-    SetColor(line, 10);
-    line.WriteLine("For your hard work, you are awarded one Loknar.");
+    SayLines(line, 10, {"For your hard work, you are awarded one Loknar."});
     ++p.Loknars;
   }
   if (level == 11 && HasSecondSpecial(p.Race)) {
-    SetColor(line, 10);
-    line.WriteLine("You can now use your special move twice per match.  Congratulations!");
+    SayLines(line, 10, {"You can now use your special move twice per match.  Congratulations!"});
   }
   BlankLines(line, 1);
   Pause(line);
@@ -54,8 +52,7 @@ void NotReady(Session& s, std::int32_t need) {
   BlankLines(line, 1);
   SayNumberLine(line, 14, "  \"Sorry pal, according to my calculations you need about ",
                 need - s.CurrentPlayer.Experience, "");
-  SetColor(line, 14);
-  line.WriteLine("more experience points before you can advance.  Come back later.\"");
+  SayLines(line, 14, {"more experience points before you can advance.  Come back later.\""});
   BlankLines(line, 1);
   Pause(line);
 }

@@ -18,10 +18,8 @@ std::vector<ArmorRecord> ShowArmourList(Session& s) {
   door::Door& line = s.Line;
   std::vector<ArmorRecord> suits = LoadCatalogue<ArmorRecord>(s.Files, ArmorFileName);
   line.ClearScreen();
-  SetColor(line, 15);
-  line.WriteLine("Armor Name                 Armor Class     Cost");
-  SetColor(line, 14);
-  line.WriteLine(std::string(52, '-'));
+  SayLines(line, 15, {"Armor Name                 Armor Class     Cost"});
+  SayLines(line, 14, {std::string(52, '-')});
   SetColor(line, 11);
   for (std::size_t i = 0; i < suits.size(); ++i) {
     const ArmorRecord& a = suits[i];
@@ -108,8 +106,7 @@ void SellArmour(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (!WearsArmor(p)) {
-    SetColor(line, 12);
-    line.WriteLine("You do not have any armor to sell.");
+    SayLines(line, 12, {"You do not have any armor to sell."});
     BlankLines(line, 1);
     Pause(line);
     return;

@@ -14,29 +14,19 @@ constexpr MenuCommand kCommands[] = {{'D', Deposit}, {'W', Withdraw}};
 // The amount is echoed as the caller typed it, leading zeros and all.
 void Moved(door::Door& line, std::string_view before, std::string_view amount,
            std::string_view after) {
-  SetColor(line, 14);
-  line.Write(before);
-  SetColor(line, 15);
-  line.Write(amount);
-  SetColor(line, 14);
-  line.WriteLine(after);
+  SayRuns(line, {{14, before}, {15, amount}, {14, after}});
+  line.WriteLine();
   BlankLines(line, 2);
 }
 
 void Refused(door::Door& line, std::string_view text) {
-  SetColor(line, 12);
-  line.WriteLine(text);
+  SayLines(line, 12, {text});
   BlankLines(line, 1);
 }
 
 std::string AskAmount(door::Door& line, std::string_view before, std::string_view after) {
   BlankLines(line, 2);
-  SetColor(line, 11);
-  line.Write(before);
-  SetColor(line, 15);
-  line.Write("!");
-  SetColor(line, 11);
-  line.Write(after);
+  SayRuns(line, {{11, before}, {15, "!"}, {11, after}});
   SetColor(line, 15);
   std::string typed = line.ReadLine();
   BlankLines(line, 2);

@@ -14,8 +14,7 @@ constexpr MenuCommand kCommands[] = {{'H', HealFully}, {'P', HealPartly}};
 void DroidReply(door::Door& line, int colour, std::string_view first, std::string_view reply) {
   SetColor(line, colour);
   line.WriteLine(first);
-  SetColor(line, 10);
-  line.WriteLine("\"" + std::string(reply) + "\"");
+  SayLines(line, 10, {"\"" + std::string(reply) + "\""});
 }
 
 void MedicalFigures(Session& s) {
@@ -42,8 +41,7 @@ void HealFully(Session& s) {
   BlankLines(line, 2);
   const int missing = p.MaxHitPoints - p.HitPoints;
   if (missing <= 0) {
-    SetColor(line, 12);
-    line.WriteLine("The medics determine you are not in need of healing.");
+    SayLines(line, 12, {"The medics determine you are not in need of healing."});
   } else if (p.Credits >= missing) {
     SayNumberLine(line, 14, "The medical droid administers a VEXXI shot, and ", missing,
                   " hitpoints are healed.");
@@ -63,8 +61,7 @@ void HealPartly(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   const int missing = p.MaxHitPoints - p.HitPoints;
   BlankLines(line, 2);
-  SetColor(line, 12);
-  line.WriteLine("The first available medical droid walks up to help you.");
+  SayLines(line, 12, {"The first available medical droid walks up to help you."});
   SayNumberLine(line, 10, "\"How many hitpoints do you wish to heal? You are down by ", missing,
                 "\"");
   SetColor(line, 11);

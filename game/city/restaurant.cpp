@@ -67,8 +67,7 @@ void ChangeAlias(Session& s) {
       SaveNow(s);
       return;
     }
-    SetColor(line, 12);
-    line.WriteLine("That alias is already taken, please try again!");
+    SayLines(line, 12, {"That alias is already taken, please try again!"});
     // Its own blank line, then the one that comes before every ask after the Y.
     BlankLines(line, 2);
   }
@@ -77,8 +76,7 @@ void ChangeAlias(Session& s) {
 void RenameShip(Session& s) {
   door::Door& line = s.Line;
   if (!s.CurrentPlayer.HasShip) {
-    SetColor(line, 12);
-    line.WriteLine("You do not own a ship.");
+    SayLines(line, 12, {"You do not own a ship."});
     BlankLines(line, 1);
     Pause(line);
     return;
@@ -134,8 +132,7 @@ void TakeOddJob(Session& s) {
 }
 
 void OrderMeal(Session& s) {
-  SetColor(s.Line, 13);
-  s.Line.WriteLine("MMMmmmmmmmmmm, that was really good!");
+  SayLines(s.Line, 13, {"MMMmmmmmmmmmm, that was really good!"});
   BlankLines(s.Line, 1);
   Pause(s.Line);
 }
@@ -143,8 +140,7 @@ void OrderMeal(Session& s) {
 void ResetCharacter(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 2);
-  SetColor(line, 12);
-  line.WriteLine("WARNING!!  READ THIS DARN IT!!");
+  SayLines(line, 12, {"WARNING!!  READ THIS DARN IT!!"});
   BlankLines(line, 1);
   SayLines(line, 11,
            {"  If you reset your character, you will start ALL OVER!  You will be placed at",

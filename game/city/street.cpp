@@ -27,28 +27,22 @@ std::optional<MonsterRecord> StreetFightOffer(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   std::optional<MonsterRecord> accepted;
   if (p.StreetFightsLeft <= 0) {
-    SetColor(line, 10);
-    line.WriteLine("Nobody seems to be interested.  Perhaps you should try again tomorrow.");
+    SayLines(line, 10, {"Nobody seems to be interested.  Perhaps you should try again tomorrow."});
     BlankLines(line, 1);
     Pause(line);
     return accepted;
   }
   const MonsterRecord opponent = DrawStreetOpponent(s);
   line.ClearScreen();
-  SetColor(line, 10);
-  line.WriteLine("  You check around the city, looking for an opportunity.  After a while,");
-  line.WriteLine("a dark man approaches you and hands you a datapad.  It reads:");
+  SayLines(line, 10,
+           {"  You check around the city, looking for an opportunity.  After a while,",
+            "a dark man approaches you and hands you a datapad.  It reads:"});
   BlankLines(line, 1);
-  SetColor(line, 11);
-  line.Write("Opponent: ");
-  SetColor(line, 15);
-  line.WriteLine(opponent.Name.View());
-  SetColor(line, 11);
-  line.Write("Winner Receives: ");
-  SetColor(line, 15);
-  line.Write(std::to_string(opponent.Credits));
-  SetColor(line, 11);
-  line.WriteLine(" credits.");
+  SayRuns(line, {{11, "Opponent: "}, {15, opponent.Name.View()}});
+  line.WriteLine();
+  SayRuns(line,
+          {{11, "Winner Receives: "}, {15, std::to_string(opponent.Credits)}, {11, " credits."}});
+  line.WriteLine();
   BlankLines(line, 1);
   WriteAlternating(line, 14, 15, {"Accept this fight? [", "Y/N", "] : "});
   const char key = ReadKeyOf(line, "YN");

@@ -18,10 +18,8 @@ std::vector<WeaponRecord> ShowWeaponList(Session& s) {
   door::Door& line = s.Line;
   std::vector<WeaponRecord> weapons = LoadCatalogue<WeaponRecord>(s.Files, WeaponsFileName);
   line.ClearScreen();
-  SetColor(line, 15);
-  line.WriteLine("Weapon Name                  Min Damage    Max Damage     Cost");
-  SetColor(line, 14);
-  line.WriteLine(std::string(65, '-'));
+  SayLines(line, 15, {"Weapon Name                  Min Damage    Max Damage     Cost"});
+  SayLines(line, 14, {std::string(65, '-')});
   SetColor(line, 11);
   for (std::size_t i = 0; i < weapons.size(); ++i) {
     const WeaponRecord& w = weapons[i];
@@ -97,8 +95,7 @@ void SellWeapon(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (!CarriesWeapon(p)) {
-    SetColor(line, 12);
-    line.WriteLine("You do not have a weapon to sell.");
+    SayLines(line, 12, {"You do not have a weapon to sell."});
     BlankLines(line, 1);
     Pause(line);
     return;
@@ -109,8 +106,7 @@ void SellWeapon(Session& s) {
   line.WriteLine("The clerk offers you " + std::to_string(price) + " credits.");
   if (!SellBack(s, p.Weapon.WeaponName.View(), price)) return;
   SetNoWeapon(p.Weapon);
-  SetColor(line, 10);
-  line.WriteLine("The clerk transfers the credits to your account and takes your weapon.");
+  SayLines(line, 10, {"The clerk transfers the credits to your account and takes your weapon."});
   BlankLines(line, 1);
   Pause(line);
 }

@@ -23,9 +23,9 @@ constexpr RaceStart kRaces[] = {
 
 void GameFull(Session& s) {
   BlankLines(s.Line, 1);
-  SetColor(s.Line, 12);
-  s.Line.WriteLine("  We are sorry, but the game is full.  Please try again later, or ask your");
-  s.Line.WriteLine("Sysop to start a second copy of the game.");
+  SayLines(s.Line, 12,
+           {"  We are sorry, but the game is full.  Please try again later, or ask your",
+            "Sysop to start a second copy of the game."});
   BlankLines(s.Line, 1);
   Pause(s.Line);
   s.Line.End(door::EndReason::Finished);
@@ -47,21 +47,15 @@ void AskAlias(Session& s) {
       bool taken = false;
       for (const PlayerRecord& p : ScanPlayers(s.Files)) {
         if (UpperCase(p.Alias.View()) == UpperCase(alias)) {
-          SetColor(line, 12);
-          line.WriteLine("That alias is already taken, please try again!");
+          SayLines(line, 12, {"That alias is already taken, please try again!"});
           BlankLines(line, 1);
           taken = true;
         }
       }
       if (taken) continue;
     }
-    SetColor(line, 14);
     BlankLines(line, 1);
-    line.Write("Are you satisfied with the name ");
-    SetColor(line, 15);
-    line.Write(alias);
-    SetColor(line, 14);
-    line.Write("? ");
+    SayRuns(line, {{14, "Are you satisfied with the name "}, {15, alias}, {14, "? "}});
     if (AskYesNo(line) == 'Y') {
       s.CurrentPlayer.Alias.Set(alias);
       return;
@@ -76,13 +70,10 @@ void AskSex(Session& s) {
     WriteAlternating(line, 14, 15, {"What is the sex of this character [", "M/F", "] : "});
     const char sex = ReadKeyOf(line, "MF");
     line.WriteLine(std::string(1, sex));
-    SetColor(line, 14);
     BlankLines(line, 1);
-    line.Write("Are you sure this character is ");
-    SetColor(line, 15);
-    line.Write(sex == 'M' ? "Male" : "Female");
-    SetColor(line, 14);
-    line.Write("? ");
+    SayRuns(line, {{14, "Are you sure this character is "},
+                   {15, sex == 'M' ? "Male" : "Female"},
+                   {14, "? "}});
     if (AskYesNo(line) == 'Y') {
       s.CurrentPlayer.Sex = sex;
       return;
@@ -94,8 +85,7 @@ void AskRace(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 1);
   for (;;) {
-    SetColor(line, 10);
-    line.WriteLine("Please choose from the following races.... ");
+    SayLines(line, 10, {"Please choose from the following races.... "});
     BlankLines(line, 1);
     SetColor(line, 15);
     for (const char* l : {"  H = Human", "  K = Klingon", "  F = Ferrengi", "  R = Romulan",
@@ -105,8 +95,7 @@ void AskRace(Session& s) {
     SetColor(line, 14);
     line.Write("Please choose : ");
     const char race = ReadKeyOf(line, "HKFRCV");
-    SetColor(line, 15);
-    line.WriteLine(std::string(1, race));
+    SayLines(line, 15, {std::string(1, race)});
     SetColor(line, 14);
     BlankLines(line, 1);
     line.Write("Are you sure you want to play a ");
@@ -144,8 +133,7 @@ void StoreNewCharacter(Session& s) {
         return;
       }
       case Creation::AliasTaken:
-        SetColor(s.Line, 12);
-        s.Line.WriteLine("That alias is already taken, please try again!");
+        SayLines(s.Line, 12, {"That alias is already taken, please try again!"});
         AskAlias(s);
         break;
     }
@@ -203,25 +191,24 @@ void CreateCharacter(Session& s) {
   line.ClearScreen();
   p.FirstName.Set(line.GetCaller().FirstName);
   p.LastName.Set(line.GetCaller().LastName);
-  SetColor(line, 10);
-  line.WriteLine("  Your name is not found in the record of current players.  Please answer");
-  line.WriteLine("the following questions the best you can and we will set up your player");
-  line.WriteLine("account, and your character.");
+  SayLines(line, 10,
+           {"  Your name is not found in the record of current players.  Please answer",
+            "the following questions the best you can and we will set up your player",
+            "account, and your character."});
   AskAlias(s);
   AskSex(s);
   AskRace(s);
   const std::uint8_t pageCode = p.PageCode;
   SetStartingValues(p, s.Settings, winner);
   p.PageCode = s.ResetInProgress ? pageCode : 0;
-  SetColor(line, 10);
-  line.WriteLine("  Your character is all set and ready to go.  You are unarmed, and have no");
-  line.WriteLine("defensive items.  Also, you do not own a ship.  Buy yourself some weapons");
-  line.WriteLine("right away, and you can earn more money buy competing in hand to hand combat.");
+  SayLines(line, 10,
+           {"  Your character is all set and ready to go.  You are unarmed, and have no",
+            "defensive items.  Also, you do not own a ship.  Buy yourself some weapons",
+            "right away, and you can earn more money buy competing in hand to hand combat."});
   BlankLines(line, 1);
   Pause(line);
   BlankLines(line, 2);
-  SetColor(line, 12);
-  line.WriteLine("Checking for mail. Please wait.");
+  SayLines(line, 12, {"Checking for mail. Please wait."});
   BlankLines(line, 1);
 }
 

@@ -65,13 +65,12 @@ void ShowIncomingPage(Session& s) {
   line.Write("INCOMING PAGE!");
   line.SetBack(0);
   BlankLines(line, 2);
-  SetColor(line, 10);
-  line.WriteLine("   You hear a quiet electronic noise, almost like static, and are instantly ");
-  line.WriteLine("  aware that you are being paged.  You flip open your personal inter-node   ");
-  line.WriteLine("  communications unit and listen to the message.                            ");
+  SayLines(line, 10,
+           {"   You hear a quiet electronic noise, almost like static, and are instantly ",
+            "  aware that you are being paged.  You flip open your personal inter-node   ",
+            "  communications unit and listen to the message.                            "});
   BlankLines(line, 1);
-  SetColor(line, 14);
-  line.WriteLine(page->From + " has sent you the following message:");
+  SayLines(line, 14, {page->From + " has sent you the following message:"});
   BlankLines(line, 1);
   SetColor(line, 11);
   for (const std::string& m : page->Message) line.WriteLine(m);
@@ -85,22 +84,14 @@ void ShowIncomingPage(Session& s) {
 void PageUser(Session& s) {
   door::Door& line = s.Line;
   line.ClearScreen();
-  SetColor(line, 14);
-  line.Write("Page Which User? ");
-  SetColor(line, 15);
-  line.Write(": ");
+  SayRuns(line, {{14, "Page Which User? "}, {15, ": "}});
   const std::string answer = UpperCase(line.ReadField(15, true));
   std::optional<PlayerRecord> target;
   for (const PlayerRecord& p : ScanPlayers(s.Files)) {
     const std::string alias = UpperCase(p.Alias.View());
     if (alias.compare(0, answer.size(), answer) != 0 || !p.Online || p.PageCode == 0) continue;
     BlankLines(line, 1);
-    SetColor(line, 14);
-    line.Write("Do you mean ");
-    SetColor(line, 11);
-    line.Write(p.Alias.View());
-    SetColor(line, 14);
-    line.Write("? ");
+    SayRuns(line, {{14, "Do you mean "}, {11, p.Alias.View()}, {14, "? "}});
     if (AskYesNo(line) == 'Y') {
       target = p;
       break;
@@ -118,8 +109,7 @@ void PageUser(Session& s) {
     return;
   }
   BlankLines(line, 1);
-  SetColor(line, 14);
-  line.WriteLine("Enter up to three lines of text below to send to other node.");
+  SayLines(line, 14, {"Enter up to three lines of text below to send to other node."});
   BlankLines(line, 1);
   Page page{UpperCase(target->Alias.View()), UpperCase(s.CurrentPlayer.Alias.View()), {}};
   for (std::string& m : page.Message) m = line.ReadField(77, true);
@@ -159,8 +149,7 @@ void ListOnlinePlayers(Session& s) {
   line.Write("Fighters Currently Online");
   line.SetBack(0);
   BlankLines(line, 3);
-  SetColor(line, 14);
-  line.WriteLine(" Name                 Race         Level");
+  SayLines(line, 14, {" Name                 Race         Level"});
   SetColor(line, 9);
   std::string rule;
   for (int i = 0; i < 79; ++i) rule.push_back(i % 2 == 0 ? '-' : '=');
@@ -169,10 +158,8 @@ void ListOnlinePlayers(Session& s) {
   for (const PlayerRecord& p : ScanPlayers(s.Files)) {
     if (!p.Online) continue;
     ++count;
-    SetColor(line, 15);
-    line.Write((count < 10 ? " " : "") + std::to_string(count) + ". ");
-    SetColor(line, 11);
-    line.Write(p.Alias.View());
+    SayRuns(line,
+            {{15, (count < 10 ? " " : "") + std::to_string(count) + ". "}, {11, p.Alias.View()}});
     const int row = line.Row();
     line.MoveCursor(23, row);
     line.Write(RaceName(p.Race));

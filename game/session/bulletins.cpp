@@ -157,12 +157,9 @@ void WriteBulletins(Session& s) {
     line.Write("Writing ASCII bulletin....");
   }
   line.Write("\r\n\r\n");
-  SetColor(line, 15);
-  line.Write("Please wait while ");
-  SetColor(line, 14);
-  line.Write(line.GetCaller().BbsName);
-  SetColor(line, 15);
-  line.WriteLine(" reloads......");
+  SayRuns(line,
+          {{15, "Please wait while "}, {14, line.GetCaller().BbsName}, {15, " reloads......"}});
+  line.WriteLine();
 }
 
 }  // namespace skarn

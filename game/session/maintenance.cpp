@@ -78,8 +78,7 @@ void RotateLogs(GameDir& dir) {
 void TrimMessageBase(Session& s) {
   const std::optional<Bytes> bytes = s.Files.ReadFile(MessageIndexFileName);
   if (!bytes) return;
-  SetColor(s.Line, 10);
-  s.Line.WriteLine("Trimming message base....");
+  SayLines(s.Line, 10, {"Trimming message base...."});
   const std::optional<MessageIndex> index = ParseMessageIndex(*bytes);
   if (!index) return;
   const auto excess = static_cast<std::int16_t>(index->Highest - index->Lowest - 100);
@@ -112,8 +111,7 @@ bool IsCaller(const Session& s, const PlayerRecord& p) {
 }
 
 void ResetPlayers(Session& s) {
-  SetColor(s.Line, 10);
-  s.Line.WriteLine("Resetting players....");
+  SayLines(s.Line, 10, {"Resetting players...."});
   const SettingsRecord& cfg = s.Settings;
   const auto streetFights = static_cast<std::int16_t>(cfg.StreetFightsPerDay);
   const auto playerFights = static_cast<std::int16_t>(cfg.PlayerFightsPerDay);
@@ -169,8 +167,7 @@ void DeleteInactivePlayers(Session& s) {
       },
       s.CurrentRecordNumber);
   for (const std::string& alias : deleted) {
-    SetColor(s.Line, 14);
-    s.Line.WriteLine("    " + alias + " is deleted.");
+    SayLines(s.Line, 14, {"    " + alias + " is deleted."});
   }
   // Where the record really went; SavePlayer finds it by name should another node move it again.
   s.CurrentRecordNumber =
@@ -182,8 +179,7 @@ void DeleteInactivePlayers(Session& s) {
 void CheckNewDay(Session& s) {
   const NewDayClaim claim = ClaimNewDay(s.Files, s.Today.Today());
   if (!claim.Message.empty()) {
-    SetColor(s.Line, 12);
-    s.Line.WriteLine(claim.Message);
+    SayLines(s.Line, 12, {claim.Message});
   }
   if (claim.RunMaintenance) RunMaintenance(s);
 }
@@ -191,11 +187,9 @@ void CheckNewDay(Session& s) {
 void RunMaintenance(Session& s) {
   door::Door& line = s.Line;
   line.ClearScreen();
-  SetColor(line, 13);
-  line.WriteLine("RUNNING MAINTENANCE....");
+  SayLines(line, 13, {"RUNNING MAINTENANCE...."});
   BlankLines(line, 1);
-  SetColor(line, 10);
-  line.WriteLine("Setting up logs....");
+  SayLines(line, 10, {"Setting up logs...."});
   RotateLogs(s.Files);
 
   TrimMessageBase(s);
@@ -204,8 +198,7 @@ void RunMaintenance(Session& s) {
   WriteMaintenanceDate(s.Files, s.Today.Today());
 
   if (s.Today.Day == 1) {
-    SetColor(line, 10);
-    line.WriteLine("Resetting Net-Wall....");
+    SayLines(line, 10, {"Resetting Net-Wall...."});
     s.Files.DeleteFile(NetWallFileName);
   }
 

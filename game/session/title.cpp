@@ -36,10 +36,7 @@ void TitleScreen(Session& s) {
     const std::string& bbs = line.GetCaller().BbsName;
     const int length = static_cast<int>(running.size() + bbs.size());
     line.MoveCursor(std::max(1, (78 - length) / 2), 10);
-    SetColor(line, 13);
-    line.Write(running);
-    SetColor(line, 11);
-    line.Write(bbs);
+    SayRuns(line, {{13, running}, {11, bbs}});
     line.MoveCursor(1, 20);
     const char k = ReadKeyOf(line, "CIQR");
     if (k == 'C') {
@@ -53,8 +50,7 @@ void TitleScreen(Session& s) {
     if (k == 'I') ShowInstructions(s);
     if (k == 'R') ShowStory(s);
   }
-  SetColor(line, 13);
-  line.WriteLine("Checking for personal mail...");
+  SayLines(line, 13, {"Checking for personal mail..."});
 }
 
 void ShowInstructions(Session& s) { ShowLogThenPause(s, "pi.dat"); }
@@ -70,8 +66,7 @@ void ShowHeroes(Session& s) {
   if (s.Files.Exists("heros.dat")) {
     ShowColourFile(s.Line, s.Files, "heros.dat");
   } else {
-    SetColor(s.Line, 12);
-    s.Line.WriteLine("There are no galactic heros yet.  You can be the first!");
+    SayLines(s.Line, 12, {"There are no galactic heros yet.  You can be the first!"});
   }
   BlankLines(s.Line, 1);
   Pause(s.Line);
