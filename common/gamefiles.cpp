@@ -171,6 +171,62 @@ class GameDir::Lock {
   int fd_ = -1;
 };
 
+// Holds live far above the bytes of the file locks (a name's byte is below 2^62), one stretch per
+// slot. A hold covers as many bytes as its node number, so a probe that meets it can name the
+// node.
+constexpr off_t kPresenceBase = off_t{1} << 62;
+constexpr off_t kPresenceStride = 1 << 16;
+
+Presence& Presence::operator=(Presence&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    slot_ = other.slot_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Presence::~Presence() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the hold
+}
+
+std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
+  const std::filesystem::path path = root_ / kLockFileName;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot open lock file", path, errno);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kPresenceBase + slot * kPresenceStride;
+  fl.l_len = std::clamp<off_t>(node, 1, kPresenceStride - 1);
+  if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return Presence(fd, slot);
+  const int err = errno;
+  ::close(fd);
+  if (err == EAGAIN || err == EACCES) return std::nullopt;
+  Fail("cannot hold slot " + std::to_string(slot) + " in", path, err);
+}
+
+std::optional<int> GameDir::PresenceNode(int slot) const {
+  const std::filesystem::path path = root_ / kLockFileName;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail("cannot open lock file", path, errno);
+  }
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kPresenceBase + slot * kPresenceStride;
+  fl.l_len = 1;
+  const int rc = ::fcntl(fd, F_OFD_GETLK, &fl);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) Fail("cannot probe slot " + std::to_string(slot) + " in", path, err);
+  if (fl.l_type == F_UNLCK) return std::nullopt;
+  return static_cast<int>(fl.l_len);
+}
+
 LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,
                        bool exclusive)
     : dir_(dir), name_(std::move(name)), path_(std::move(path)), exclusive_(exclusive) {

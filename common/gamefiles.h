@@ -39,6 +39,27 @@ struct GameDirOptions {
 
 class GameDir;
 
+// A running game's hold on its paging slot: a lock in the directory's lock file, kept while this
+// object lives. The kernel drops it when the process ends, however it ends (kill -9, a power cut
+// ends everything anyway), so a slot whose hold nobody has belongs to no running game, whatever
+// page.dat says.
+class Presence {
+ public:
+  Presence(Presence&& other) noexcept : fd_(other.fd_), slot_(other.slot_) { other.fd_ = -1; }
+  Presence& operator=(Presence&& other) noexcept;
+  Presence(const Presence&) = delete;
+  Presence& operator=(const Presence&) = delete;
+  ~Presence();
+
+  int Slot() const { return slot_; }
+
+ private:
+  friend class GameDir;
+  Presence(int fd, int slot) : fd_(fd), slot_(slot) {}
+  int fd_ = -1;
+  int slot_ = 0;
+};
+
 // One game file while its lock is held; handed to the callbacks of WithShared / WithExclusive.
 // The file may be missing: Exists() says so, reads see it as empty, writes create it.
 class LockedFile {
@@ -106,6 +127,12 @@ class GameDir {
   // GameDir again for another file: locks are not nested anywhere in the game.
   void WithShared(std::string_view name, const std::function<void(const LockedFile&)>& use) const;
   void WithExclusive(std::string_view name, const std::function<void(LockedFile&)>& use);
+
+  // Takes slot k's hold for the game on `node` without waiting; nothing when a running game has
+  // it. Probes of holds never wait either, so they may be made inside another lock's callback.
+  std::optional<Presence> ClaimPresence(int slot, int node);
+  // The node of the running game that holds slot k; nothing when none does.
+  std::optional<int> PresenceNode(int slot) const;
 
   // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
   // a relative path is taken from the game directory. Replaced atomically under a lock.

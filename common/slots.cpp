@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/users.h"
+
 namespace skarn {
 namespace {
 
@@ -16,13 +18,6 @@ Bytes Image(const SlotTable& table) {
   return Bytes(reinterpret_cast<const char*>(&table), sizeof table);
 }
 
-int LowestFree(const SlotTable& table) {
-  for (int k = 1; k <= PageSlotCount; ++k) {
-    if (table.Slot(k) == 0) return k;
-  }
-  return 0;
-}
-
 }  // namespace
 
 SlotTable ReadSlotTable(const GameDir& dir) { return FromImage(dir.ReadFile(PageFileName)); }
@@ -33,40 +28,86 @@ int CountTakenSlots(const SlotTable& table) {
   return taken;
 }
 
-std::optional<int> TakeFreeSlot(GameDir& dir) {
-  int slot = 0;
-  dir.Update(PageFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
-    SlotTable table = FromImage(old);
-    slot = LowestFree(table);
-    if (slot == 0) return std::nullopt;
-    table.Slot(slot) = 1;
-    return Image(table);
-  });
-  if (slot == 0) return std::nullopt;
-  return slot;
-}
-
-SlotTaken TakeSlotEmptyingAFullTable(GameDir& dir) {
+SlotTaken TakeSlot(GameDir& dir, int node) {
+  const SlotTable table = ReadSlotTable(dir);
   SlotTaken taken;
+  // A taken mark is believed only while its game runs; the hold decides between nodes that try
+  // the same slot at once.
+  for (int k = 1; k <= PageSlotCount && !taken.Hold; ++k) {
+    if (table.Slot(k) != 0 && dir.PresenceNode(k)) continue;
+    taken.Hold = dir.ClaimPresence(k, node);
+    if (taken.Hold) taken.Slot = k;
+  }
+  if (!taken.Hold) return taken;
   dir.Update(PageFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
-    SlotTable table = FromImage(old);
-    taken.Slot = LowestFree(table);
-    if (taken.Slot == 0) {
-      taken.TableWasFull = true;
-      table = FromImage(std::nullopt);
-      taken.Slot = 1;
-    }
-    table.Slot(taken.Slot) = 1;
-    return Image(table);
+    SlotTable now = FromImage(old);
+    now.Slot(taken.Slot) = 1;
+    return Image(now);
   });
   return taken;
 }
 
-int StartSlotTable(GameDir& dir) {
-  SlotTable table = FromImage(std::nullopt);
-  table.Slot(1) = 1;
-  dir.ReplaceFile(PageFileName, Image(table));
-  return 1;
+bool PlayerIsOnline(const GameDir& dir, const PlayerRecord& p) {
+  return p.Online && p.PageCode >= 1 && p.PageCode <= PageSlotCount &&
+         dir.PresenceNode(p.PageCode).has_value();
+}
+
+Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::string_view lastName,
+                       int slot) {
+  Arrival a;
+  for (int tries = 0; tries < 3; ++tries) {
+    bool moved = false;
+    // The probe inside the lock never waits, so it cannot hold up another node.
+    const bool written = ChangePlayer(dir, n, [&](PlayerRecord& r) {
+      if (r.FirstName.View() != firstName || r.LastName.View() != lastName) {
+        moved = true;
+        return false;
+      }
+      if (r.Online && r.PageCode != slot && r.PageCode >= 1 && r.PageCode <= PageSlotCount) {
+        if (const std::optional<int> node = dir.PresenceNode(r.PageCode)) {
+          a.OtherNode = *node;
+          return false;
+        }
+      }
+      r.Online = 1;
+      r.PageCode = static_cast<std::uint8_t>(slot);
+      r.Busy = 0;
+      a.Record = r;
+      return true;
+    });
+    if (written) {
+      a.Claimed = true;
+      a.RecordNumber = n;
+      return a;
+    }
+    if (a.OtherNode != 0) return a;
+    // Maintenance on another node moved the record meanwhile (or moved = false: it is gone).
+    const std::optional<FoundPlayer> found = FindPlayerByName(dir, firstName, lastName);
+    if (!found || (!moved && found->RecordNumber == n)) return a;
+    n = found->RecordNumber;
+  }
+  return a;
+}
+
+void ClearStalePresence(GameDir& dir, int own, int ownSlot) {
+  // Probed again inside the pass: a node that arrives meanwhile holds its slot before it marks
+  // its record under the users-file lock, so a record marked by then shows as running.
+  const auto stale = [&](const PlayerRecord& p, int n) {
+    if (n == own || !(p.Online || p.PageCode != 0 || p.Busy)) return false;
+    if (p.PageCode == ownSlot) return true;
+    return p.PageCode < 1 || p.PageCode > PageSlotCount || !dir.PresenceNode(p.PageCode);
+  };
+  const std::vector<PlayerRecord> players = ScanPlayers(dir);
+  bool any = false;
+  for (std::size_t i = 0; i < players.size() && !any; ++i)
+    any = stale(players[i], static_cast<int>(i) + 1);
+  if (!any) return;
+  UpdatePlayers(dir, [&](PlayerRecord& p, int n) {
+    if (!stale(p, n)) return;
+    p.Online = 0;
+    p.PageCode = 0;
+    p.Busy = 0;
+  });
 }
 
 void FreeSlot(GameDir& dir, int k) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "common/gamefiles.h"
 #include "common/records.h"
@@ -14,17 +15,30 @@ namespace skarn {
 SlotTable ReadSlotTable(const GameDir& dir);
 int CountTakenSlots(const SlotTable& table);
 
-// Takes the lowest free slot; nothing when all are taken (the table is left as it is).
-[[nodiscard]] std::optional<int> TakeFreeSlot(GameDir& dir);
-
 struct SlotTaken {
-  int Slot = 0;
-  bool TableWasFull = false;  // every slot was taken, so the table was emptied first
+  int Slot = 0;  // 0 when a running game holds every slot
+  std::optional<Presence> Hold;
 };
-// Takes the lowest free slot; a full table is emptied first and slot 1 taken.
-[[nodiscard]] SlotTaken TakeSlotEmptyingAFullTable(GameDir& dir);
-// Starts a fresh table for the first player of a new game: only slot 1, which it returns.
-int StartSlotTable(GameDir& dir);
+// Takes the lowest slot that no running game holds, for the game on `node`, and marks it in
+// page.dat. A slot page.dat shows taken whose game has gone (killed, or the machine stopped) is
+// taken over.
+[[nodiscard]] SlotTaken TakeSlot(GameDir& dir, int node);
+// A record's Online is believed only while a running game holds its slot.
+[[nodiscard]] bool PlayerIsOnline(const GameDir& dir, const PlayerRecord& p);
+
+struct Arrival {
+  bool Claimed = false;
+  int OtherNode = 0;  // when not claimed: the node whose running game plays the character
+  int RecordNumber = 0;
+  PlayerRecord Record{};  // as stored, now online on the slot
+};
+// Marks the character (record n, or wherever the caller's names are now) online on `slot`, under
+// the users-file lock, unless a running game on another slot plays it already.
+[[nodiscard]] Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName,
+                                     std::string_view lastName, int slot);
+// Clears Online, PageCode and Busy of every record whose slot no running game holds, and of any
+// record but record `own` that names `ownSlot`; the users file is rewritten only when one does.
+void ClearStalePresence(GameDir& dir, int own, int ownSlot);
 // Marks slot k free when page.dat exists.
 void FreeSlot(GameDir& dir, int k);
 // Maintenance: when more than `limit` slots are taken, all are freed. True when it emptied them.

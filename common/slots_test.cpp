@@ -1,11 +1,14 @@
 #include "common/slots.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace skarn {
 namespace {
@@ -49,22 +52,44 @@ class SlotsTest : public ::testing::Test {
 
 TEST_F(SlotsTest, TheFirstGameTakesSlotOneAndCreatesTheTable) {
   GameDir dir(root_);
-  EXPECT_EQ(TakeFreeSlot(dir), 1);
+  const SlotTaken taken = TakeSlot(dir, 1);
+  EXPECT_EQ(taken.Slot, 1);
+  EXPECT_TRUE(taken.Hold);
   EXPECT_EQ(Disk(), Expected({1}));
 }
 
-TEST_F(SlotsTest, TheLowestFreeSlotIsTaken) {
+TEST_F(SlotsTest, TheLowestSlotNoRunningGameHoldsIsTaken) {
   Table({1, 3});
   GameDir dir(root_);
-  EXPECT_EQ(TakeFreeSlot(dir), 2);
-  EXPECT_EQ(TakeFreeSlot(dir), 4);
+  auto one = dir.ClaimPresence(1, 5);
+  auto three = dir.ClaimPresence(3, 6);
+  const SlotTaken a = TakeSlot(dir, 1);
+  EXPECT_EQ(a.Slot, 2);
+  const SlotTaken b = TakeSlot(dir, 2);
+  EXPECT_EQ(b.Slot, 4);
   EXPECT_EQ(Disk(), Expected({1, 2, 3, 4}));
+}
+
+TEST_F(SlotsTest, ASlotMarkedTakenWhoseGameHasGoneIsTakenOver) {
+  Table({1, 2, 3});
+  GameDir dir(root_);
+  EXPECT_EQ(TakeSlot(dir, 4).Slot, 1);
+  EXPECT_EQ(Disk(), Expected({1, 2, 3}));
+}
+
+TEST_F(SlotsTest, ASlotMarkedFreeThatARunningGameHoldsIsSkipped) {
+  GameDir dir(root_);
+  auto held = dir.ClaimPresence(1, 3);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(TakeSlot(dir, 4).Slot, 2);
 }
 
 TEST_F(SlotsTest, AShortTableReadsItsMissingSlotsAsFreeAndIsWrittenWhole) {
   Table({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10);
   GameDir dir(root_);
-  EXPECT_EQ(TakeFreeSlot(dir), 11);
+  std::vector<Presence> holds;
+  for (int k = 1; k <= 10; ++k) holds.push_back(*dir.ClaimPresence(k, k));
+  EXPECT_EQ(TakeSlot(dir, 11).Slot, 11);
   EXPECT_EQ(Disk(), Expected({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
@@ -79,25 +104,56 @@ TEST_F(SlotsTest, LeavingFreesTheSlot) {
   EXPECT_FALSE(dir.Exists("page.dat")) << "no table, nothing to free";
 }
 
-TEST_F(SlotsTest, AFullTableGivesNoSlotUnlessEmptiedFirst) {
+TEST_F(SlotsTest, WhenEveryGameRunsThereIsNoSlotUntilOneEnds) {
   TakeFirst(100);
   GameDir dir(root_);
-  EXPECT_EQ(TakeFreeSlot(dir), std::nullopt);
+  std::vector<std::optional<Presence>> holds;
+  for (int k = 1; k <= 100; ++k) holds.push_back(dir.ClaimPresence(k, k));
+  const SlotTaken none = TakeSlot(dir, 101);
+  EXPECT_EQ(none.Slot, 0);
+  EXPECT_FALSE(none.Hold);
   EXPECT_EQ(Disk(), std::string(100, '\1'));
-  SlotTaken taken = TakeSlotEmptyingAFullTable(dir);
-  EXPECT_TRUE(taken.TableWasFull);
-  EXPECT_EQ(taken.Slot, 1);
-  EXPECT_EQ(Disk(), Expected({1}));
-  SlotTaken next = TakeSlotEmptyingAFullTable(dir);
-  EXPECT_FALSE(next.TableWasFull);
-  EXPECT_EQ(next.Slot, 2);
+  holds[41].reset();  // the game on slot 42 ends without its exit routine
+  EXPECT_EQ(TakeSlot(dir, 101).Slot, 42);
 }
 
-TEST_F(SlotsTest, ANewGameStartsTheTableWithOnlySlotOne) {
-  TakeFirst(50);
+TEST_F(SlotsTest, AHoldNamesItsNodeAndOnlyOneGameHasIt) {
   GameDir dir(root_);
-  EXPECT_EQ(StartSlotTable(dir), 1);
-  EXPECT_EQ(Disk(), Expected({1}));
+  EXPECT_EQ(dir.PresenceNode(4), std::nullopt);
+  std::optional<Presence> hold = dir.ClaimPresence(4, 17);
+  ASSERT_TRUE(hold);
+  EXPECT_EQ(hold->Slot(), 4);
+  EXPECT_EQ(dir.PresenceNode(4), 17);
+  EXPECT_FALSE(dir.ClaimPresence(4, 18));
+  EXPECT_EQ(dir.PresenceNode(5), std::nullopt);
+  hold.reset();
+  EXPECT_EQ(dir.PresenceNode(4), std::nullopt);
+}
+
+TEST_F(SlotsTest, AKilledGameLeavesItsSlotFree) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    GameDir dir(root_);
+    std::optional<Presence> hold = dir.ClaimPresence(5, 3);
+    const char byte = hold ? 1 : 0;
+    (void)!::write(ready[1], &byte, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 1);
+  GameDir dir(root_);
+  EXPECT_EQ(dir.PresenceNode(5), 3);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(dir.PresenceNode(5), std::nullopt);
+  EXPECT_EQ(TakeSlot(dir, 1).Slot, 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 TEST_F(SlotsTest, MaintenanceEmptiesATableOfMoreThanEightyTakenSlots) {

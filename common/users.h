@@ -72,7 +72,7 @@ struct Compaction {
 Compaction CompactPlayers(GameDir& dir, const std::function<bool(const PlayerRecord&, int)>& keep,
                           int before = 0);
 // Lets change() edit every record (with its number) and replaces the file, under one lock.
-// change() must not use the game directory.
+// change() must not use the game directory, but for probes of slot holds (they never wait).
 void UpdatePlayers(GameDir& dir, const std::function<void(PlayerRecord&, int)>& change);
 
 // Record positions (0-based) by Experience, highest first; equal experience keeps file order.

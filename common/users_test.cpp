@@ -336,6 +336,7 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
         Report report{};
         PlayerRecord mine{};
         int myNumber = 0;
+        std::vector<Presence> holds;
         for (int i = 0; i < std::max({kPlayers, kSlots, kNews}); ++i) {
           const std::string tag = "N" + std::to_string(node) + "P" + std::to_string(i);
           if (i < kPlayers) {
@@ -351,9 +352,10 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
             myNumber = SavePlayer(dir, myNumber, mine);
           }
           if (i < kSlots) {
-            std::optional<int> slot = TakeFreeSlot(dir);
-            if (!slot) throw std::runtime_error("no slot");
-            report.Slots[i] = *slot;
+            SlotTaken taken = TakeSlot(dir, node + 1);
+            if (!taken.Hold) throw std::runtime_error("no slot");
+            report.Slots[i] = taken.Slot;
+            holds.push_back(std::move(*taken.Hold));  // each slot stays held, as by a game
           }
           if (i < kNews) AppendNews(dir, "15 !" + tag + " is seen in the Milky Way galaxy.");
         }

@@ -1,5 +1,7 @@
 // A caller's visit end to end: creation and login, the main menu, quitting and hanging up, the
 // bulletins, paging between two nodes, and many nodes at once in one directory.
+#include <signal.h>
+
 #include <algorithm>
 #include <fstream>
 #include <future>
@@ -314,18 +316,30 @@ TEST_F(GameTest, HangUpHalfWayThroughAResetLeavesTheCharacterAsItWas) {
   EXPECT_EQ(SlotsTaken(), 0);
 }
 
-TEST_F(GameTest, FullSlotTableIsEmptiedAndAHangUpAtItsMessageGivesTheSlotBack) {
+TEST_F(GameTest, AFullSlotTableLeftByGamesThatAreGoneIsTakenOverQuietly) {
   WriteUsers(dir, 1);
   dir.Write("page.dat", std::string(100, '\1'));
+  auto t = Caller("First1 Last");
+  PassTitle(*t);
+  ToMainMenu(*t);
+  EXPECT_EQ(t->RawOutput().find("ERROR ASSIGNING PAGE CODE"), std::string::npos);
+  EXPECT_EQ(Players()[0].PageCode, 1);
+}
+
+TEST_F(GameTest, EverySlotHeldByARunningGameIsReportedAndAHangUpThereLeavesTheRecordOffline) {
+  WriteUsers(dir, 1);
+  dir.Write("page.dat", std::string(100, '\1'));
+  skarn::GameDir files(dir.path());
+  std::vector<std::optional<skarn::Presence>> running;
+  for (int k = 1; k <= 100; ++k) running.push_back(files.ClaimPresence(k, k + 1));
   auto t = Caller("First1 Last");
   PassTitle(*t);
   ASSERT_TRUE(
       t->WaitFor("ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL."));
   ASSERT_TRUE(t->WaitFor("[PAUSE]"));
-  EXPECT_EQ(SlotsTaken(), 1);  // emptied, then slot 1 taken
   t->HangUp();
   ASSERT_TRUE(t->WaitExit());
-  EXPECT_EQ(SlotsTaken(), 0);
+  EXPECT_EQ(SlotsTaken(), 100) << "the running games' marks stay";
   EXPECT_EQ(Players()[0].Online, 0);
   EXPECT_EQ(Players()[0].PageCode, 0);
 }
@@ -385,6 +399,58 @@ TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
   EXPECT_EQ(SlotsTaken(), 0);
 }
 
+TEST_F(GameTest, ANodeKilledMidGameIsNoLongerOnlineNorPageableAndItsCallerGetsBackIn) {
+  auto a = Caller("Ann Lee", 1);
+  PassTitle(*a);
+  Create(*a, "Alpha");
+  ToMainMenu(*a);
+  auto b = Caller("Bob Kay", 2);
+  PassTitle(*b);
+  Create(*b, "Bravo");
+  ToMainMenu(*b);
+  ::kill(a->Pid(), SIGKILL);
+  ASSERT_TRUE(a->WaitExit());
+  EXPECT_EQ(Players()[0].Online, 1) << "the killed game never ran its exit routine";
+
+  b->Send("o");
+  ASSERT_TRUE(b->WaitFor(" 1. Bravo"));
+  EXPECT_FALSE(b->CallerView().Contains("Alpha"));
+  b->Send(" ");
+  ASSERT_TRUE(b->WaitFor("Your Command :"));
+  b->Send("t");
+  ASSERT_TRUE(b->WaitFor("Page Which User? :"));
+  b->Type("al\r");
+  ASSERT_TRUE(b->WaitFor("Sorry, unable to locate a match from available online players."));
+  b->Send(" ");
+  ASSERT_TRUE(b->WaitFor("Your Command :"));
+
+  auto again = Caller("Ann Lee", 3);
+  PassTitle(*again);
+  ToMainMenu(*again);
+  EXPECT_EQ(Players()[0].Online, 1);
+  Quit(*again);
+  Quit(*b);
+  EXPECT_EQ(Players()[0].Online, 0);
+}
+
+TEST_F(GameTest, ACharacterInTheGameOnOneNodeIsRefusedOnAnother) {
+  auto a = Caller("Ann Lee", 1);
+  PassTitle(*a);
+  Create(*a, "Alpha");
+  ToMainMenu(*a);
+  auto twice = Caller("Ann Lee", 2);
+  PassTitle(*twice);
+  ASSERT_TRUE(twice->WaitFor("  Your character is already in the game on node 1."));
+  ASSERT_TRUE(twice->WaitFor("[PAUSE]"));
+  twice->Send(" ");
+  ASSERT_TRUE(twice->WaitExit());
+  EXPECT_EQ(Players()[0].Online, 1) << "the refused visit leaves the playing node's record";
+  EXPECT_EQ(Players()[0].PageCode, 1);
+  EXPECT_EQ(SlotsTaken(), 1);
+  a->Send("o");
+  ASSERT_TRUE(a->WaitFor(" 1. Alpha"));
+}
+
 TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
   auto a = Caller("Ann Lee", 1);
   PassTitle(*a);
@@ -414,10 +480,16 @@ TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
 }
 
 TEST_F(GameTest, OnlineListOfEighteenNumbersTheEighteenthOneAfterThePause) {
+  // Seventeen players in games running on other nodes (their slots held here), and the caller.
+  skarn::GameDir files(dir.path());
+  std::vector<std::optional<skarn::Presence>> running;
   std::vector<PlayerRecord> players;
   for (int i = 1; i <= 18; ++i) {
     players.push_back(StoredPlayer(i));
-    players.back().Online = 1;  // the caller (First1) comes in and is listed like the others
+    if (i == 1) continue;
+    players.back().Online = 1;
+    players.back().PageCode = static_cast<std::uint8_t>(i + 10);
+    running.push_back(files.ClaimPresence(i + 10, i));
   }
   WritePlayers(dir, players);
   auto t = Caller("First1 Last");

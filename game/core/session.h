@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "common/clock.h"
@@ -44,6 +45,7 @@ struct Session {
   bool QuitRequested = false;
   bool ContinueFromTitle = true;
   bool HoldsPageSlot = false;
+  std::optional<Presence> SlotHold;  // this game's hold on its slot, for other nodes to see
   bool BorgFightUnderway = false;
   bool ResetInProgress = false;
   DateTime Today;

@@ -18,14 +18,17 @@ void ShowPaused(Session& s, int colour, std::string_view text) {
 
 void AssignPageSlot(Session& s) {
   s.CurrentPlayer.Online = 1;
-  const SlotTaken taken = TakeSlotEmptyingAFullTable(s.Files);
+  SlotTaken taken = TakeSlot(s.Files, s.Line.GetCaller().Node);
   // Held from the moment it is marked, so a caller who hangs up at the message below gives it back.
   s.CurrentPlayer.PageCode = static_cast<std::uint8_t>(taken.Slot);
+  s.SlotHold = std::move(taken.Hold);
   s.HoldsPageSlot = true;
-  if (taken.TableWasFull) {
+  if (taken.Slot == 0) {
+    // Every slot belongs to a running game: this one plays without paging.
     s.Line.ClearScreen();
     ShowPaused(s, 12,
                "ERROR ASSIGNING PAGE CODE.  PLEASE INFORM SYSOP!  PAGING MAY NOT WORK WELL.");
+    return;
   }
   // A page left over from an earlier game on this slot is not for this caller.
   DeletePage(s.Files, taken.Slot);
@@ -38,6 +41,7 @@ void ReleasePageSlot(Session& s) {
     DeletePage(s.Files, slot);
     FreeSlot(s.Files, slot);
   }
+  s.SlotHold.reset();
   s.CurrentPlayer.Online = 0;
   s.CurrentPlayer.Busy = 0;
   s.CurrentPlayer.PageCode = 0;
@@ -89,7 +93,7 @@ void PageUser(Session& s) {
   std::optional<PlayerRecord> target;
   for (const PlayerRecord& p : ScanPlayers(s.Files)) {
     const std::string alias = UpperCase(p.Alias.View());
-    if (alias.compare(0, answer.size(), answer) != 0 || !p.Online || p.PageCode == 0) continue;
+    if (alias.compare(0, answer.size(), answer) != 0 || !PlayerIsOnline(s.Files, p)) continue;
     BlankLines(line, 1);
     SayRuns(line, {{14, "Do you mean "}, {11, p.Alias.View()}, {14, "? "}});
     if (AskYesNo(line) == 'Y') {
@@ -133,7 +137,7 @@ void PageUser(Session& s) {
     ShowPaused(s, 12, "THERE HAS BEEN A PAGING ERROR!!  PLEASE INFORM THE SYSOP!!");
     return;
   }
-  if (!now->Online) {
+  if (!PlayerIsOnline(s.Files, *now)) {
     DeletePage(s.Files, target->PageCode);
     ShowPaused(s, 14, "Wooops.  Looks like they exited ZYR before the page was received.");
   } else {
@@ -156,7 +160,7 @@ void ListOnlinePlayers(Session& s) {
   line.WriteLine(rule);
   int count = 0;
   for (const PlayerRecord& p : ScanPlayers(s.Files)) {
-    if (!p.Online) continue;
+    if (!PlayerIsOnline(s.Files, p)) continue;
     ++count;
     SayRuns(line,
             {{15, (count < 10 ? " " : "") + std::to_string(count) + ". "}, {11, p.Alias.View()}});

@@ -1,10 +1,28 @@
 #include "game/session/login.h"
 
+#include "common/console.h"
+#include "common/slots.h"
 #include "common/users.h"
 #include "game/core/creation.h"
 #include "game/multinode/paging.h"
 
 namespace skarn {
+namespace {
+
+// One character plays on one node at a time: two games saving one record would lose the
+// changes of one of them.
+[[noreturn]] void AlreadyPlaying(Session& s, int node) {
+  ReleasePageSlot(s);
+  BlankLines(s.Line, 1);
+  SayLines(s.Line, 12,
+           {"  Your character is already in the game on node " + std::to_string(node) + ".",
+            "Please try again when that visit has ended."});
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+  s.Line.End(door::EndReason::Finished);
+}
+
+}  // namespace
 
 void Login(Session& s) {
   const std::string& first = s.Line.GetCaller().FirstName;
@@ -20,8 +38,16 @@ void Login(Session& s) {
     StoreNewCharacter(s);
   }
   AssignPageSlot(s);
-  s.HoldsPageSlot = true;
-  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  const int slot = s.CurrentPlayer.PageCode;
+  const Arrival arrival = ClaimCharacter(s.Files, s.CurrentRecordNumber, first, last, slot);
+  if (arrival.OtherNode != 0) AlreadyPlaying(s, arrival.OtherNode);
+  if (arrival.Claimed) {
+    s.CurrentPlayer = arrival.Record;
+    s.CurrentRecordNumber = arrival.RecordNumber;
+  } else {
+    s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  }
+  if (slot != 0) ClearStalePresence(s.Files, s.CurrentRecordNumber, slot);
 }
 
 }  // namespace skarn

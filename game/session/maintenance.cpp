@@ -138,6 +138,8 @@ void ResetPlayers(Session& s) {
     p.JumpsLeft = jumps;
     p.KnockedOut = 0;
     p.ScammedToday = 0;
+    // A game that ended without its exit routine (killed, a power cut) left its player online.
+    if (!PlayerIsOnline(s.Files, p)) p.Online = p.PageCode = p.Busy = 0;
     // A character away for ever stays the oldest rather than wrapping round to young.
     if (p.DaysSincePlayed < std::numeric_limits<std::int16_t>::max()) ++p.DaysSincePlayed;
   });

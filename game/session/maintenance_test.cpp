@@ -197,6 +197,27 @@ TEST(Maintenance, ADamagedMessageIndexIsLeftAsItIs) {
   EXPECT_TRUE(w.Files().Exists("100.Msg"));
 }
 
+TEST(Maintenance, PlayersLeftOnlineByGamesThatAreGoneGoOffline) {
+  CityWorld w;
+  PlayerRecord gone = Other("Gone");
+  gone.Online = 1;
+  gone.PageCode = 7;
+  gone.Busy = 1;
+  PlayerRecord playing = Other("Playing");
+  playing.Online = 1;
+  playing.PageCode = 8;
+  Prepare(w, {gone, playing}, 0, MakeDateTime(2027, 2, 10, 10));
+  std::optional<Presence> running = w.Files().ClaimPresence(8, 2);
+  w.Play("", RunMaintenance);
+  const auto players = ScanPlayers(w.Files());
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0].Online, 0);
+  EXPECT_EQ(players[0].PageCode, 0);
+  EXPECT_EQ(players[0].Busy, 0);
+  EXPECT_EQ(players[1].Online, 1);
+  EXPECT_EQ(players[1].PageCode, 8);
+}
+
 TEST(Maintenance, EveryCharacterGetsTheDaysAllowancesBackAndADayOlder) {
   CityWorld w;
   PlayerRecord spent = Other("Spent", 2);
