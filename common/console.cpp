@@ -46,6 +46,10 @@ char ReadKeyOf(door::Door& line, std::string_view keys) {
 
 void Pause(door::Door& line) {
   SetColor(line, 15);
+  PauseInCurrentColour(line);
+}
+
+void PauseInCurrentColour(door::Door& line) {
   line.Write("[PAUSE]");
   line.ReadKey();
 }

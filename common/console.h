@@ -26,6 +26,9 @@ void WriteAlternating(door::Door& line, int first, int second,
 char ReadKeyOf(door::Door& line, std::string_view keys);
 // "[PAUSE]" in colour 15, then any key.
 void Pause(door::Door& line);
+// "[PAUSE]" in the colour already set (the screens whose text runs on into the pause), then any
+// key.
+void PauseInCurrentColour(door::Door& line);
 // "[Y/N] : " and only Y or N; echoed, the line ended, one empty line.
 char AskYesNo(door::Door& line);
 // Timed waits; they keep the line watched instead of spinning on the clock.

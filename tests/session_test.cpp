@@ -357,6 +357,12 @@ TEST_F(GameTest, BulletinsListTheCharactersByExperience) {
   EXPECT_NE(dir.Read("SCORES.ANS").find("Player12"), std::string::npos);
 }
 
+// The colour of the "[PAUSE]" the cursor waits after.
+int PauseColour(Terminal& t) {
+  EXPECT_TRUE(t.WaitFor("[PAUSE]"));
+  return t.At(t.CursorRow(), t.CursorCol() - 7).Fg;
+}
+
 TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
   auto a = Caller("Ann Lee", 1);
   PassTitle(*a);
@@ -376,6 +382,7 @@ TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
   ASSERT_TRUE(a->WaitFor("Enter up to three lines of text below to send to other node."));
   a->Type("Meet me at the bar.\r\rBring credits.\r");
   ASSERT_TRUE(a->WaitFor("Your page has been sent."));
+  EXPECT_EQ(PauseColour(*a), 14) << "the pause runs on in the text's colour";
 
   b->Send("?");  // the next menu draw picks the page up
   ASSERT_TRUE(b->WaitFor("INCOMING PAGE!"));
@@ -393,6 +400,7 @@ TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
   ASSERT_TRUE(a->WaitFor("Page Which User? :"));
   a->Type("zz\r");
   ASSERT_TRUE(a->WaitFor("Sorry, unable to locate a match from available online players."));
+  EXPECT_EQ(PauseColour(*a), 12);
   a->Send(" ");
   Quit(*a);
   Quit(*b);
@@ -477,6 +485,7 @@ TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
   ASSERT_TRUE(a->WaitFor("Fighters Currently Online"));
   ASSERT_TRUE(a->WaitFor(" 1. Alpha"));
   EXPECT_TRUE(a->WaitFor("Klingon"));
+  EXPECT_EQ(PauseColour(*a), 11);
 }
 
 TEST_F(GameTest, OnlineListOfEighteenNumbersTheEighteenthOneAfterThePause) {

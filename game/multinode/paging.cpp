@@ -8,10 +8,11 @@
 namespace skarn {
 namespace {
 
+// The paging screens' pause runs on in the colour of their text.
 void ShowPaused(Session& s, int colour, std::string_view text) {
   SayLines(s.Line, colour, {text});
   BlankLines(s.Line, 1);
-  Pause(s.Line);
+  PauseInCurrentColour(s.Line);
 }
 
 }  // namespace
@@ -171,14 +172,14 @@ void ListOnlinePlayers(Session& s) {
     line.WriteLine(std::to_string(p.Level));
     if (count == 17) {
       BlankLines(line, 1);
-      Pause(line);
+      PauseInCurrentColour(line);
       BlankLines(line, 1);
       count = 0;
     }
   }
   if (count > 0) {
     BlankLines(line, 1);
-    Pause(line);
+    PauseInCurrentColour(line);
   }
 }
 
