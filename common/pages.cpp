@@ -4,8 +4,8 @@
 
 namespace skarn {
 
-std::string PageFileName(int slot) { return "!" + std::to_string(slot) + ".pag"; }
-std::string DuelFileName(int slot) { return "!" + std::to_string(slot) + ".war"; }
+std::string SlotPageFile(int slot) { return "!" + std::to_string(slot) + ".pag"; }
+std::string SlotDuelFile(int slot) { return "!" + std::to_string(slot) + ".war"; }
 
 Bytes EncodePage(const Page& page) {
   std::vector<std::string> lines{page.Kind};
@@ -23,7 +23,7 @@ Page DecodePage(std::string_view bytes) {
 }
 
 bool SendPage(GameDir& dir, int slot, const Page& page) {
-  return dir.Update(PageFileName(slot),
+  return dir.Update(SlotPageFile(slot),
                     [&](const std::optional<Bytes>& current) -> std::optional<Bytes> {
                       if (current) return std::nullopt;
                       return EncodePage(page);
@@ -31,13 +31,13 @@ bool SendPage(GameDir& dir, int slot, const Page& page) {
 }
 
 std::optional<Page> TakePage(GameDir& dir, int slot) {
-  const std::optional<Bytes> bytes = dir.TakeFile(PageFileName(slot));
+  const std::optional<Bytes> bytes = dir.TakeFile(SlotPageFile(slot));
   if (!bytes) return std::nullopt;
   return DecodePage(*bytes);
 }
 
-bool PageWaiting(const GameDir& dir, int slot) { return dir.Exists(PageFileName(slot)); }
+bool PageWaiting(const GameDir& dir, int slot) { return dir.Exists(SlotPageFile(slot)); }
 
-void DeletePage(GameDir& dir, int slot) { (void)dir.DeleteFile(PageFileName(slot)); }
+void DeletePage(GameDir& dir, int slot) { (void)dir.DeleteFile(SlotPageFile(slot)); }
 
 }  // namespace skarn

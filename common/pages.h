@@ -29,8 +29,8 @@ struct Page {
   std::array<std::string, 3> Message;  // lines 3 to 5 of an ordinary page
 };
 
-std::string PageFileName(int slot);
-std::string DuelFileName(int slot);
+std::string SlotPageFile(int slot);
+std::string SlotDuelFile(int slot);
 
 // The file's bytes: an ordinary page has five lines, a challenge two, an answer one.
 Bytes EncodePage(const Page& page);

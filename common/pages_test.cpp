@@ -60,7 +60,7 @@ TEST_F(PagesTest, APageIsNamedAfterItsSlotAndTakingItDeletesIt) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->From, "KIRA");
   EXPECT_FALSE(std::filesystem::exists(root_ / "!7.pag"));
-  EXPECT_EQ(DuelFileName(7), "!7.war");
+  EXPECT_EQ(SlotDuelFile(7), "!7.war");
 }
 
 TEST_F(PagesTest, AnUnreadPageIsNeverOverwritten) {

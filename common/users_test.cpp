@@ -323,6 +323,10 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
     int Slots[kSlots];
   };
   std::vector<std::pair<pid_t, int>> children;
+  // The nodes keep running until every report is in: a slot is a running game's only while it
+  // runs, and a node that ended early would hand its slots on.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
   for (int node = 0; node < kNodes; ++node) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -362,6 +366,9 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
         if (::write(out[1], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) {
           code = 2;
         }
+        ::close(go[1]);
+        char done = 0;
+        (void)!::read(go[0], &done, 1);
       } catch (...) {
         code = 1;
       }
@@ -372,6 +379,7 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
   }
 
   std::multiset<int> numbers, slots;
+  std::vector<std::size_t> received;
   for (auto [pid, fd] : children) {
     Report report{};
     std::size_t got = 0;
@@ -381,12 +389,17 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
       got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a node failed";
-    ASSERT_EQ(got, sizeof report);
+    received.push_back(got);
     numbers.insert(std::begin(report.Numbers), std::end(report.Numbers));
     slots.insert(std::begin(report.Slots), std::end(report.Slots));
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    int status = 0;
+    ::waitpid(children[i].first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a node failed";
+    ASSERT_EQ(received[i], sizeof(Report));
   }
 
   GameDir dir(root_);

@@ -562,7 +562,8 @@ TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(Players().size(), 3u);  // nothing written, nothing lost
-  EXPECT_TRUE(dir.Exists("SCORES.ASC"));
+  // The exit skips what needs the file that stopped the game, rather than stopping it twice.
+  EXPECT_FALSE(dir.Exists("SCORES.ASC"));
 }
 
 TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
@@ -582,16 +583,20 @@ TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
   t->Send("q");
   ASSERT_TRUE(t->WaitFor("Are you sure you want to quit the game?"));
   t->Send("y");
-  const bool stopped = t->WaitFor(
-      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
+  constexpr std::string_view kStop =
+      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.";
+  const bool stopped = t->WaitFor(kStop, 60s);
+  // The lock stays held: the bulletins need the same file, and the caller is stopped only once.
+  const bool paused = stopped && t->WaitFor("[PAUSE]");
+  if (paused) t->Send("\r");
+  const auto status = t->WaitExit(60s);
   release.set_value();
   holder.join();
-  ASSERT_TRUE(stopped);
-  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
-  t->Send("\r");
-  const auto status = t->WaitExit();
+  ASSERT_TRUE(paused);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0);
+  const std::string& sent = t->RawOutput();
+  EXPECT_EQ(sent.find(kStop), sent.rfind(kStop)) << "the lock stop came twice";
   EXPECT_EQ(Players().size(), 3u);
 }
 

@@ -36,17 +36,19 @@ void AssignPageSlot(Session& s) {
 }
 
 void ReleasePageSlot(Session& s) {
+  // The record is marked offline first, so the exit routine's save says so even when the slot
+  // table stays locked below.
   const int slot = s.CurrentPlayer.PageCode;
-  if (slot >= 1 && slot <= PageSlotCount) {
-    s.Files.DeleteFile(DuelFileName(slot));
-    DeletePage(s.Files, slot);
-    FreeSlot(s.Files, slot);
-  }
-  s.SlotHold.reset();
   s.CurrentPlayer.Online = 0;
   s.CurrentPlayer.Busy = 0;
   s.CurrentPlayer.PageCode = 0;
   s.HoldsPageSlot = false;
+  if (slot >= 1 && slot <= PageSlotCount) {
+    s.Files.DeleteFile(SlotDuelFile(slot));
+    DeletePage(s.Files, slot);
+    FreeSlot(s.Files, slot);
+  }
+  s.SlotHold.reset();
 }
 
 void ShowIncomingPage(Session& s) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "common/console.h"
 #include "common/errors.h"
@@ -107,15 +109,31 @@ void StartUp(Session& s) {
 
 // Runs once however the visit ends: the slot goes back, the record is saved, the bulletins are
 // rewritten. Only a caller who reached a character (and so holds a slot) has a record to save.
-void ExitRoutine(Session& s) {
+// The lock stop is shown once: a step that needs a file that stayed locked is skipped, since
+// waiting for it again would only stop the caller a second time.
+void ExitRoutine(Session& s, std::set<std::string>& stuck) {
+  const auto step = [&](std::initializer_list<std::string_view> needs, auto run) {
+    for (std::string_view file : needs)
+      if (stuck.count(std::string(file))) return;
+    try {
+      run();
+    } catch (const LockStop& e) {
+      if (stuck.empty()) LockStopScreen(s);
+      LogForSysop(std::string("exit: ") + e.what());
+      stuck.insert(e.File);
+    }
+  };
   PlayerRecord& p = s.CurrentPlayer;
   if (s.BorgFightUnderway) p.Ship.ShieldPoints = 0;
   if (p.InStarship && !p.Ship.Docked && !p.Ship.Orbiting) p.Ship.Orbiting = 1;
   if (s.HoldsPageSlot) {
-    ReleasePageSlot(s);
-    s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+    step({PageFileName}, [&] { ReleasePageSlot(s); });
+    if (s.HoldsPageSlot) s.HoldsPageSlot = false;  // a stuck table: the record is offline anyway
+    step({UsersFileName}, [&] {
+      s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+    });
   }
-  WriteBulletins(s);
+  step({UsersFileName}, [&] { WriteBulletins(s); });
 }
 
 }  // namespace
@@ -141,11 +159,13 @@ int RunProgram(int argc, char** argv) {
   if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())
     LogForSysop(bad);
 
+  std::set<std::string> stuck;  // files that stayed locked through a lock stop
   try {
     try {
       StartUp(s);
-    } catch (const LockStop&) {
+    } catch (const LockStop& e) {
       LockStopScreen(s);
+      stuck.insert(e.File);
     } catch (const FileError& e) {
       RunTimeError(s, e.what());
     }
@@ -158,14 +178,8 @@ int RunProgram(int argc, char** argv) {
   }
 
   try {
-    ExitRoutine(s);
+    ExitRoutine(s, stuck);
   } catch (const door::SessionEnded&) {
-  } catch (const LockStop&) {
-    // The last save met a lock that outlasted every attempt: the caller is told, as anywhere.
-    try {
-      LockStopScreen(s);
-    } catch (...) {
-    }
   } catch (const std::exception& e) {
     // Too late to tell the caller; the sysop's log gets it.
     LogForSysop(std::string("exit: ") + e.what());
