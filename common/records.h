@@ -71,6 +71,8 @@ static_assert(std::is_trivially_copyable_v<I32> && std::is_standard_layout_v<I32
 inline constexpr int PlanetCount = 21;
 inline constexpr int MonstersPerTier = 10;
 inline constexpr int PageSlotCount = 100;
+// The Loknars field holds two digits' worth; every gift stops there.
+inline constexpr int MostLoknars = 99;
 
 // File names, exactly as the game directory spells them.
 inline constexpr std::string_view UsersFileName = "users.dat";

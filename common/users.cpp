@@ -125,22 +125,39 @@ CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record) {
   return result;
 }
 
+namespace {
+
+// Writes the player at record n, or wherever its record now lies; under the caller's lock.
+int WriteOwnRecord(LockedFile& f, int n, const PlayerRecord& record) {
+  const int count = static_cast<int>(f.Size() / kSize);
+  int target = 0;
+  if (n >= 1 && n <= count) {
+    std::optional<Bytes> there = f.ReadAt(static_cast<std::uint64_t>(n - 1) * kSize, kSize);
+    if (there && SameCaller(FromView(*there), record)) target = n;
+  }
+  if (target == 0) {
+    // Not where we left it: another node compacted the file. Look for it by name.
+    const int at = FindIn(Records(f.ReadAll()), record);
+    target = at >= 0 ? at + 1 : count + 1;
+  }
+  f.WriteAt(static_cast<std::uint64_t>(target - 1) * kSize, AsView(record));
+  return target;
+}
+
+}  // namespace
+
 int SavePlayer(GameDir& dir, int n, const PlayerRecord& record) {
   int written = 0;
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) { written = WriteOwnRecord(f, n, record); });
+  return written;
+}
+
+std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n, const PlayerRecord& record) {
+  std::optional<int> written;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
-    const int count = static_cast<int>(f.Size() / kSize);
-    int target = 0;
-    if (n >= 1 && n <= count) {
-      std::optional<Bytes> there = f.ReadAt(static_cast<std::uint64_t>(n - 1) * kSize, kSize);
-      if (there && SameCaller(FromView(*there), record)) target = n;
-    }
-    if (target == 0) {
-      // Not where we left it: another node compacted the file. Look for it by name.
-      const int at = FindIn(Records(f.ReadAll()), record);
-      target = at >= 0 ? at + 1 : count + 1;
-    }
-    f.WriteAt(static_cast<std::uint64_t>(target - 1) * kSize, AsView(record));
-    written = target;
+    for (const PlayerRecord& r : Records(f.ReadAll()))
+      if (!SameCaller(r, record) && r.Alias.EqualsIgnoreCase(record.Alias.View())) return;
+    written = WriteOwnRecord(f, n, record);
   });
   return written;
 }

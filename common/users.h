@@ -62,6 +62,12 @@ struct CreationResult {
 // which becomes the session's CurrentRecordNumber.
 [[nodiscard]] int SavePlayer(GameDir& dir, int n, const PlayerRecord& record);
 
+// The same for a player who takes a new alias: checked against every other record and written
+// under one lock, so two nodes cannot both take it. Nothing (and nothing written) when another
+// record has it.
+[[nodiscard]] std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n,
+                                                        const PlayerRecord& record);
+
 struct Compaction {
   int Kept = 0;
   int Dropped = 0;

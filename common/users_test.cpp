@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "common/dir_test_support.h"
 #include "common/newslog.h"
@@ -312,6 +314,40 @@ TEST_F(PlanetsTest, AMissingOrShortCatalogueIsAFileErrorNamingIt) {
           << e.what();
     }
   }
+}
+
+TEST_F(UsersTest, ANewAliasIsCheckedAndWrittenUnderOneLock) {
+  GameDir dir(root_);
+  WritePlayer(dir, 1, Player("Bob", "Kay", "Bolt"));
+  WritePlayer(dir, 2, Player("Ann", "Lee", "Annie"));
+  PlayerRecord me = *ReadPlayer(dir, 2);
+  me.Alias.Set("BOLT");
+  EXPECT_EQ(SavePlayerWithNewAlias(dir, 2, me), std::nullopt);
+  EXPECT_EQ(ReadPlayer(dir, 2)->Alias.Str(), "Annie") << "nothing written";
+  me.Alias.Set("annie");  // the player's own record does not count against it
+  EXPECT_EQ(SavePlayerWithNewAlias(dir, 2, me), 2);
+  EXPECT_EQ(ReadPlayer(dir, 2)->Alias.Str(), "annie");
+}
+
+TEST_F(UsersTest, TwoNodesTakingOneNewAliasAtOnceGetItOnce) {
+  GameDir dir(root_);
+  constexpr int kPlayers = 8;
+  for (int i = 0; i < kPlayers; ++i)
+    WritePlayer(dir, i + 1, Player("P" + std::to_string(i), "Lee", "A" + std::to_string(i)));
+  std::atomic<int> won{0};
+  std::vector<std::thread> nodes;
+  for (int i = 0; i < kPlayers; ++i)
+    nodes.emplace_back([&, i] {
+      GameDir mine(root_);
+      PlayerRecord me = *ReadPlayer(mine, i + 1);
+      me.Alias.Set("Zed");
+      if (SavePlayerWithNewAlias(mine, i + 1, me)) ++won;
+    });
+  for (std::thread& t : nodes) t.join();
+  EXPECT_EQ(won, 1);
+  int zeds = 0;
+  for (const PlayerRecord& r : ScanPlayers(dir)) zeds += r.Alias.Str() == "Zed";
+  EXPECT_EQ(zeds, 1);
 }
 
 // Several nodes create characters, take paging slots, save and write news in one directory at

@@ -34,7 +34,7 @@ void Advance(Session& s) {
   p.Level = static_cast<std::uint8_t>(level);
   if (level % 6 == 0) {
     SayLines(line, 10, {"For your hard work, you are awarded one Loknar."});
-    ++p.Loknars;
+    if (p.Loknars < MostLoknars) ++p.Loknars;
   }
   if (level == 11 && HasSecondSpecial(p.Race)) {
     SayLines(line, 10, {"You can now use your special move twice per match.  Congratulations!"});

@@ -31,12 +31,6 @@ std::string AskName(door::Door& line, std::string_view prompt) {
   }
 }
 
-// The player's own alias counts as taken too.
-bool AliasInUse(Session& s, std::string_view alias) {
-  if (s.CurrentPlayer.Alias.EqualsIgnoreCase(alias)) return true;
-  return AliasTaken(s.Files, alias);
-}
-
 void SaveNow(Session& s) {
   s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
 }
@@ -62,10 +56,17 @@ void ChangeAlias(Session& s) {
   if (!Confirmed(line, "Continue With Change? ")) return;
   for (;;) {
     const std::string alias = AskName(line, "What is your new name? ");
-    if (!AliasInUse(s, alias)) {
-      s.CurrentPlayer.Alias.Set(alias);
-      SaveNow(s);
-      return;
+    // The player's own alias counts as taken too. Checked and written under one lock, so two
+    // nodes cannot take one alias at once.
+    if (!s.CurrentPlayer.Alias.EqualsIgnoreCase(alias)) {
+      PlayerRecord renamed = s.CurrentPlayer;
+      renamed.Alias.Set(alias);
+      if (const std::optional<int> n =
+              SavePlayerWithNewAlias(s.Files, s.CurrentRecordNumber, renamed)) {
+        s.CurrentPlayer = renamed;
+        s.CurrentRecordNumber = *n;
+        return;
+      }
     }
     SayLines(line, 12, {"That alias is already taken, please try again!"});
     // Its own blank line, then the one that comes before every ask after the Y.

@@ -94,6 +94,19 @@ TEST(Restaurant, TheRankOfficialAdvancesThoseWithTheExperience) {
   }
 }
 
+TEST(Restaurant, TheLoknarOfARankStopsAtNinetyNine) {
+  for (const int before : {98, 99}) {
+    CityWorld w;
+    PlayerRecord& p = w.Player();
+    p.Level = 5;
+    p.Experience = 9000;
+    p.Loknars = static_cast<std::uint8_t>(before);
+    EXPECT_TRUE(w.Play(" ", RequestAdvancement));
+    EXPECT_EQ(p.Level, 6);
+    EXPECT_EQ(p.Loknars, 99) << before;
+  }
+}
+
 TEST(Restaurant, TheRankOfficialSendsTheOthersAway) {
   struct Case {
     int Level, Experience;
@@ -271,6 +284,17 @@ TEST(Restaurant, AResetStartsOverOnTheSameRecordAndSlot) {
   EXPECT_EQ(CountPlayers(w.Files()), 2);
   EXPECT_EQ(ReadPlayer(w.Files(), 2)->Alias.Str(), "Newbie");
   EXPECT_EQ(ReadPlayer(w.Files(), 1)->Alias.Str(), "Bolt");
+}
+
+TEST(Restaurant, AResetCannotTakeAnotherPlayersAliasButMayKeepItsOwn) {
+  CityWorld w;
+  StorePlanets(w);
+  StoreUsers(w, {"Bolt"});
+  EXPECT_TRUE(w.Play("YYYbolt\rAnnie\rYMYKY ", ResetCharacter));
+  EXPECT_NE(w.Text().find("That alias is already taken, please try again!"), std::string::npos);
+  EXPECT_EQ(w.Player().Alias.Str(), "Annie");
+  EXPECT_EQ(ReadPlayer(w.Files(), 1)->Alias.Str(), "Bolt");
+  EXPECT_EQ(ReadPlayer(w.Files(), 2)->Alias.Str(), "Annie");
 }
 
 TEST(Restaurant, AnyNoStopsTheReset) {

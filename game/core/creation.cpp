@@ -43,17 +43,19 @@ void AskAlias(Session& s) {
     while (!alias.empty() && alias.back() == ' ') alias.pop_back();
     if (alias.empty()) continue;
     if (alias[0] >= 'a' && alias[0] <= 'z') alias[0] = static_cast<char>(alias[0] - 'a' + 'A');
-    if (!s.ResetInProgress) {
-      bool taken = false;
-      for (const PlayerRecord& p : ScanPlayers(s.Files)) {
-        if (UpperCase(p.Alias.View()) == UpperCase(alias)) {
-          SayLines(line, 12, {"That alias is already taken, please try again!"});
-          BlankLines(line, 1);
-          taken = true;
-        }
+    // A reset keeps the caller's own record, whose alias is free to take again.
+    const door::Caller& caller = line.GetCaller();
+    bool taken = false;
+    for (const PlayerRecord& p : ScanPlayers(s.Files)) {
+      const bool own = s.ResetInProgress && p.FirstName.View() == caller.FirstName &&
+                       p.LastName.View() == caller.LastName;
+      if (!own && UpperCase(p.Alias.View()) == UpperCase(alias)) {
+        SayLines(line, 12, {"That alias is already taken, please try again!"});
+        BlankLines(line, 1);
+        taken = true;
       }
-      if (taken) continue;
     }
+    if (taken) continue;
     BlankLines(line, 1);
     SayRuns(line, {{14, "Are you satisfied with the name "}, {15, alias}, {14, "? "}});
     if (AskYesNo(line) == 'Y') {
@@ -219,14 +221,23 @@ void StartCharacterOver(Session& s) {
   s.ResetInProgress = true;
   try {
     CreateCharacter(s);
+    s.CurrentPlayer.Planet = 1;
+    // The alias is checked again as it is written: another node may have taken it meanwhile.
+    for (;;) {
+      if (const std::optional<int> n =
+              SavePlayerWithNewAlias(s.Files, s.CurrentRecordNumber, s.CurrentPlayer)) {
+        s.CurrentRecordNumber = *n;
+        break;
+      }
+      SayLines(s.Line, 12, {"That alias is already taken, please try again!"});
+      AskAlias(s);
+    }
   } catch (...) {
     s.CurrentPlayer = before;
     s.ResetInProgress = false;
     throw;
   }
   s.ResetInProgress = false;
-  s.CurrentPlayer.Planet = 1;
-  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
 }
 
 }  // namespace skarn
