@@ -296,7 +296,9 @@ TEST_F(GameTest, HangUpHalfWayThroughAResetLeavesTheCharacterAsItWas) {
     t->Send("y");
   }
   ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
-  t->Type("Player1\r");  // another's alias: a reset does not test it
+  t->Type("Player1\r");  // another's alias is refused in a reset too
+  ASSERT_TRUE(t->WaitFor("That alias is already taken, please try again!"));
+  t->Type("Renamed\r");
   ASSERT_TRUE(t->WaitFor("Are you satisfied with the name"));
   t->Send("y");
   ASSERT_TRUE(t->WaitFor("What is the sex of this character"));
