@@ -223,6 +223,8 @@ TEST_F(DataTool, OddGameDirectoryDumpsAndBuildsBackTheSameBytes) {
   enemies += std::string("\x01\x02\x03", 3);
   Spill(Dir("game1") / "enemies.dat", enemies);
   Spill(Dir("game1") / "extra.txt", "shipped with the game\r\n");
+  // A last section that is only its letter, with no line end.
+  Spill(Dir("game1") / "RESOURCE.ANS", Slurp(Dir("game1") / "RESOURCE.ANS") + "~");
   Spill(Dir("game1") / "users.dat", std::string(289, 'u'));  // the game's own, not content
 
   ASSERT_TRUE(DumpGameDir(Dir("game1"), Dir("src2")).Ok());

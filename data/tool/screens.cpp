@@ -184,7 +184,8 @@ std::string JoinSections(const std::vector<Section>& sections) {
   std::string out;
   for (std::size_t s = 0; s < sections.size(); ++s) {
     const auto& section = sections[s];
-    if (section.Bytes.empty()) continue;
+    // A section that is its bare letter (the file's last byte) is kept as just that.
+    if (section.Bytes.empty()) out += section.Letter;
     for (std::string_view line : RawLines(section.Bytes)) {
       out += section.Letter;
       out.append(line);

@@ -49,6 +49,15 @@ TEST(Screens, SectionWithoutFinalLineEndGetsOneBeforeTheNext) {
   EXPECT_EQ(JoinSections(SplitSections(resource).Sections), resource);
 }
 
+TEST(Screens, ASectionThatIsItsBareLetterIsKept) {
+  for (const std::string resource : {"amenu\r\nz", "z\r\namenu\r\n", "amenu\r\nz\r\n"}) {
+    const auto split = SplitSections(resource);
+    ASSERT_EQ(split.Sections.size(), 2u) << resource;
+    EXPECT_EQ(JoinSections(split.Sections), resource);
+  }
+  EXPECT_EQ(JoinSections({{'z', ""}, {'a', "menu\r\n"}}), "z\r\namenu\r\n");
+}
+
 TEST(Screens, LinesOfASectionAfterAnotherAreNeverShownAndDropped) {
   const auto split = SplitSections("aone\r\nbmenu\r\natwo\r\natwo more\r\nbmenu 2\r\n");
   ASSERT_EQ(split.Sections.size(), 2u);
@@ -108,6 +117,7 @@ TEST(Screens, FaultsAreNamedBySectionAndWhatDoesNotFit) {
     for (auto& s : sections) {
       if (s.Letter == c.Letter) s.Bytes = c.Bytes;
     }
+    std::erase_if(sections, [](const Section& s) { return s.Bytes.empty(); });
     const std::string faults = Joined(CheckScreens(JoinSections(sections)));
     EXPECT_NE(faults.find(c.Expected), std::string::npos)
         << "expected: " << c.Expected << "\ngot: " << faults;
