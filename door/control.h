@@ -9,8 +9,9 @@
 //   lower-case "bbstype doorsys" means nothing else. Word values (BBSTYPE, STATUS, CHARSET) are
 //   matched the same way.
 // - Unknown keywords are ignored, so files written for other door kits still work.
-// - BBSTYPE absent means LOCAL: the kit asks for the caller's name at the console. An unknown
-//   BBSTYPE, a STATUS other than ON or OFF, or an unknown CHARSET is "Invalid parameter".
+// - BBSTYPE absent is refused ("names no BBSTYPE") unless /L asks for a local logon: a guessed
+//   local logon would let a remote caller type anyone's name. An unknown BBSTYPE, a STATUS
+//   other than ON or OFF, or an unknown CHARSET is "Invalid parameter".
 // - A number that does not parse or is out of range (MAXTIME 0 among them) leaves the default,
 //   so a typo in a setting costs that setting, not the door.
 // - A DOS end-of-file mark (^Z) ends the file.
