@@ -9,14 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/dir_test_support.h"
+#include "common/testing/game_dir.h"
 
 namespace skarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsTest : public DirTest {};
+class SettingsTest : public testing::GameDirTest {};
 
 std::string Pascal(std::string_view text, std::size_t width) {
   std::string out(1, static_cast<char>(text.size()));

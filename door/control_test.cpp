@@ -1,11 +1,12 @@
 #include "door/control.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "door/testing/temp_dir.h"
 
 namespace door {
 namespace {
@@ -210,31 +211,13 @@ TEST(ControlFile, TypeNamesReadBack) {
   }
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "skarn-ctl-XXXXXX";
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-  }
-
- private:
-  fs::path path_;
-};
+using testing::TempDir;
 
 TEST(ControlFile, LoadsTheNamedFile) {
   TempDir dir;
   dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\n");
   dir.Write("door.ctl", "BBSTYPE WWIV\r\n");
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl");
   ASSERT_TRUE(got.Value) << got.Error;
   EXPECT_EQ(got.Value->Type, BbsType::Door32);
 }
@@ -242,7 +225,7 @@ TEST(ControlFile, LoadsTheNamedFile) {
 TEST(ControlFile, NameMatchesWithoutRegardToCase) {
   TempDir dir;
   dir.Write("ZYR.CTL", "BBSTYPE DOOR32\r\n");
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl");
   ASSERT_TRUE(got.Value) << got.Error;
   EXPECT_EQ(got.Value->Type, BbsType::Door32);
 }
@@ -250,14 +233,14 @@ TEST(ControlFile, NameMatchesWithoutRegardToCase) {
 TEST(ControlFile, FallsBackToTheKitsDefaultFile) {
   TempDir dir;
   dir.Write("DOOR.CTL", "BBSTYPE WWIV\r\n");
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl");
   ASSERT_TRUE(got.Value) << got.Error;
   EXPECT_EQ(got.Value->Type, BbsType::Wwiv);
 }
 
 TEST(ControlFile, BothMissingIsReportedByName) {
   TempDir dir;
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl2");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl2");
   EXPECT_FALSE(got.Value);
   EXPECT_EQ(got.Error, "Configuration file, zyr.ctl2, is missing!");
 }
@@ -265,13 +248,13 @@ TEST(ControlFile, BothMissingIsReportedByName) {
 TEST(ControlFile, LoadPassesParseErrorsOn) {
   TempDir dir;
   dir.Write("zyr.ctl", "STATUS SOMETIMES\r\n");
-  EXPECT_EQ(LoadControlFile(dir.Path(), "zyr.ctl").Error, "Invalid parameter");
+  EXPECT_EQ(LoadControlFile(dir.path(), "zyr.ctl").Error, "Invalid parameter");
 }
 
 TEST(ControlFile, AFolderWithTheNameIsNotTheFile) {
   TempDir dir;
-  fs::create_directory(dir.Path() / "zyr.ctl");
-  EXPECT_EQ(LoadControlFile(dir.Path(), "zyr.ctl").Error,
+  fs::create_directory(dir.path() / "zyr.ctl");
+  EXPECT_EQ(LoadControlFile(dir.path(), "zyr.ctl").Error,
             "Configuration file, zyr.ctl, is missing!");
 }
 

@@ -2,7 +2,7 @@
 // keys one at a time, line editing, hang-ups, time limits and a telnet socket.
 #include <fstream>
 
-#include "tests/game_fixture.h"
+#include "tests/harness/game.h"
 
 namespace gametest {
 namespace {

@@ -2,42 +2,23 @@
 // bulletins, paging between two nodes, and many nodes at once in one directory.
 #include <algorithm>
 #include <fstream>
-#include <future>
+#include <memory>
 #include <set>
-#include <thread>
 
 #include "common/gamefiles.h"
-#include "tests/game_fixture.h"
+#include "common/testing/held_lock.h"
+#include "common/testing/records.h"
+#include "tests/harness/game.h"
 
 namespace gametest {
 namespace {
 
 using namespace std::chrono_literals;
 
-PlayerRecord StoredPlayer(int i) {
-  PlayerRecord p{};
-  p.FirstName.Set("First" + std::to_string(i));
-  p.LastName.Set("Last");
-  p.Alias.Set("Player" + std::to_string(i));
-  p.Race = 'H';
-  p.Sex = 'M';
-  p.Level = 1;
-  p.Planet = 1;
-  p.Experience = i;
-  return p;
-}
-
-void WritePlayers(harness::TempDir& dir, const std::vector<PlayerRecord>& players) {
-  std::string bytes;
-  for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
-  dir.Write("users.dat", bytes);
-}
-
-void WriteUsers(harness::TempDir& dir, int count) {
-  std::vector<PlayerRecord> players;
-  for (int i = 1; i <= count; ++i) players.push_back(StoredPlayer(i));
-  WritePlayers(dir, players);
-}
+using skarn::testing::HeldLock;
+using skarn::testing::NumberedPlayer;
+using skarn::testing::NumberedPlayers;
+using skarn::testing::StorePlayers;
 
 TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
   {
@@ -79,7 +60,7 @@ TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
 }
 
 TEST_F(GameTest, AliasTakenInAnotherCaseIsRefused) {
-  WriteUsers(dir, 3);
+  StorePlayers(dir.path(), NumberedPlayers(3));
   auto t = Caller("New Caller");
   PassTitle(*t);
   ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
@@ -90,7 +71,7 @@ TEST_F(GameTest, AliasTakenInAnotherCaseIsRefused) {
 }
 
 TEST_F(GameTest, NinetyNinePlayersLetTheHundredthInThenTheGameIsFull) {
-  WriteUsers(dir, 99);
+  StorePlayers(dir.path(), NumberedPlayers(99));
   {
     auto t = Caller("Number Hundred");
     PassTitle(*t);
@@ -141,10 +122,8 @@ TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
   // The 2nd of the month has rooms; a Ferrengi's is free.
   const std::vector<std::pair<std::string, std::string>> now = {
       {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
-  std::filesystem::create_directories(dir.path() / "node1");
-  dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1));
   {
-    auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()}, now);
+    auto t = Caller("Ann Lee", 1, "", now);
     PassTitle(*t);
     Create(*t, "Quark", 'M', 'F');
     ToMainMenu(*t);
@@ -162,7 +141,7 @@ TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
   EXPECT_EQ(Players()[0].InLodge, 1);
   EXPECT_EQ(Players()[0].Online, 0);
   {
-    auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()}, now);
+    auto t = Caller("Ann Lee", 1, "", now);
     PassTitle(*t);
     ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
     t->Send("c");
@@ -206,9 +185,9 @@ TEST_F(GameTest, HiddenHelpSequenceGivesTenThousandCredits) {
 }
 
 TEST_F(GameTest, HiddenHelpSequenceStopsAtTheLargestSumInsteadOfWrapping) {
-  PlayerRecord rich = StoredPlayer(1);
+  PlayerRecord rich = NumberedPlayer(1);
   rich.Credits = 2147480000;
-  WritePlayers(dir, {rich});
+  StorePlayers(dir.path(), {rich});
   auto t = Caller("First1 Last");
   PassTitle(*t);
   ToMainMenu(*t);
@@ -282,7 +261,7 @@ TEST_F(GameTest, HangUpMidGameSavesAndFreesTheSlot) {
 }
 
 TEST_F(GameTest, HangUpHalfWayThroughAResetLeavesTheCharacterAsItWas) {
-  WriteUsers(dir, 2);
+  StorePlayers(dir.path(), NumberedPlayers(2));
   auto t = Caller("First2 Last");
   PassTitle(*t);
   ToMainMenu(*t);
@@ -315,7 +294,7 @@ TEST_F(GameTest, HangUpHalfWayThroughAResetLeavesTheCharacterAsItWas) {
 }
 
 TEST_F(GameTest, FullSlotTableIsEmptiedAndAHangUpAtItsMessageGivesTheSlotBack) {
-  WriteUsers(dir, 1);
+  StorePlayers(dir.path(), NumberedPlayers(1));
   dir.Write("page.dat", std::string(100, '\1'));
   auto t = Caller("First1 Last");
   PassTitle(*t);
@@ -331,7 +310,7 @@ TEST_F(GameTest, FullSlotTableIsEmptiedAndAHangUpAtItsMessageGivesTheSlotBack) {
 }
 
 TEST_F(GameTest, BulletinsListTheCharactersByExperience) {
-  WriteUsers(dir, 12);
+  StorePlayers(dir.path(), NumberedPlayers(12));
   auto t = Caller("First3 Last");  // an existing player: straight in
   PassTitle(*t);
   ToMainMenu(*t);
@@ -416,10 +395,10 @@ TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
 TEST_F(GameTest, OnlineListOfEighteenNumbersTheEighteenthOneAfterThePause) {
   std::vector<PlayerRecord> players;
   for (int i = 1; i <= 18; ++i) {
-    players.push_back(StoredPlayer(i));
+    players.push_back(NumberedPlayer(i));
     players.back().Online = 1;  // the caller (First1) comes in and is listed like the others
   }
-  WritePlayers(dir, players);
+  StorePlayers(dir.path(), players);
   auto t = Caller("First1 Last");
   PassTitle(*t);
   ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
@@ -458,22 +437,13 @@ TEST_F(GameTest, MissingCatalogueEndsInARunTimeErrorAndTheExitRoutineStillRuns) 
 }
 
 TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
-  WriteUsers(dir, 3);
-  skarn::GameDir files(dir.path());
-  std::promise<void> locked, release;
-  std::thread holder([&] {
-    files.WithExclusive("users.dat", [&](skarn::LockedFile&) {
-      locked.set_value();
-      release.get_future().wait();
-    });
-  });
-  locked.get_future().wait();
+  StorePlayers(dir.path(), NumberedPlayers(3));
+  HeldLock held(dir.path(), "users.dat");
   auto t = Caller("Ann Lee");
   PassTitle(*t);
   const bool stopped = t->WaitFor(
       "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
-  release.set_value();
-  holder.join();
+  held.Release();
   ASSERT_TRUE(stopped);
   ASSERT_TRUE(t->WaitFor("[PAUSE]"));
   t->Send("\r");
@@ -485,26 +455,17 @@ TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
 }
 
 TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
-  WriteUsers(dir, 3);
+  StorePlayers(dir.path(), NumberedPlayers(3));
   auto t = Caller("First2 Last");
   PassTitle(*t);
   ToMainMenu(*t);
-  skarn::GameDir files(dir.path());
-  std::promise<void> locked, release;
-  std::thread holder([&] {
-    files.WithExclusive("users.dat", [&](skarn::LockedFile&) {
-      locked.set_value();
-      release.get_future().wait();
-    });
-  });
-  locked.get_future().wait();
+  HeldLock held(dir.path(), "users.dat");
   t->Send("q");
   ASSERT_TRUE(t->WaitFor("Are you sure you want to quit the game?"));
   t->Send("y");
   const bool stopped = t->WaitFor(
       "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
-  release.set_value();
-  holder.join();
+  held.Release();
   ASSERT_TRUE(stopped);
   ASSERT_TRUE(t->WaitFor("[PAUSE]"));
   t->Send("\r");

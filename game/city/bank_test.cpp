@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "game/city/city.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
+using testing::GameWorld;
 
 struct MoveCase {
   const char* Typed;
@@ -36,7 +36,7 @@ TEST(Bank, Deposits) {
       {"48", 100, 2147483600, "That is an invalid number of credits.\n\n[PAUSE]", 100, 2147483600},
   };
   for (const MoveCase& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Credits = c.OnHand;
     w.Player().BankCredits = c.InBank;
     EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Deposit));
@@ -64,7 +64,7 @@ TEST(Bank, Withdrawals) {
       {"48", 2147483600, 100, "That is an invalid amount of credits.\n\n[PAUSE]", 2147483600, 100},
   };
   for (const MoveCase& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Credits = c.OnHand;
     w.Player().BankCredits = c.InBank;
     EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Withdraw));
@@ -79,7 +79,7 @@ TEST(Bank, Withdrawals) {
 }
 
 TEST(Bank, TheMenuShowsBothBalances) {
-  CityWorld w;
+  GameWorld w;
   w.Player().Credits = 100;
   w.Player().BankCredits = 0;
   EXPECT_TRUE(w.Play("D007\r ?W!\r Q", BankMenu));
