@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "door/testing/temp_dir.h"
+#include "door/testing/text.h"
 
 namespace door {
 namespace {
@@ -76,6 +77,7 @@ TEST(ControlFile, EmptyFileGivesTheBuiltInSession) {
 struct Setting {
   const char* Text;
   ControlFile Want;
+  const char* Name = nullptr;  // where the text alone would not name the case
 };
 
 const Setting kSettings[] = {
@@ -164,11 +166,12 @@ const Setting kSettings[] = {
     {"INACTIVITY 0", Changed([](ControlFile& c) { c.InactivityMinutes = 0; })},
     {"INACTIVITY 12", Changed([](ControlFile& c) { c.InactivityMinutes = 12; })},
     {"MAXTIME 20\nMAXTIME 40", Changed([](ControlFile& c) { c.MaxTime = 40; })},
-    {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; })},
-    {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; })},
+    {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }), "MAXTIME_45_EndOfFile"},
+    {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }),
+     "MAXTIME_45_EndOfFileOnItsOwnLine"},
     // Numbers that make no sense leave the default.
     {"MAXTIME lots", ControlFile{}},
-    {"MAXTIME -5", ControlFile{}},
+    {"MAXTIME -5", ControlFile{}, "MAXTIME_Negative"},
     {"MAXTIME 0", ControlFile{}},
     {"STATFORE 16", ControlFile{}},
     {"STATBACK 8", ControlFile{}},
@@ -186,7 +189,12 @@ TEST_P(ControlSetting, Applies) {
   EXPECT_EQ(*got.Value, GetParam().Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keywords, ControlSetting, ::testing::ValuesIn(kSettings));
+// Named after the setting's text: "BBSTYPE DOOR32" runs as BBSTYPE_DOOR32.
+INSTANTIATE_TEST_SUITE_P(Keywords, ControlSetting, ::testing::ValuesIn(kSettings),
+                         [](const ::testing::TestParamInfo<Setting>& c) {
+                           return c.param.Name ? std::string(c.param.Name)
+                                               : testing::CaseName(c.param.Text);
+                         });
 
 TEST(ControlFile, BadWordValuesStopTheDoor) {
   const char* const cases[] = {
