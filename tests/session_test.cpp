@@ -200,7 +200,7 @@ TEST_F(GameTest, HiddenHelpSequenceStopsAtTheLargestSumInsteadOfWrapping) {
 }
 
 TEST_F(GameTest, TheSysopChoosesTheHiddenHelpLettersInTheControlFile) {
-  dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\nHELPKEYS ABC\r\n");
+  WriteControlFile("HELPKEYS ABC\r\n");
   auto t = Caller("Ann Lee");
   PassTitle(*t);
   Create(*t, "Zork");
@@ -437,6 +437,7 @@ TEST_F(GameTest, MissingCatalogueEndsInARunTimeErrorAndTheExitRoutineStillRuns) 
 }
 
 TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
+  WriteControlFile("LOCKWAIT 100\r\n");  // the stop in a tenth of a second, not nine
   StorePlayers(dir.path(), NumberedPlayers(3));
   HeldLock held(dir.path(), "users.dat");
   auto t = Caller("Ann Lee");
@@ -455,6 +456,7 @@ TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
 }
 
 TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
+  WriteControlFile("LOCKWAIT 100\r\n");  // the stop in a tenth of a second, not nine
   StorePlayers(dir.path(), NumberedPlayers(3));
   auto t = Caller("First2 Last");
   PassTitle(*t);

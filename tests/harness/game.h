@@ -31,10 +31,15 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(harness::BuildGameDir(dir.path()));
-    dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n");
+    WriteControlFile();
     // Every caller sees the same day, on which maintenance has already run (a test of the new
     // day sets both itself), so no test depends on the real date or sees the logs rotate.
     dir.Write("misc.dat", "2027\r\n3\r\n2\r\n");
+  }
+
+  // zyr.ctl for DOOR32.SYS callers with no idle limit, and `more` lines after.
+  void WriteControlFile(const std::string& more = "") const {
+    dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n" + more);
   }
 
   // Starts the game for a caller on `node` with a DOOR32.SYS in the node's own folder; `env` is
