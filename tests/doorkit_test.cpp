@@ -138,10 +138,7 @@ TEST_F(GameTest, FieldTakesAtMostItsLengthAndNoControlCodes) {
 }
 
 TEST_F(GameTest, HangUpEndsTheProcessAndRunsTheExitRoutine) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->HangUp();
   ASSERT_TRUE(t->WaitExit());
   const auto players = Players();

@@ -22,10 +22,7 @@ using skarn::testing::StorePlayers;
 
 TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
   {
-    auto t = Caller("Ann Lee");
-    PassTitle(*t);
-    Create(*t, "vexa", 'F', 'V');
-    ToMainMenu(*t);
+    auto t = NewPlayer("Ann Lee", "vexa", 1, 'F', 'V');
     Quit(*t);
   }
   auto players = Players();
@@ -73,10 +70,7 @@ TEST_F(GameTest, AliasTakenInAnotherCaseIsRefused) {
 TEST_F(GameTest, NinetyNinePlayersLetTheHundredthInThenTheGameIsFull) {
   StorePlayers(dir.path(), NumberedPlayers(99));
   {
-    auto t = Caller("Number Hundred");
-    PassTitle(*t);
-    Create(*t, "Centurion");
-    ToMainMenu(*t);
+    auto t = NewPlayer("Number Hundred", "Centurion");
     Quit(*t);
   }
   ASSERT_EQ(Players().size(), 100u);
@@ -95,10 +89,7 @@ TEST_F(GameTest, NinetyNinePlayersLetTheHundredthInThenTheGameIsFull) {
 }
 
 TEST_F(GameTest, MainMenuIgnoresKeysOutsideItsSetAndRunsItsOwn) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Type("jnvxz");
   t->Send("c");
   ASSERT_TRUE(t->WaitFor("Time left in this door: "));
@@ -157,10 +148,7 @@ TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
 }
 
 TEST_F(GameTest, TheLoknarMasterTurnsAwayThoseWithoutACrystal) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Send("f");
   ASSERT_TRUE(t->WaitFor("Loknar crystal before you can enter this building."));
   t->Send(" ");
@@ -169,10 +157,7 @@ TEST_F(GameTest, TheLoknarMasterTurnsAwayThoseWithoutACrystal) {
 }
 
 TEST_F(GameTest, HiddenHelpSequenceGivesTenThousandCredits) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Send("h");
   ASSERT_TRUE(t->WaitFor("The archives of the city library"));
   // First key twice: nothing. Then the whole sequence with ? and stray keys between.
@@ -201,10 +186,7 @@ TEST_F(GameTest, HiddenHelpSequenceStopsAtTheLargestSumInsteadOfWrapping) {
 
 TEST_F(GameTest, TheSysopChoosesTheHiddenHelpLettersInTheControlFile) {
   WriteControlFile("HELPKEYS ABC\r\n");
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Send("h");
   ASSERT_TRUE(t->WaitFor("The archives of the city library"));
   t->Type("XZJABCq");  // the default letters do nothing now; the sysop's do
@@ -239,10 +221,7 @@ TEST_F(GameTest, HangUpDuringCreationWritesNothing) {
 }
 
 TEST_F(GameTest, HangUpMidGameSavesAndFreesTheSlot) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   EXPECT_EQ(SlotsTaken(), 1);
   EXPECT_EQ(Players()[0].Online, 1);
   EXPECT_EQ(Players()[0].PageCode, 1);
@@ -323,14 +302,8 @@ TEST_F(GameTest, BulletinsListTheCharactersByExperience) {
 }
 
 TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha");
-  ToMainMenu(*a);
-  auto b = Caller("Bob Kay", 2);
-  PassTitle(*b);
-  Create(*b, "Bravo");
-  ToMainMenu(*b);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1);
+  auto b = NewPlayer("Bob Kay", "Bravo", 2);
   EXPECT_EQ(SlotsTaken(), 2);
 
   a->Send("t");
@@ -365,14 +338,8 @@ TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
 }
 
 TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha");
-  ToMainMenu(*a);
-  auto b = Caller("Bob Kay", 2);
-  PassTitle(*b);
-  Create(*b, "Bravo");
-  ToMainMenu(*b);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1);
+  auto b = NewPlayer("Bob Kay", "Bravo", 2);
   dir.Write("!2.pag", "BRAVO\r\nSOMEONE\r\nhi\r\n\r\n\r\n");
   a->Send("t");
   ASSERT_TRUE(a->WaitFor("Page Which User? :"));
@@ -382,10 +349,7 @@ TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
 }
 
 TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha", 'F', 'K');
-  ToMainMenu(*a);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1, 'F', 'K');
   a->Send("o");
   ASSERT_TRUE(a->WaitFor("Fighters Currently Online"));
   ASSERT_TRUE(a->WaitFor(" 1. Alpha"));
@@ -436,21 +400,27 @@ TEST_F(GameTest, MissingCatalogueEndsInARunTimeErrorAndTheExitRoutineStillRuns) 
   EXPECT_TRUE(dir.Exists("SCORES.ASC"));
 }
 
+// The lock-stop screen comes while `held` is held; after it, Enter ends the game as usual.
+void ExpectLockStop(Terminal& t, HeldLock& held) {
+  const bool stopped = t.WaitFor(
+      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
+  held.Release();
+  ASSERT_TRUE(stopped);
+  ASSERT_TRUE(t.WaitFor("[PAUSE]"));
+  t.Send("\r");
+  const auto status = t.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+}
+
 TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
   WriteControlFile("LOCKWAIT 100\r\n");  // the stop in a tenth of a second, not nine
   StorePlayers(dir.path(), NumberedPlayers(3));
   HeldLock held(dir.path(), "users.dat");
   auto t = Caller("Ann Lee");
   PassTitle(*t);
-  const bool stopped = t->WaitFor(
-      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
-  held.Release();
-  ASSERT_TRUE(stopped);
-  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
-  t->Send("\r");
-  const auto status = t->WaitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 0);
+  ExpectLockStop(*t, held);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Players().size(), 3u);  // nothing written, nothing lost
   EXPECT_TRUE(dir.Exists("SCORES.ASC"));
 }
@@ -465,15 +435,8 @@ TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
   t->Send("q");
   ASSERT_TRUE(t->WaitFor("Are you sure you want to quit the game?"));
   t->Send("y");
-  const bool stopped = t->WaitFor(
-      "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
-  held.Release();
-  ASSERT_TRUE(stopped);
-  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
-  t->Send("\r");
-  const auto status = t->WaitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 0);
+  ExpectLockStop(*t, held);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Players().size(), 3u);
 }
 

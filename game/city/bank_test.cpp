@@ -16,6 +16,19 @@ struct MoveCase {
   int OnHandAfter, InBankAfter;
 };
 
+// The amount typed at the move's question, what the teller says, and both balances after.
+void ExpectMove(void (*move)(Session&), const std::string& question, const MoveCase& c) {
+  GameWorld w;
+  w.Player().Credits = c.OnHand;
+  w.Player().BankCredits = c.InBank;
+  EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", move));
+  EXPECT_NE(w.Text().find(question + c.Typed + "\n\n\n" + c.Said), std::string::npos)
+      << c.Typed << "\n"
+      << w.Text();
+  EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
+  EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
+}
+
 TEST(Bank, Deposits) {
   const MoveCase cases[] = {
       {"100", 100, 5, "You deposit 100 credits into your account.\n\n\n[PAUSE]", 0, 105},
@@ -35,20 +48,8 @@ TEST(Bank, Deposits) {
        2147483647},
       {"48", 100, 2147483600, "That is an invalid number of credits.\n\n[PAUSE]", 100, 2147483600},
   };
-  for (const MoveCase& c : cases) {
-    GameWorld w;
-    w.Player().Credits = c.OnHand;
-    w.Player().BankCredits = c.InBank;
-    EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Deposit));
-    EXPECT_NE(w.Text().find(std::string("Please enter the amount of your deposit, or ! for all of "
-                                        "it : ") +
-                            c.Typed + "\n\n\n" + c.Said),
-              std::string::npos)
-        << c.Typed << "\n"
-        << w.Text();
-    EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
-    EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
-  }
+  for (const MoveCase& c : cases)
+    ExpectMove(Deposit, "Please enter the amount of your deposit, or ! for all of it : ", c);
 }
 
 TEST(Bank, Withdrawals) {
@@ -63,19 +64,8 @@ TEST(Bank, Withdrawals) {
        53},
       {"48", 2147483600, 100, "That is an invalid amount of credits.\n\n[PAUSE]", 2147483600, 100},
   };
-  for (const MoveCase& c : cases) {
-    GameWorld w;
-    w.Player().Credits = c.OnHand;
-    w.Player().BankCredits = c.InBank;
-    EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Withdraw));
-    EXPECT_NE(w.Text().find(std::string("Withdraw how many credits, or ! for all of them : ") +
-                            c.Typed + "\n\n\n" + c.Said),
-              std::string::npos)
-        << c.Typed << "\n"
-        << w.Text();
-    EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
-    EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
-  }
+  for (const MoveCase& c : cases)
+    ExpectMove(Withdraw, "Withdraw how many credits, or ! for all of them : ", c);
 }
 
 TEST(Bank, TheMenuShowsBothBalances) {

@@ -65,6 +65,16 @@ class GameTest : public ::testing::Test {
     return Terminal::Start(l);
   }
 
+  // A caller new to the game on `node`, who creates `alias` and is at the main menu.
+  std::unique_ptr<Terminal> NewPlayer(const std::string& name, const std::string& alias,
+                                      int node = 1, char sex = 'M', char race = 'H') {
+    auto t = Caller(name, node);
+    PassTitle(*t);
+    Create(*t, alias, sex, race);
+    ToMainMenu(*t);
+    return t;
+  }
+
   // From the title picture to the creation dialogue or the login news offer.
   static void PassTitle(Terminal& t) {
     ASSERT_TRUE(t.WaitFor("[PAUSE]"));
