@@ -37,11 +37,17 @@ HeldLock::HeldLock(const std::filesystem::path& gameDir, std::string name, Holde
     std::future<void> isLocked = locked.get_future();
     std::shared_future<void> released = release_.get_future().share();
     thread_ = std::thread([gameDir, name, kind, released, locked = std::move(locked)]() mutable {
+      bool told = false;
       try {
         Hold(
-            gameDir, name, kind, [&] { locked.set_value(); }, [&] { released.wait(); });
+            gameDir, name, kind,
+            [&] {
+              locked.set_value();
+              told = true;
+            },
+            [&] { released.wait(); });
       } catch (...) {
-        locked.set_exception(std::current_exception());
+        if (!told) locked.set_exception(std::current_exception());
       }
     });
     try {

@@ -309,8 +309,7 @@ TEST(Maintenance, ACrowdedSlotTableIsEmptied) {
     Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
     SlotTable table{};
     for (int k = 0; k < c.Taken; ++k) table.Slot(k * 97 % 100 + 1) = 1;
-    w.Files().ReplaceFile("page.dat",
-                          std::string(reinterpret_cast<const char*>(&table), sizeof table));
+    w.Files().ReplaceFile("page.dat", testing::RecordBytes(table));
     w.Play("", RunMaintenance);
     EXPECT_EQ(CountTakenSlots(ReadSlotTable(w.Files())), c.TakenAfter) << c.Taken;
     EXPECT_EQ(*w.Files().FileSize("page.dat"), 100u) << c.Taken;
