@@ -12,35 +12,28 @@ namespace skarn::testing {
 namespace {
 
 // Takes the lock, calls `locked`, then holds it until `wait` returns.
-void Hold(const std::filesystem::path& gameDir, const std::string& name, HeldLock::Kind kind,
+void Hold(const std::filesystem::path& gameDir, const std::string& name,
           const std::function<void()>& locked, const std::function<void()>& wait) {
   GameDir dir(gameDir);
-  if (kind == HeldLock::Kind::Shared) {
-    dir.WithShared(name, [&](const LockedFile&) {
-      locked();
-      wait();
-    });
-  } else {
-    dir.WithExclusive(name, [&](LockedFile&) {
-      locked();
-      wait();
-    });
-  }
+  dir.WithExclusive(name, [&](LockedFile&) {
+    locked();
+    wait();
+  });
 }
 
 }  // namespace
 
-HeldLock::HeldLock(const std::filesystem::path& gameDir, std::string name, Holder holder, Kind kind)
+HeldLock::HeldLock(const std::filesystem::path& gameDir, std::string name, Holder holder)
     : holder_(holder) {
   if (holder == Holder::Thread) {
     std::promise<void> locked;
     std::future<void> isLocked = locked.get_future();
     std::shared_future<void> released = release_.get_future().share();
-    thread_ = std::thread([gameDir, name, kind, released, locked = std::move(locked)]() mutable {
+    thread_ = std::thread([gameDir, name, released, locked = std::move(locked)]() mutable {
       bool told = false;
       try {
         Hold(
-            gameDir, name, kind,
+            gameDir, name,
             [&] {
               locked.set_value();
               told = true;
@@ -69,7 +62,7 @@ HeldLock::HeldLock(const std::filesystem::path& gameDir, std::string name, Holde
     ::close(release[1]);
     try {
       Hold(
-          gameDir, name, kind,
+          gameDir, name,
           [&] {
             const char c = 'r';
             (void)!::write(ready[1], &c, 1);

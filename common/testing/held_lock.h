@@ -17,10 +17,9 @@ class HeldLock {
     Thread,   // a thread of this process with its own GameDir, as a second node in-process
     Process,  // a child process, as a node that is really another program
   };
-  enum class Kind { Exclusive, Shared };
 
-  HeldLock(const std::filesystem::path& gameDir, std::string name, Holder holder = Holder::Thread,
-           Kind kind = Kind::Exclusive);
+  // Holds the exclusive lock, as a node does across a read and a write.
+  HeldLock(const std::filesystem::path& gameDir, std::string name, Holder holder = Holder::Thread);
   ~HeldLock();
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
