@@ -10,14 +10,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/dir_test_support.h"
+#include "common/testing/game_dir.h"
+#include "common/testing/held_lock.h"
 
 namespace skarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class GameFilesTest : public DirTest {
+class GameFilesTest : public testing::GameDirTest {
  protected:
   // A second node that gives up at once, so a held lock shows without waiting.
   GameDir Impatient() const {
@@ -120,10 +121,10 @@ TEST_F(GameFilesTest, FilesOutsideTheGameNamesGoWhereThePathSays) {
 }
 
 TEST_F(GameFilesTest, AHeldLockEndsInTheLockStopAfterTheLastAttempt) {
-  GameDir holder(root_);
   GameDir other = Impatient();
-  holder.ReplaceFile("users.dat", "old");
-  holder.WithExclusive("users.dat", [&](LockedFile&) {
+  GameDir(root_).ReplaceFile("users.dat", "old");
+  {
+    testing::HeldLock held(root_, "users.dat");
     try {
       (void)other.ReadFile("users.dat");
       ADD_FAILURE() << "read while another node held the file";
@@ -133,7 +134,7 @@ TEST_F(GameFilesTest, AHeldLockEndsInTheLockStopAfterTheLastAttempt) {
     EXPECT_THROW(other.ReplaceFile("users.dat", "new"), LockStop);
     EXPECT_FALSE(other.DeleteFile("users.dat")) << "a delete gives up without a word";
     EXPECT_EQ(other.ReadFile("page.dat"), std::nullopt) << "other files stay usable";
-  });
+  }
   EXPECT_EQ(other.ReadFile("users.dat"), "old") << "usable again once released";
 }
 
@@ -149,28 +150,11 @@ TEST_F(GameFilesTest, ReadersShareButAWriterWaitsForThem) {
 }
 
 TEST_F(GameFilesTest, AnotherProcessHoldingTheLockStopsUs) {
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    GameDir dir(root_);
-    dir.WithExclusive("page.dat", [&](LockedFile&) {
-      char c = 'r';
-      (void)!::write(ready[1], &c, 1);
-      (void)!::read(release[0], &c, 1);
-    });
-    ::_exit(0);
+  {
+    testing::HeldLock held(root_, "page.dat", testing::HeldLock::Holder::Process);
+    EXPECT_THROW((void)Impatient().ReadFile("page.dat"), LockStop);
   }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  EXPECT_THROW((void)Impatient().ReadFile("page.dat"), LockStop);
-  ASSERT_EQ(::write(release[1], &c, 1), 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   EXPECT_EQ(Impatient().ReadFile("page.dat"), std::nullopt);
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
 // A node killed in the middle of a replace leaves the file whole: old before the rename, new after.

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/dir_test_support.h"
+#include "common/testing/game_dir.h"
 
 namespace skarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class NewsLogTest : public DirTest {};
+class NewsLogTest : public testing::GameDirTest {};
 
 const std::string kHeader =
     "14 !-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-= Universe Today =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n";

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "common/dir_test_support.h"
+#include "common/testing/game_dir.h"
 
 namespace skarn {
 namespace {
@@ -47,7 +47,7 @@ TEST(PageFormat, MissingLinesReadAsEmptyAndALoneLfEndsALine) {
   EXPECT_EQ(DecodePage("").Kind, "");
 }
 
-class PagesTest : public DirTest {};
+class PagesTest : public testing::GameDirTest {};
 
 TEST_F(PagesTest, APageIsNamedAfterItsSlotAndTakingItDeletesIt) {
   GameDir dir(root_);

@@ -1,42 +1,31 @@
 // Which characters are in the game: believed only while the game holding their slot runs.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
-#include "common/dir_test_support.h"
 #include "common/slots.h"
+#include "common/testing/game_dir.h"
+#include "common/testing/records.h"
 #include "common/users.h"
 
 namespace skarn {
 namespace {
 
 PlayerRecord Stored(std::string_view first, int online, int slot, int busy = 0) {
-  PlayerRecord r;
-  std::memset(&r, 0, sizeof r);
-  r.FirstName.Set(first);
-  r.LastName.Set("Lee");
-  r.Alias.Set(first);
+  PlayerRecord r = testing::TestPlayer({.First = std::string(first), .Alias = std::string(first)});
   r.Online = static_cast<std::uint8_t>(online);
   r.PageCode = static_cast<std::uint8_t>(slot);
   r.Busy = static_cast<std::uint8_t>(busy);
   return r;
 }
 
-class PresenceTest : public DirTest {
+class PresenceTest : public testing::GameDirTest {
  protected:
-  void SetUp() override {
-    DirTest::SetUp();
-    dir_.emplace(root_);
-  }
-  void Store(std::initializer_list<PlayerRecord> players) {
-    int n = 1;
-    for (const PlayerRecord& p : players) WritePlayer(*dir_, n++, p);
-  }
-  std::optional<GameDir> dir_;
+  void Store(const std::vector<PlayerRecord>& players) { testing::StorePlayers(dir_, players); }
+  GameDir dir_{root_};
 };
 
 TEST_F(PresenceTest, OnlineOnlyWhileTheGameOfItsSlotRuns) {
-  GameDir& dir = *dir_;
+  GameDir& dir = dir_;
   auto held = dir.ClaimPresence(3, 2);
   EXPECT_TRUE(PlayerIsOnline(dir, Stored("Ann", 1, 3)));
   EXPECT_FALSE(PlayerIsOnline(dir, Stored("Ann", 1, 4))) << "nobody holds slot 4";
@@ -46,7 +35,7 @@ TEST_F(PresenceTest, OnlineOnlyWhileTheGameOfItsSlotRuns) {
 }
 
 TEST_F(PresenceTest, ACharacterPlayedOnARunningNodeIsNotClaimedTwice) {
-  GameDir& dir = *dir_;
+  GameDir& dir = dir_;
   Store({Stored("Ann", 1, 3)});
   auto other = dir.ClaimPresence(3, 7);
   const Arrival a = ClaimCharacter(dir, 1, "Ann", "Lee", 5);
@@ -56,7 +45,7 @@ TEST_F(PresenceTest, ACharacterPlayedOnARunningNodeIsNotClaimedTwice) {
 }
 
 TEST_F(PresenceTest, AStaleClaimIsTakenOverAndTheRecordComesBackMarked) {
-  GameDir& dir = *dir_;
+  GameDir& dir = dir_;
   Store({Stored("Bob", 0, 0), Stored("Ann", 1, 3, 1)});
   const Arrival a = ClaimCharacter(dir, 2, "Ann", "Lee", 5);
   ASSERT_TRUE(a.Claimed);
@@ -69,7 +58,7 @@ TEST_F(PresenceTest, AStaleClaimIsTakenOverAndTheRecordComesBackMarked) {
 }
 
 TEST_F(PresenceTest, AClaimFindsARecordThatMovedMeanwhile) {
-  GameDir& dir = *dir_;
+  GameDir& dir = dir_;
   Store({Stored("Bob", 0, 0), Stored("Ann", 0, 0)});
   const Arrival a = ClaimCharacter(dir, 1, "Ann", "Lee", 2);
   ASSERT_TRUE(a.Claimed);
@@ -78,7 +67,7 @@ TEST_F(PresenceTest, AClaimFindsARecordThatMovedMeanwhile) {
 }
 
 TEST_F(PresenceTest, StaleFlagsAreClearedAndRunningGamesKept) {
-  GameDir& dir = *dir_;
+  GameDir& dir = dir_;
   Store({Stored("Own", 1, 1), Stored("Live", 1, 2, 1), Stored("Dead", 1, 9, 1),
          Stored("SameSlot", 1, 1), Stored("BusyOnly", 0, 0, 1), Stored("Away", 0, 0)});
   auto own = dir.ClaimPresence(1, 1);
@@ -97,7 +86,7 @@ TEST_F(PresenceTest, StaleFlagsAreClearedAndRunningGamesKept) {
 }
 
 TEST_F(PresenceTest, NothingStaleLeavesTheFileUnwritten) {
-  GameDir& dir = *dir_;
+  GameDir& dir = dir_;
   Store({Stored("Own", 1, 1), Stored("Away", 0, 0)});
   auto own = dir.ClaimPresence(1, 1);
   const auto before = std::filesystem::last_write_time(root_ / "users.dat");

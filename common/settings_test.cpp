@@ -9,14 +9,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/dir_test_support.h"
+#include "common/testing/game_dir.h"
+#include "common/testing/records.h"
 
 namespace skarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsTest : public DirTest {};
+class SettingsTest : public testing::GameDirTest {};
 
 std::string Pascal(std::string_view text, std::size_t width) {
   std::string out(1, static_cast<char>(text.size()));
@@ -54,28 +55,25 @@ SettingsRecord Custom() {
   return s;
 }
 
-std::string Image(const SettingsRecord& s) {
-  return std::string(reinterpret_cast<const char*>(&s), sizeof s);
-}
-
 TEST_F(SettingsTest, TheSysopsSettingsAreReadAndLeftAlone) {
   GameDir dir(root_);
   SaveSettings(dir, Custom());
   WriteDisk("sysop.cfg", Disk("sysop.cfg") + "tail");  // a longer file is read by its first record
   SettingsLoad load = LoadSettings(dir);
   EXPECT_TRUE(load.Message.empty());
-  EXPECT_EQ(Image(load.Settings), Image(Custom()));
-  EXPECT_EQ(Disk("sysop.cfg"), Image(Custom()) + "tail");
+  EXPECT_EQ(testing::RecordBytes(load.Settings), testing::RecordBytes(Custom()));
+  EXPECT_EQ(Disk("sysop.cfg"), testing::RecordBytes(Custom()) + "tail");
 }
 
 TEST_F(SettingsTest, ACutShortSysopCfgIsReportedAndKeptWhileTheDefaultsStandIn) {
-  const std::string whole = Image(Custom());
+  const std::string whole = testing::RecordBytes(Custom());
   for (std::size_t length = 0; length < whole.size(); ++length) {
     WriteDisk("sysop.cfg", whole.substr(0, length));
     GameDir dir(root_);
     SettingsLoad load = LoadSettings(dir);
     EXPECT_NE(load.Message.find("sysop.cfg is damaged"), std::string::npos) << length;
-    EXPECT_EQ(Image(load.Settings), Image(DefaultSettings())) << length;
+    EXPECT_EQ(testing::RecordBytes(load.Settings), testing::RecordBytes(DefaultSettings()))
+        << length;
     ASSERT_EQ(Disk("sysop.cfg"), whole.substr(0, length)) << "nothing stored is lost";
   }
 }

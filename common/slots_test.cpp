@@ -6,35 +6,23 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "common/testing/game_dir.h"
 
 namespace skarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SlotsTest : public ::testing::Test {
+class SlotsTest : public testing::GameDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skarn-slots-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  std::string Disk() const {
-    std::ifstream in(root_ / "page.dat", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Disk() const { return GameDirTest::Disk("page.dat"); }
   // A page.dat with the given slots taken.
   void Table(std::initializer_list<int> taken, std::size_t size = 100) const {
     std::string bytes(size, '\0');
     for (int k : taken) bytes[static_cast<std::size_t>(k - 1)] = 1;
-    std::ofstream(root_ / "page.dat", std::ios::binary) << bytes;
+    WriteDisk("page.dat", bytes);
   }
   static std::string Expected(std::initializer_list<int> taken) {
     std::string bytes(100, '\0');
@@ -44,10 +32,8 @@ class SlotsTest : public ::testing::Test {
   void TakeFirst(int n) const {
     std::string bytes(100, '\0');
     for (int k = 0; k < n; ++k) bytes[static_cast<std::size_t>(k)] = 1;
-    std::ofstream(root_ / "page.dat", std::ios::binary) << bytes;
+    WriteDisk("page.dat", bytes);
   }
-
-  fs::path root_;
 };
 
 TEST_F(SlotsTest, TheFirstGameTakesSlotOneAndCreatesTheTable) {

@@ -13,37 +13,27 @@
 #include <sstream>
 #include <thread>
 
-#include "common/dir_test_support.h"
 #include "common/newslog.h"
 #include "common/slots.h"
+#include "common/testing/game_dir.h"
+#include "common/testing/records.h"
 
 namespace skarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-PlayerRecord Player(std::string_view first, std::string_view last, std::string_view alias,
-                    int experience = 0) {
-  PlayerRecord r;
-  std::memset(&r, 0, sizeof r);
-  r.FirstName.Set(first);
-  r.LastName.Set(last);
-  r.Alias.Set(alias);
-  r.Experience = experience;
-  return r;
-}
+using testing::RecordBytes;
+using testing::TestPlayer;
 
-std::string Bytes(const PlayerRecord& r) {
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
-
-class UsersTest : public DirTest {
+class UsersTest : public testing::GameDirTest {
  protected:
   // Creates one character per alias; caller names are "First<alias>" "Last<alias>".
   void Create(GameDir& dir, std::initializer_list<std::string_view> aliases) {
     for (std::string_view alias : aliases) {
       const std::string a(alias);
-      CreationResult made = AppendNewPlayer(dir, Player("First" + a, "Last" + a, a));
+      CreationResult made =
+          AppendNewPlayer(dir, TestPlayer({.First = "First" + a, .Last = "Last" + a, .Alias = a}));
       ASSERT_EQ(made.Outcome, Creation::Created) << alias;
     }
   }
@@ -60,20 +50,24 @@ TEST_F(UsersTest, AnEmptyGameHasNoPlayers) {
 
 TEST_F(UsersTest, CreationsAreNumberedInFileOrderFromOne) {
   GameDir dir(root_);
-  const PlayerRecord a = Player("Ann", "Ames", "Azure");
-  const PlayerRecord b = Player("Bob", "Byrd", "Bolt");
+  const PlayerRecord a = TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Azure"});
+  const PlayerRecord b = TestPlayer({.First = "Bob", .Last = "Byrd", .Alias = "Bolt"});
   EXPECT_EQ(AppendNewPlayer(dir, a).RecordNumber, 1);
   EXPECT_EQ(AppendNewPlayer(dir, b).RecordNumber, 2);
-  EXPECT_EQ(Disk("users.dat"), Bytes(a) + Bytes(b));
+  EXPECT_EQ(Disk("users.dat"), RecordBytes(a) + RecordBytes(b));
   EXPECT_EQ(CountPlayers(dir), 2);
   ASSERT_TRUE(ReadPlayer(dir, 2));
-  EXPECT_EQ(Bytes(*ReadPlayer(dir, 2)), Bytes(b));
+  EXPECT_EQ(RecordBytes(*ReadPlayer(dir, 2)), RecordBytes(b));
 }
 
 TEST_F(UsersTest, ACallerIsFoundOnlyByTheExactNames) {
   GameDir dir(root_);
-  ASSERT_EQ(AppendNewPlayer(dir, Player("Ann", "Ames", "Azure")).Outcome, Creation::Created);
-  ASSERT_EQ(AppendNewPlayer(dir, Player("John", "Smith", "Bones")).Outcome, Creation::Created);
+  ASSERT_EQ(
+      AppendNewPlayer(dir, TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Azure"})).Outcome,
+      Creation::Created);
+  ASSERT_EQ(AppendNewPlayer(dir, TestPlayer({.First = "John", .Last = "Smith", .Alias = "Bones"}))
+                .Outcome,
+            Creation::Created);
   struct Case {
     const char* First;
     const char* Last;
@@ -99,15 +93,20 @@ TEST_F(UsersTest, AnAliasIsTakenInAnyCase) {
   for (const char* alias : {"Bone", "Bonesy", "Bones ", ""}) {
     EXPECT_FALSE(AliasTaken(dir, alias)) << alias;
   }
-  CreationResult again = AppendNewPlayer(dir, Player("Other", "Caller", "BONES"));
+  CreationResult again =
+      AppendNewPlayer(dir, TestPlayer({.First = "Other", .Last = "Caller", .Alias = "BONES"}));
   EXPECT_EQ(again.Outcome, Creation::AliasTaken);
   EXPECT_EQ(CountPlayers(dir), 1);
 }
 
 TEST_F(UsersTest, ACallerWhoseCharacterAppearedMeanwhileIsNotCreatedTwice) {
   GameDir dir(root_);
-  ASSERT_EQ(AppendNewPlayer(dir, Player("Ann", "Ames", "Azure")).Outcome, Creation::Created);
-  EXPECT_EQ(AppendNewPlayer(dir, Player("Ann", "Ames", "Other")).Outcome, Creation::NameTaken);
+  ASSERT_EQ(
+      AppendNewPlayer(dir, TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Azure"})).Outcome,
+      Creation::Created);
+  EXPECT_EQ(
+      AppendNewPlayer(dir, TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Other"})).Outcome,
+      Creation::NameTaken);
   EXPECT_EQ(CountPlayers(dir), 1);
 }
 
@@ -115,22 +114,27 @@ TEST_F(UsersTest, TheHundredthCreationIsTheLast) {
   GameDir dir(root_);
   for (int i = 1; i <= 99; ++i) {
     const std::string n = std::to_string(i);
-    ASSERT_EQ(AppendNewPlayer(dir, Player("F" + n, "L" + n, "A" + n)).RecordNumber, i);
+    ASSERT_EQ(
+        AppendNewPlayer(dir, TestPlayer({.First = "F" + n, .Last = "L" + n, .Alias = "A" + n}))
+            .RecordNumber,
+        i);
   }
-  CreationResult hundredth = AppendNewPlayer(dir, Player("F100", "L100", "A100"));
+  CreationResult hundredth =
+      AppendNewPlayer(dir, TestPlayer({.First = "F100", .Last = "L100", .Alias = "A100"}));
   EXPECT_EQ(hundredth.Outcome, Creation::Created);
   EXPECT_EQ(hundredth.RecordNumber, 100);
-  CreationResult refused = AppendNewPlayer(dir, Player("F101", "L101", "A101"));
+  CreationResult refused =
+      AppendNewPlayer(dir, TestPlayer({.First = "F101", .Last = "L101", .Alias = "A101"}));
   EXPECT_EQ(refused.Outcome, Creation::GameFull);
   EXPECT_EQ(Disk("users.dat").size(), 100 * sizeof(PlayerRecord));
 }
 
 TEST_F(UsersTest, BytesBehindATextsLengthAreKeptAndIgnored) {
   GameDir dir(root_);
-  PlayerRecord r = Player("Ann", "Ames", "Longalias");
+  PlayerRecord r = TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Longalias"});
   r.Alias.Set("Al");  // "ngalias" stays behind the length byte
   ASSERT_EQ(AppendNewPlayer(dir, r).RecordNumber, 1);
-  EXPECT_EQ(Disk("users.dat"), Bytes(r));
+  EXPECT_EQ(Disk("users.dat"), RecordBytes(r));
   EXPECT_NE(Disk("users.dat").find("ngalias"), std::string::npos);
   EXPECT_TRUE(AliasTaken(dir, "AL"));
   EXPECT_FALSE(AliasTaken(dir, "Alngalias"));
@@ -138,20 +142,20 @@ TEST_F(UsersTest, BytesBehindATextsLengthAreKeptAndIgnored) {
 
 TEST_F(UsersTest, ACutOffLastRecordIsNotAPlayerAndTheNextCreationTakesItsPlace) {
   GameDir dir(root_);
-  const PlayerRecord a = Player("Ann", "Ames", "Azure");
-  WriteDisk("users.dat", Bytes(a) + std::string(100, 'x'));
+  const PlayerRecord a = TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Azure"});
+  WriteDisk("users.dat", RecordBytes(a) + std::string(100, 'x'));
   EXPECT_EQ(CountPlayers(dir), 1);
   EXPECT_EQ(ScanPlayers(dir).size(), 1u);
-  const PlayerRecord b = Player("Bob", "Byrd", "Bolt");
+  const PlayerRecord b = TestPlayer({.First = "Bob", .Last = "Byrd", .Alias = "Bolt"});
   EXPECT_EQ(AppendNewPlayer(dir, b).RecordNumber, 2);
-  EXPECT_EQ(Disk("users.dat"), Bytes(a) + Bytes(b));
+  EXPECT_EQ(Disk("users.dat"), RecordBytes(a) + RecordBytes(b));
 }
 
 TEST_F(UsersTest, TheFirstSaveCreatesTheUsersFile) {
   GameDir dir(root_);
-  const PlayerRecord a = Player("Ann", "Ames", "Azure");
+  const PlayerRecord a = TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Azure"});
   EXPECT_EQ(SavePlayer(dir, 1, a), 1);
-  EXPECT_EQ(Disk("users.dat"), Bytes(a));
+  EXPECT_EQ(Disk("users.dat"), RecordBytes(a));
 }
 
 // Another node (maintenance, the editor) compacts users.dat while our player plays: the save
@@ -187,13 +191,13 @@ TEST_F(UsersTest, ASaveAfterAnotherNodeCompactedTheFileLandsOnThePlayersRecord) 
     std::vector<PlayerRecord> after = ScanPlayers(node);
     std::vector<std::string> expected;
     for (const PlayerRecord& r : before) {
-      if (r.Alias.View() != c.Dropped) expected.push_back(Bytes(r));
+      if (r.Alias.View() != c.Dropped) expected.push_back(RecordBytes(r));
     }
-    if (std::string_view(c.Dropped) == c.Current) expected.push_back(Bytes(me));
+    if (std::string_view(c.Dropped) == c.Current) expected.push_back(RecordBytes(me));
     std::replace(expected.begin(), expected.end(),
-                 Bytes(before[static_cast<std::size_t>(c.Number - 1)]), Bytes(me));
+                 RecordBytes(before[static_cast<std::size_t>(c.Number - 1)]), RecordBytes(me));
     std::vector<std::string> actual;
-    for (const PlayerRecord& r : after) actual.push_back(Bytes(r));
+    for (const PlayerRecord& r : after) actual.push_back(RecordBytes(r));
     EXPECT_EQ(actual, expected);
   }
 }
@@ -244,10 +248,11 @@ TEST_F(UsersTest, AnotherPlayersRecordIsChangedInPlace) {
 TEST_F(UsersTest, WritePlayerOverwritesInPlaceOrAppendsOnePastTheEnd) {
   GameDir dir(root_);
   Create(dir, {"A", "B"});
-  PlayerRecord b = Player("FirstB", "LastB", "B", 50);
+  PlayerRecord b = TestPlayer({.First = "FirstB", .Last = "LastB", .Alias = "B", .Experience = 50});
   WritePlayer(dir, 2, b);
-  WritePlayer(dir, 3, Player("X", "Y", "Z"));
-  EXPECT_THROW(WritePlayer(dir, 5, Player("P", "Q", "R")), FileError);
+  WritePlayer(dir, 3, TestPlayer({.First = "X", .Last = "Y", .Alias = "Z"}));
+  EXPECT_THROW(WritePlayer(dir, 5, TestPlayer({.First = "P", .Last = "Q", .Alias = "R"})),
+               FileError);
   std::vector<PlayerRecord> all = ScanPlayers(dir);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1].Experience, 50);
@@ -256,31 +261,19 @@ TEST_F(UsersTest, WritePlayerOverwritesInPlaceOrAppendsOnePastTheEnd) {
 
 TEST(RankByExperience, HighestFirstAndEqualsInFileOrder) {
   std::vector<PlayerRecord> players;
-  for (int exp : {5, 10, 5, 10, 0, -3, 10}) players.push_back(Player("f", "l", "a", exp));
+  for (int exp : {5, 10, 5, 10, 0, -3, 10})
+    players.push_back(TestPlayer({.First = "f", .Last = "l", .Alias = "a", .Experience = exp}));
   EXPECT_EQ(RankByExperience(players), (std::vector<int>{1, 3, 6, 0, 2, 4, 5}));
   EXPECT_TRUE(RankByExperience({}).empty());
 }
 
-class PlanetsTest : public UsersTest {
- protected:
-  PlanetRecord Planet(int n, int galaxy) {
-    PlanetRecord p;
-    std::memset(&p, 0, sizeof p);
-    p.Name.Set("World" + std::to_string(n));
-    p.Number = static_cast<std::uint8_t>(n);
-    p.MonsterTier = static_cast<std::uint8_t>(n);
-    p.Galaxy = static_cast<std::uint8_t>(galaxy);
-    return p;
-  }
-  std::string Image(std::initializer_list<PlanetRecord> planets) {
-    std::string out;
-    for (const PlanetRecord& p : planets) out.append(reinterpret_cast<const char*>(&p), sizeof p);
-    return out;
-  }
-};
+class PlanetsTest : public UsersTest {};
+
+using testing::TestPlanet;
 
 TEST_F(PlanetsTest, APlanetComesWithItsGalaxysName) {
-  WriteDisk("planets.dat", Image({Planet(1, 1), Planet(2, 2), Planet(3, 3), Planet(4, 9)}));
+  WriteDisk("planets.dat", RecordBytes(std::vector{TestPlanet(1, 1), TestPlanet(2, 2),
+                                                   TestPlanet(3, 3), TestPlanet(4, 9)}));
   GameDir dir(root_);
   struct Case {
     int N;
@@ -288,7 +281,7 @@ TEST_F(PlanetsTest, APlanetComesWithItsGalaxysName) {
   };
   for (Case c : {Case{1, "Milky Way"}, Case{2, "Palpatine"}, Case{3, "Andromeda"}, Case{4, ""}}) {
     LoadedPlanet loaded = LoadPlanet(dir, c.N);
-    EXPECT_EQ(loaded.Planet.Name.View(), "World" + std::to_string(c.N));
+    EXPECT_EQ(loaded.Planet.Name.View(), "World " + std::to_string(c.N));
     EXPECT_EQ(loaded.Planet.Number, c.N);
     EXPECT_EQ(loaded.GalaxyName, c.Galaxy);
   }
@@ -302,7 +295,7 @@ TEST_F(PlanetsTest, AMissingOrShortCatalogueIsAFileErrorNamingIt) {
   } catch (const FileError& e) {
     EXPECT_NE(std::string(e.what()).find("planets.dat is missing"), std::string::npos) << e.what();
   }
-  const std::string two = Image({Planet(1, 1), Planet(2, 1)});
+  const std::string two = RecordBytes(std::vector{TestPlanet(1), TestPlanet(2)});
   WriteDisk("planets.dat", two + two.substr(0, 30));
   for (int n : {3, 0, -1, 21}) {
     try {
@@ -318,8 +311,8 @@ TEST_F(PlanetsTest, AMissingOrShortCatalogueIsAFileErrorNamingIt) {
 
 TEST_F(UsersTest, ANewAliasIsCheckedAndWrittenUnderOneLock) {
   GameDir dir(root_);
-  WritePlayer(dir, 1, Player("Bob", "Kay", "Bolt"));
-  WritePlayer(dir, 2, Player("Ann", "Lee", "Annie"));
+  WritePlayer(dir, 1, TestPlayer({.First = "Bob", .Last = "Kay", .Alias = "Bolt"}));
+  WritePlayer(dir, 2, TestPlayer({.First = "Ann", .Last = "Lee", .Alias = "Annie"}));
   PlayerRecord me = *ReadPlayer(dir, 2);
   me.Alias.Set("BOLT");
   EXPECT_EQ(SavePlayerWithNewAlias(dir, 2, me), std::nullopt);
@@ -333,7 +326,8 @@ TEST_F(UsersTest, TwoNodesTakingOneNewAliasAtOnceGetItOnce) {
   GameDir dir(root_);
   constexpr int kPlayers = 8;
   for (int i = 0; i < kPlayers; ++i)
-    WritePlayer(dir, i + 1, Player("P" + std::to_string(i), "Lee", "A" + std::to_string(i)));
+    WritePlayer(dir, i + 1,
+                TestPlayer({.First = "P" + std::to_string(i), .Alias = "A" + std::to_string(i)}));
   std::atomic<int> won{0};
   std::vector<std::thread> nodes;
   for (int i = 0; i < kPlayers; ++i)
@@ -380,7 +374,9 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
         for (int i = 0; i < std::max({kPlayers, kSlots, kNews}); ++i) {
           const std::string tag = "N" + std::to_string(node) + "P" + std::to_string(i);
           if (i < kPlayers) {
-            PlayerRecord p = Player("Node" + std::to_string(node), "P" + std::to_string(i), tag);
+            PlayerRecord p = TestPlayer({.First = "Node" + std::to_string(node),
+                                         .Last = "P" + std::to_string(i),
+                                         .Alias = tag});
             CreationResult made = AppendNewPlayer(dir, p);
             if (made.Outcome != Creation::Created) throw std::runtime_error("not created");
             report.Numbers[i] = made.RecordNumber;

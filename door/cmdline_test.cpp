@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "door/testing/text.h"
+
 namespace door {
 namespace {
 
@@ -53,7 +55,13 @@ TEST_P(AcceptedCommandLine, Parses) {
   EXPECT_EQ(*got.Value, GetParam().Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, AcceptedCommandLine, ::testing::ValuesIn(kAccepted));
+// Named after the switches: "/N2 /N5" runs as N2_N5.
+INSTANTIATE_TEST_SUITE_P(Switches, AcceptedCommandLine, ::testing::ValuesIn(kAccepted),
+                         [](const ::testing::TestParamInfo<Accepted>& c) {
+                           std::string args;
+                           for (const std::string& a : c.param.Args) args += a + " ";
+                           return args.empty() ? std::string("None") : testing::CaseName(args);
+                         });
 
 TEST(CommandLine, RefusedWithOneLine) {
   struct {

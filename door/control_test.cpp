@@ -1,11 +1,13 @@
 #include "door/control.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "door/testing/temp_dir.h"
+#include "door/testing/text.h"
 
 namespace door {
 namespace {
@@ -75,6 +77,7 @@ TEST(ControlFile, EmptyFileGivesTheBuiltInSession) {
 struct Setting {
   const char* Text;
   ControlFile Want;
+  const char* Name = nullptr;  // where the text alone would not name the case
 };
 
 const Setting kSettings[] = {
@@ -163,11 +166,12 @@ const Setting kSettings[] = {
     {"INACTIVITY 0", Changed([](ControlFile& c) { c.InactivityMinutes = 0; })},
     {"INACTIVITY 12", Changed([](ControlFile& c) { c.InactivityMinutes = 12; })},
     {"MAXTIME 20\nMAXTIME 40", Changed([](ControlFile& c) { c.MaxTime = 40; })},
-    {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; })},
-    {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; })},
+    {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }), "MAXTIME_45_EndOfFile"},
+    {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }),
+     "MAXTIME_45_EndOfFileOnItsOwnLine"},
     // Numbers that make no sense leave the default.
     {"MAXTIME lots", ControlFile{}},
-    {"MAXTIME -5", ControlFile{}},
+    {"MAXTIME -5", ControlFile{}, "MAXTIME_Negative"},
     {"MAXTIME 0", ControlFile{}},
     {"STATFORE 16", ControlFile{}},
     {"STATBACK 8", ControlFile{}},
@@ -185,7 +189,12 @@ TEST_P(ControlSetting, Applies) {
   EXPECT_EQ(*got.Value, GetParam().Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keywords, ControlSetting, ::testing::ValuesIn(kSettings));
+// Named after the setting's text: "BBSTYPE DOOR32" runs as BBSTYPE_DOOR32.
+INSTANTIATE_TEST_SUITE_P(Keywords, ControlSetting, ::testing::ValuesIn(kSettings),
+                         [](const ::testing::TestParamInfo<Setting>& c) {
+                           return c.param.Name ? std::string(c.param.Name)
+                                               : testing::CaseName(c.param.Text);
+                         });
 
 TEST(ControlFile, BadWordValuesStopTheDoor) {
   const char* const cases[] = {
@@ -210,31 +219,13 @@ TEST(ControlFile, TypeNamesReadBack) {
   }
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "skarn-ctl-XXXXXX";
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-  }
-
- private:
-  fs::path path_;
-};
+using testing::TempDir;
 
 TEST(ControlFile, LoadsTheNamedFile) {
   TempDir dir;
   dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\n");
   dir.Write("door.ctl", "BBSTYPE WWIV\r\n");
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl");
   ASSERT_TRUE(got.Value) << got.Error;
   EXPECT_EQ(got.Value->Type, BbsType::Door32);
 }
@@ -242,7 +233,7 @@ TEST(ControlFile, LoadsTheNamedFile) {
 TEST(ControlFile, NameMatchesWithoutRegardToCase) {
   TempDir dir;
   dir.Write("ZYR.CTL", "BBSTYPE DOOR32\r\n");
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl");
   ASSERT_TRUE(got.Value) << got.Error;
   EXPECT_EQ(got.Value->Type, BbsType::Door32);
 }
@@ -250,14 +241,14 @@ TEST(ControlFile, NameMatchesWithoutRegardToCase) {
 TEST(ControlFile, FallsBackToTheKitsDefaultFile) {
   TempDir dir;
   dir.Write("DOOR.CTL", "BBSTYPE WWIV\r\n");
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl");
   ASSERT_TRUE(got.Value) << got.Error;
   EXPECT_EQ(got.Value->Type, BbsType::Wwiv);
 }
 
 TEST(ControlFile, BothMissingIsReportedByName) {
   TempDir dir;
-  ControlFileResult got = LoadControlFile(dir.Path(), "zyr.ctl2");
+  ControlFileResult got = LoadControlFile(dir.path(), "zyr.ctl2");
   EXPECT_FALSE(got.Value);
   EXPECT_EQ(got.Error, "Configuration file, zyr.ctl2, is missing!");
 }
@@ -265,13 +256,13 @@ TEST(ControlFile, BothMissingIsReportedByName) {
 TEST(ControlFile, LoadPassesParseErrorsOn) {
   TempDir dir;
   dir.Write("zyr.ctl", "STATUS SOMETIMES\r\n");
-  EXPECT_EQ(LoadControlFile(dir.Path(), "zyr.ctl").Error, "Invalid parameter");
+  EXPECT_EQ(LoadControlFile(dir.path(), "zyr.ctl").Error, "Invalid parameter");
 }
 
 TEST(ControlFile, AFolderWithTheNameIsNotTheFile) {
   TempDir dir;
-  fs::create_directory(dir.Path() / "zyr.ctl");
-  EXPECT_EQ(LoadControlFile(dir.Path(), "zyr.ctl").Error,
+  fs::create_directory(dir.path() / "zyr.ctl");
+  EXPECT_EQ(LoadControlFile(dir.path(), "zyr.ctl").Error,
             "Configuration file, zyr.ctl, is missing!");
 }
 

@@ -2,102 +2,71 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "door/keys.h"
+#include "door/testing/caller_line.h"
 
 namespace door {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A door whose caller is the other end of a socket pair.
-struct Line {
-  int caller = -1;  // what the test holds
-  std::unique_ptr<Door> door;
-  std::chrono::steady_clock::time_point fakeNow = std::chrono::steady_clock::now();
+using testing::CallerLine;
 
-  explicit Line(DoorOptions o = {}, bool fakeClock = false) {
-    int sv[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    caller = sv[0];
-    o.InFd = o.OutFd = sv[1];
-    Door::ClockFn clock;
-    if (fakeClock) clock = [this] { return fakeNow; };
-    door = std::make_unique<Door>(o, Caller{"Ann", "Lee", "BBS", "Sys", true, 2}, clock);
-  }
-  ~Line() {
-    door.reset();
-    if (caller >= 0) close(caller);
-  }
-  void Send(std::string_view s) { ASSERT_EQ(write(caller, s.data(), s.size()), ssize_t(s.size())); }
-  std::string Received() {
-    std::string out;
-    char buf[4096];
-    pollfd p{caller, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      const ssize_t n = read(caller, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-  void HangUp() {
-    close(caller);
-    caller = -1;
-  }
-};
+const Caller kCaller{"Ann", "Lee", "BBS", "Sys", true, 2};
 
 TEST(Door, AScreenIsOneWriteAndWaitsFlushFirst) {
-  Line l;
-  l.door->ClearScreen();
+  CallerLine l({}, kCaller);
+  l.Line().ClearScreen();
   for (int i = 0; i < 40; ++i) {
-    l.door->SetColors(i % 16, 0);
-    l.door->WriteLine("line " + std::to_string(i));
+    l.Line().SetColors(i % 16, 0);
+    l.Line().WriteLine("line " + std::to_string(i));
   }
-  EXPECT_EQ(l.door->WriteCalls(), 0u);
+  EXPECT_EQ(l.Line().WriteCalls(), 0u);
   EXPECT_EQ(l.Received(), "");
-  l.Send("x");
-  EXPECT_EQ(l.door->ReadKey(), 'x');
-  EXPECT_EQ(l.door->WriteCalls(), 1u);
+  l.Type("x");
+  EXPECT_EQ(l.Line().ReadKey(), 'x');
+  EXPECT_EQ(l.Line().WriteCalls(), 1u);
   const std::string got = l.Received();
   EXPECT_NE(got.find("line 39\r\n"), std::string::npos);
 }
 
 TEST(Door, ColourIsSentOnlyWhenItChanges) {
-  Line l;
-  l.door->SetColors(14, 0);
-  l.door->Write("a");
-  l.door->SetColors(14, 0);
-  l.door->Write("b");
-  l.door->SetColors(17, 0);  // 16 and above blink
-  l.door->Write("c");
-  l.door->Flush();
+  CallerLine l({}, kCaller);
+  l.Line().SetColors(14, 0);
+  l.Line().Write("a");
+  l.Line().SetColors(14, 0);
+  l.Line().Write("b");
+  l.Line().SetColors(17, 0);  // 16 and above blink
+  l.Line().Write("c");
+  l.Line().Flush();
   EXPECT_EQ(l.Received(), "\x1b[0;1;33;40mab\x1b[0;5;34;40mc");
 }
 
 TEST(Door, ColourInsideAScreenFileIsFollowed) {
-  Line l;
-  l.door->ShowSection('b', "RESOURCE.ANS", std::string("bHello \x1b[1;33mthere\r\n"));
-  l.door->SetColors(14, 0);  // already yellow: nothing to send
-  l.door->Write("!");
-  l.door->Flush();
+  CallerLine l({}, kCaller);
+  l.Line().ShowSection('b', "RESOURCE.ANS", std::string("bHello \x1b[1;33mthere\r\n"));
+  l.Line().SetColors(14, 0);  // already yellow: nothing to send
+  l.Line().Write("!");
+  l.Line().Flush();
   EXPECT_EQ(l.Received(), "Hello \x1b[1;33mthere\r\n!");
 }
 
 TEST(Door, CursorIsReadBack) {
-  Line l;
-  l.door->MoveCursor(40, 5);
-  l.door->Write("2.50B");
-  EXPECT_EQ(l.door->Column(), 45);
-  EXPECT_EQ(l.door->Row(), 5);
-  l.door->WriteLine();
-  EXPECT_EQ(l.door->Column(), 1);
-  EXPECT_EQ(l.door->Row(), 6);
-  l.door->ClearScreen();
-  EXPECT_EQ(l.door->Row(), 1);
+  CallerLine l({}, kCaller);
+  l.Line().MoveCursor(40, 5);
+  l.Line().Write("2.50B");
+  EXPECT_EQ(l.Line().Column(), 45);
+  EXPECT_EQ(l.Line().Row(), 5);
+  l.Line().WriteLine();
+  EXPECT_EQ(l.Line().Column(), 1);
+  EXPECT_EQ(l.Line().Row(), 6);
+  l.Line().ClearScreen();
+  EXPECT_EQ(l.Line().Row(), 1);
 }
 
 TEST(Door, LineAndFieldEditing) {
@@ -115,30 +84,30 @@ TEST(Door, LineAndFieldEditing) {
       {"\xe1\xdb\r", 10, "\xe1\xdb"},  // CP437 letters and pictures are printable
   };
   for (const auto& c : cases) {
-    Line l;
-    l.Send(c.typed);
-    EXPECT_EQ(l.door->ReadField(c.max, false), c.result) << testing::PrintToString(c.typed);
+    CallerLine l({}, kCaller);
+    l.Type(c.typed);
+    EXPECT_EQ(l.Line().ReadField(c.max, false), c.result) << ::testing::PrintToString(c.typed);
   }
 }
 
 TEST(Door, FieldShowsBlanksOnBlueAndEchoes) {
-  Line l;
-  l.door->SetColors(15, 0);
-  l.Send("Hi\r");
-  EXPECT_EQ(l.door->ReadField(4, true), "Hi");
-  l.door->Flush();
+  CallerLine l({}, kCaller);
+  l.Line().SetColors(15, 0);
+  l.Type("Hi\r");
+  EXPECT_EQ(l.Line().ReadField(4, true), "Hi");
+  l.Line().Flush();
   const std::string out = l.Received();
   EXPECT_NE(out.find("\x1b[0;1;37;44m    \x1b[4D"), std::string::npos)
-      << testing::PrintToString(out);
+      << ::testing::PrintToString(out);
   EXPECT_NE(out.find("Hi"), std::string::npos);
   EXPECT_NE(out.find("\x1b[0;1;37;40m\r\n"), std::string::npos);
 }
 
 TEST(Door, HangUpEndsTheWait) {
-  Line l;
+  CallerLine l({}, kCaller);
   l.HangUp();
   try {
-    l.door->ReadKey();
+    l.Line().ReadKey();
     FAIL() << "no end";
   } catch (const SessionEnded& e) {
     EXPECT_EQ(e.Reason, EndReason::CarrierLost);
@@ -148,15 +117,15 @@ TEST(Door, HangUpEndsTheWait) {
 TEST(Door, TimeLimitEndsTheSessionWithItsText) {
   DoorOptions o;
   o.MinutesAllowed = 10;
-  Line l(o, true);
-  EXPECT_EQ(l.door->MinutesLeft(), 10);
-  l.fakeNow += 9min + 30s;
-  EXPECT_EQ(l.door->MinutesLeft(), 1);
-  l.door->AddMinutes(5);  // F7
-  EXPECT_EQ(l.door->MinutesLeft(), 6);
-  l.fakeNow += 6min;
+  CallerLine l(o, kCaller, true);
+  EXPECT_EQ(l.Line().MinutesLeft(), 10);
+  l.AdvanceClock(9min + 30s);
+  EXPECT_EQ(l.Line().MinutesLeft(), 1);
+  l.Line().AddMinutes(5);  // F7
+  EXPECT_EQ(l.Line().MinutesLeft(), 6);
+  l.AdvanceClock(6min);
   try {
-    l.door->ReadKey();
+    l.Line().ReadKey();
     FAIL() << "no end";
   } catch (const SessionEnded& e) {
     EXPECT_EQ(e.Reason, EndReason::TimeUp);
@@ -167,55 +136,55 @@ TEST(Door, TimeLimitEndsTheSessionWithItsText) {
 TEST(Door, InactivityEndsTheSession) {
   DoorOptions o;
   o.InactivityMinutes = 3;
-  Line l(o, true);
-  l.Send("a");
-  EXPECT_EQ(l.door->ReadKey(), 'a');
-  l.fakeNow += 3min;
-  EXPECT_THROW(l.door->ReadKey(), SessionEnded);
+  CallerLine l(o, kCaller, true);
+  l.Type("a");
+  EXPECT_EQ(l.Line().ReadKey(), 'a');
+  l.AdvanceClock(3min);
+  EXPECT_THROW(l.Line().ReadKey(), SessionEnded);
   EXPECT_NE(l.Received().find("(*** Inactivity timeout ***)"), std::string::npos);
 }
 
 TEST(Door, Utf8CallersGetUtf8BothWays) {
   DoorOptions o;
   o.Utf8 = true;
-  Line l(o);
-  l.door->Write("\xc9\xcd\xbb");
-  l.door->Flush();
+  CallerLine l(o, kCaller);
+  l.Line().Write("\xc9\xcd\xbb");
+  l.Line().Flush();
   EXPECT_EQ(l.Received(), "\u2554\u2550\u2557");
-  l.Send("\u2591\r");
-  EXPECT_EQ(l.door->ReadLine(), "\xb0");
+  l.Type("\u2591\r");
+  EXPECT_EQ(l.Line().ReadLine(), "\xb0");
 }
 
 TEST(Door, TelnetCallersAreNegotiatedFilteredAndEscaped) {
   DoorOptions o;
   o.Telnet = true;
-  Line l(o);
-  l.door->Write("\xff");
-  l.door->Flush();
+  CallerLine l(o, kCaller);
+  l.Line().Write("\xff");
+  l.Line().Flush();
   const std::string out = l.Received();
   EXPECT_EQ(out.substr(0, TelnetFilter::Greeting().size()), TelnetFilter::Greeting());
   EXPECT_EQ(out.substr(TelnetFilter::Greeting().size()), "\xff\xff");
-  l.Send("\xff\xfd\x18y\r\0");  // DO TERMINAL-TYPE, then a key and telnet's CR NUL
-  EXPECT_EQ(l.door->ReadKey(), 'y');
-  EXPECT_EQ(l.door->ReadKey(), KeyEnter);
+  l.Type("\xff\xfd\x18y\r\0");  // DO TERMINAL-TYPE, then a key and telnet's CR NUL
+  EXPECT_EQ(l.Line().ReadKey(), 'y');
+  EXPECT_EQ(l.Line().ReadKey(), KeyEnter);
 }
 
 TEST(Door, SectionsAreChosenByExactLetter) {
-  Line l;
+  CallerLine l({}, kCaller);
   const std::string file = "aTitle\r\nbMenu 1\r\nbMenu 2\r\nBOther\r\nbLater\r\n";
-  l.door->ShowSection('b', "RESOURCE.ANS", file);
-  l.door->ShowSection('z', "RESOURCE.ANS", file);
-  l.door->ShowSection('a', "RESOURCE.ANS", std::nullopt);
-  l.door->Flush();
+  l.Line().ShowSection('b', "RESOURCE.ANS", file);
+  l.Line().ShowSection('z', "RESOURCE.ANS", file);
+  l.Line().ShowSection('a', "RESOURCE.ANS", std::nullopt);
+  l.Line().Flush();
   EXPECT_EQ(l.Received(), "Menu 1\r\nMenu 2\r\nFile RESOURCE.ANS missing\r\n");
 }
 
 TEST(Door, KeysTypedDuringAPauseAreKept) {
-  Line l;
-  l.Send("k");
-  l.door->Sleep(20ms);
-  EXPECT_TRUE(l.door->KeyWaiting());
-  EXPECT_EQ(l.door->ReadKey(), 'k');
+  CallerLine l({}, kCaller);
+  l.Type("k");
+  l.Line().Sleep(20ms);
+  EXPECT_TRUE(l.Line().KeyWaiting());
+  EXPECT_EQ(l.Line().ReadKey(), 'k');
 }
 
 TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
@@ -224,19 +193,20 @@ TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
   DoorOptions o;
   o.LocalInFd = o.LocalOutFd = console[1];
   o.MinutesAllowed = 30;
-  Line l(o);
+  auto line = std::make_unique<CallerLine>(o, kCaller);
+  CallerLine& l = *line;
   // The caller's F10 is an ordinary key.
-  l.Send("\x1b[21~");
-  EXPECT_EQ(l.door->ReadKey(), KeyF10);
+  l.Type("\x1b[21~");
+  EXPECT_EQ(l.Line().ReadKey(), KeyF10);
   // The sysop's F7 adds five minutes; the console sees what the caller sees.
   ASSERT_EQ(write(console[0], "\x1b[18~", 5), 5);
-  l.Send("k");
-  l.door->Write("mirror");
-  EXPECT_EQ(l.door->ReadKey(), 'k');
-  EXPECT_EQ(l.door->MinutesLeft(), 35);
+  l.Type("k");
+  l.Line().Write("mirror");
+  EXPECT_EQ(l.Line().ReadKey(), 'k');
+  EXPECT_EQ(l.Line().MinutesLeft(), 35);
   ASSERT_EQ(write(console[0], "\x1b[21~", 5), 5);
   try {
-    l.door->ReadKey();
+    l.Line().ReadKey();
     FAIL() << "no eject";
   } catch (const SessionEnded& e) {
     EXPECT_EQ(e.Reason, EndReason::SysopEject);
@@ -247,7 +217,7 @@ TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
   const ssize_t n = read(console[0], buf, sizeof buf);
   ASSERT_GT(n, 0);
   EXPECT_NE(std::string(buf, static_cast<std::size_t>(n)).find("mirror"), std::string::npos);
-  l.door.reset();
+  line.reset();
   close(console[0]);
   close(console[1]);
 }

@@ -1,7 +1,6 @@
 #include "door/dropfile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cctype>
@@ -11,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "door/testing/temp_dir.h"
 
 namespace door {
 namespace {
@@ -31,28 +32,7 @@ DropResult ParseExact(BbsType type, std::string_view bytes) {
   return ParseDropFile(type, std::string_view(buffer.get(), bytes.size()));
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "skarn-drop-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-  fs::path Write(const std::string& name, std::string_view bytes) const {
-    fs::path file = path_ / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-
- private:
-  fs::path path_;
-};
+using testing::TempDir;
 
 // --- Files written by real BBS software -------------------------------------------------------
 
@@ -133,7 +113,7 @@ TEST_P(RealDropFile, LoadsFromItsFolderUnderTheNameTheBbsGivesIt) {
   const RealFile& want = GetParam();
   TempDir dir;
   dir.Write(DropFileName(want.Type, 1), ReadFixture(want.File));
-  DropResult got = LoadDropFile(dir.Path(), want.Type, 0);
+  DropResult got = LoadDropFile(dir.path(), want.Type, 0);
   ASSERT_TRUE(got.Value) << got.Error;
   EXPECT_EQ(got.Value->FirstName, want.First);
   EXPECT_EQ(got.Value->Node, want.Node == 0 ? 1 : want.Node);
@@ -524,7 +504,7 @@ TEST(DropFile, FolderLookupIgnoresCase) {
   for (const auto& c : cases) {
     TempDir dir;
     fs::path stored = dir.Write(c.Stored, "x");
-    auto found = FindDropFile(dir.Path(), c.Type, c.Node);
+    auto found = FindDropFile(dir.path(), c.Type, c.Node);
     ASSERT_TRUE(found) << c.Stored;
     EXPECT_EQ(*found, stored);
   }
@@ -539,18 +519,18 @@ TEST(DropFile, PathMayNameTheFileItself) {
 TEST(DropFile, FileNamedWithTheWrongCaseIsFound) {
   TempDir dir;
   fs::path file = dir.Write("door.sys", "x");
-  EXPECT_EQ(FindDropFile(dir.Path() / "DOOR.SYS", BbsType::DoorSys, 1), file);
+  EXPECT_EQ(FindDropFile(dir.path() / "DOOR.SYS", BbsType::DoorSys, 1), file);
 }
 
 TEST(DropFile, DorinfoPrefersTheNodesOwnFileThenTheCommonNames) {
   TempDir dir;
-  EXPECT_FALSE(FindDropFile(dir.Path(), BbsType::Dorinfo, 2));
+  EXPECT_FALSE(FindDropFile(dir.path(), BbsType::Dorinfo, 2));
   fs::path plain = dir.Write("DORINFO.DEF", "x");
-  EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, 2), plain);
+  EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, 2), plain);
   fs::path first = dir.Write("DORINFO1.DEF", "x");
-  EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, 2), first);
+  EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, 2), first);
   fs::path own = dir.Write("DORINFO2.DEF", "x");
-  EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, 2), own);
+  EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, 2), own);
 }
 
 TEST(DropFile, MissingFileGivesTheKitsMessage) {
@@ -567,17 +547,17 @@ TEST(DropFile, MissingFileGivesTheKitsMessage) {
   TempDir dir;
   for (const auto& c : cases) {
     EXPECT_EQ(OpenFailureMessage(c.Type), c.Message);
-    DropResult got = LoadDropFile(dir.Path(), c.Type, 1);
+    DropResult got = LoadDropFile(dir.path(), c.Type, 1);
     EXPECT_FALSE(got.Value);
     EXPECT_EQ(got.Error, c.Message);
-    EXPECT_EQ(LoadDropFile(dir.Path() / "nothing.here", c.Type, 1).Error, c.Message);
+    EXPECT_EQ(LoadDropFile(dir.path() / "nothing.here", c.Type, 1).Error, c.Message);
   }
 }
 
 TEST(DropFile, LoadPassesDamageOn) {
   TempDir dir;
   dir.Write("DOOR.SYS", DoorSys({}, 12));
-  EXPECT_EQ(LoadDropFile(dir.Path(), BbsType::DoorSys, 1).Error,
+  EXPECT_EQ(LoadDropFile(dir.path(), BbsType::DoorSys, 1).Error,
             "DOOR.SYS is damaged: 12 lines, 20 needed");
 }
 

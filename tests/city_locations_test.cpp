@@ -5,42 +5,17 @@
 #include <fstream>
 #include <regex>
 
-#include "tests/game_fixture.h"
+#include "tests/harness/game.h"
 
 namespace gametest {
 namespace {
 
-// A caller "Ann Lee" whose character is already in the users file.
-PlayerRecord Character() {
-  PlayerRecord p;
-  std::memset(&p, 0, sizeof p);
-  p.FirstName.Set("Ann");
-  p.LastName.Set("Lee");
-  p.Alias.Set("Annie");
-  p.Race = 'H';
-  p.Sex = 'F';
-  p.Level = 1;
-  p.Strength = p.Dexterity = p.Agility = p.Vitality = p.Charisma = p.Intelligence = 15;
-  p.HitPoints = p.MaxHitPoints = 50;
-  p.Credits = 100;
-  p.StreetFightsLeft = 15;
-  p.PlayerFightsLeft = 3;
-  p.JumpsLeft = 5;
-  p.Planet = 1;
-  p.TriviaNumber = 1;
-  p.Weapon.WeaponName.Set("None");
-  p.Armor.ArmorName.Set("None");
-  p.Armor.ArmorClass = 10;
-  p.KnownPlanet(1) = 1;
-  return p;
-}
+// TestPlayer() is the caller "Ann Lee", whose character a test puts in the users file.
+using skarn::testing::TestPlayer;
 
 PlayerRecord Stranger(int i) {
-  PlayerRecord p = Character();
-  p.FirstName.Set("Other");
-  p.LastName.Set(std::to_string(i));
-  p.Alias.Set("Other" + std::to_string(i));
-  return p;
+  return TestPlayer(
+      {.First = "Other", .Last = std::to_string(i), .Alias = "Other" + std::to_string(i)});
 }
 
 // The first number on the screen after `label`.
@@ -55,17 +30,12 @@ class City : public GameTest {
  protected:
   // The users file holds these records; today's maintenance has run, so nothing resets them.
   void Store(const std::vector<PlayerRecord>& players) {
-    std::string bytes;
-    for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
-    dir.Write("users.dat", bytes);
+    skarn::testing::StorePlayers(dir.path(), players);
     dir.Write("misc.dat", "2026\r\n12\r\n22\r\n");
   }
 
   std::unique_ptr<Terminal> Enter() {
-    std::filesystem::create_directories(dir.path() / "node1");
-    std::ofstream(dir.path() / "node1" / "DOOR32.SYS", std::ios::binary) << Door32("Ann Lee", 1);
-    auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()},
-                   {{"SKARNOTH_NOW", "2026-12-22T13:40:00"}});
+    auto t = Caller("Ann Lee", 1, "", {{"SKARNOTH_NOW", "2026-12-22T13:40:00"}});
     PassTitle(*t);
     ToMainMenu(*t);
     return t;
@@ -75,7 +45,7 @@ class City : public GameTest {
 };
 
 TEST_F(City, AWonStreetFightPaysAndIsSaved) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.Level = 21;
   p.Strength = 18;
   // A weapon no opponent of the first planet survives.
@@ -109,7 +79,7 @@ TEST_F(City, AWonStreetFightPaysAndIsSaved) {
 }
 
 TEST_F(City, ALostStreetFightCostsHitpointsNotCredits) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.Strength = 1;  // every kick does 1: no opponent here is beaten in thirty
   p.HitPoints = 1;
   p.ExpertMode = 1;
@@ -133,7 +103,7 @@ TEST_F(City, ALostStreetFightCostsHitpointsNotCredits) {
 }
 
 TEST_F(City, NoFightsLeftMeansNobodyIsInterested) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.StreetFightsLeft = 0;
   Store({p});
   auto t = Enter();
@@ -146,7 +116,7 @@ TEST_F(City, NoFightsLeftMeansNobodyIsInterested) {
 }
 
 TEST_F(City, ADepositTypedWithLeadingZeros) {
-  Store({Character()});
+  Store({TestPlayer()});
   auto t = Enter();
   t->Send("u");
   ASSERT_TRUE(t->WaitFor("Credits you're carrying: 100"));
@@ -166,7 +136,7 @@ TEST_F(City, ADepositTypedWithLeadingZeros) {
 }
 
 TEST_F(City, HealingByParts) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.HitPoints = 20;
   p.Credits = 29;
   Store({p});
@@ -192,7 +162,7 @@ TEST_F(City, HealingByParts) {
 }
 
 TEST_F(City, WeaponsWorldRefusesTooFewCreditsAndBuysBackForHalf) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.Credits = 59;  // the first weapon of the catalogue costs 60
   Store({p});
   auto t = Enter();
@@ -236,7 +206,7 @@ TEST_F(City, WeaponsWorldRefusesTooFewCreditsAndBuysBackForHalf) {
 }
 
 TEST_F(City, ArmourBoughtAndSoldBackRestoresClassTen) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.Credits = 100000;
   Store({p});
   auto t = Enter();
@@ -265,7 +235,7 @@ TEST_F(City, AdvancingExactlyAtOneThousandAndALoknarAtLevelSix) {
     int LevelAfter, MaxAfter, Loknars;
   } cases[] = {{1, 1000, 15, 2, 80, 0}, {5, 9000, 18, 6, 90, 1}};
   for (const auto& c : cases) {
-    PlayerRecord p = Character();
+    PlayerRecord p = TestPlayer();
     p.Level = static_cast<std::uint8_t>(c.Level);
     p.Experience = c.Experience;
     p.Vitality = static_cast<std::uint8_t>(c.Vitality);
@@ -289,7 +259,7 @@ TEST_F(City, AdvancingExactlyAtOneThousandAndALoknarAtLevelSix) {
 }
 
 TEST_F(City, AResetKeepsTheRecordNumberAndThePageSlot) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.Level = 7;
   p.Experience = 17000;
   p.Credits = 5000;
@@ -325,7 +295,7 @@ TEST_F(City, AResetKeepsTheRecordNumberAndThePageSlot) {
 }
 
 TEST_F(City, TheStatusScreenPutsEachValueInItsPlace) {
-  PlayerRecord p = Character();
+  PlayerRecord p = TestPlayer();
   p.Race = 'V';
   p.Credits = 1234;
   p.BankCredits = 56789;

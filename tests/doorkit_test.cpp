@@ -2,7 +2,7 @@
 // keys one at a time, line editing, hang-ups, time limits and a telnet socket.
 #include <fstream>
 
-#include "tests/game_fixture.h"
+#include "tests/harness/game.h"
 
 namespace gametest {
 namespace {
@@ -69,11 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 struct StartError {
+  const char* Name;
   const char* Ctl;  // nullptr: no control file at all
   const char* Expected;
 };
 
-void PrintTo(const StartError& e, std::ostream* os) { *os << e.Expected; }
+void PrintTo(const StartError& e, std::ostream* os) { *os << e.Name << ": " << e.Expected; }
 
 class StartErrors : public GameTest, public ::testing::WithParamInterface<StartError> {};
 
@@ -90,13 +91,16 @@ TEST_P(StartErrors, StopTheDoorWithTheKitsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartErrors,
-    ::testing::Values(StartError{nullptr, "ERROR: Configuration file, zyr.ctl, is missing!"},
-                      StartError{"BBSTYPE PDP11\r\n", "ERROR: Invalid parameter"},
-                      StartError{"STATUS MAYBE\r\nBBSTYPE DOORSYS\r\n", "ERROR: Invalid parameter"},
-                      StartError{"BBSTYPE DOORSYS\r\n", "Cannot load DOOR.SYS"},
-                      StartError{"BBSTYPE DORINFO1\r\n", "Can't open DORINFO"},
-                      StartError{"BBSTYPE WWIV\r\n", "Error in opening \"Chain.txt\""},
-                      StartError{"BBSNAME Forgetful\r\n", "ERROR: zyr.ctl names no BBSTYPE"}));
+    ::testing::Values(
+        StartError{"NoControlFile", nullptr, "ERROR: Configuration file, zyr.ctl, is missing!"},
+        StartError{"UnknownBbsType", "BBSTYPE PDP11\r\n", "ERROR: Invalid parameter"},
+        StartError{"StatusNeitherOnNorOff", "STATUS MAYBE\r\nBBSTYPE DOORSYS\r\n",
+                   "ERROR: Invalid parameter"},
+        StartError{"NoDoorSys", "BBSTYPE DOORSYS\r\n", "Cannot load DOOR.SYS"},
+        StartError{"NoDorinfo", "BBSTYPE DORINFO1\r\n", "Can't open DORINFO"},
+        StartError{"NoChainTxt", "BBSTYPE WWIV\r\n", "Error in opening \"Chain.txt\""},
+        StartError{"NoBbsType", "BBSNAME Forgetful\r\n", "ERROR: zyr.ctl names no BBSTYPE"}),
+    [](const ::testing::TestParamInfo<StartError>& c) { return std::string(c.param.Name); });
 
 TEST_F(GameTest, ControlFileInAnyOrderWithBlankLinesGivesTheSameSession) {
   dir.Write("zyr.ctl",
@@ -134,10 +138,7 @@ TEST_F(GameTest, FieldTakesAtMostItsLengthAndNoControlCodes) {
 }
 
 TEST_F(GameTest, HangUpEndsTheProcessAndRunsTheExitRoutine) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->HangUp();
   ASSERT_TRUE(t->WaitExit());
   const auto players = Players();
@@ -242,6 +243,7 @@ TEST_F(GameTest, MissingScreenFileIsNamedAndTheMenusStillWork) {
 }
 
 struct StatusCase {
+  const char* Name;
   const char* Ctl;
   bool Shown;
   int Fore, Back;
@@ -268,11 +270,13 @@ TEST_P(StatusLine, ShowsOnTheLocalConsoleAsTheControlFileSays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StatusLine,
-                         ::testing::Values(StatusCase{"", true, 15, 1},
-                                           StatusCase{"STATUS ON\r\nSTATFORE 14\r\nSTATBACK 4\r\n",
-                                                      true, 14, 4},
-                                           StatusCase{"STATUS OFF\r\n", false, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusLine,
+    ::testing::Values(StatusCase{"ByDefault", "", true, 15, 1},
+                      StatusCase{"OnInTheSysopsColours",
+                                 "STATUS ON\r\nSTATFORE 14\r\nSTATBACK 4\r\n", true, 14, 4},
+                      StatusCase{"Off", "STATUS OFF\r\n", false, 0, 0}),
+    [](const ::testing::TestParamInfo<StatusCase>& c) { return std::string(c.param.Name); });
 
 }  // namespace
 }  // namespace gametest

@@ -4,38 +4,29 @@
 #include <fstream>
 
 #include "common/gamefiles.h"
-#include "tests/game_fixture.h"
+#include "tests/harness/game.h"
 
 namespace gametest {
 namespace {
 
+// A character who has used up the day: no fights or jumps left, knocked out.
 PlayerRecord Spent(const std::string& first, const std::string& alias, int daysSincePlayed) {
-  PlayerRecord p{};
-  p.FirstName.Set(first);
-  p.LastName.Set("Last");
-  p.Alias.Set(alias);
-  p.Race = 'H';
-  p.Sex = 'M';
-  p.Level = 1;
-  p.Planet = 1;
+  PlayerRecord p =
+      skarn::testing::TestPlayer({.First = first, .Last = "Last", .Alias = alias, .Sex = 'M'});
+  p.StreetFightsLeft = p.PlayerFightsLeft = p.JumpsLeft = 0;
   p.DaysSincePlayed = static_cast<std::int16_t>(daysSincePlayed);
   p.KnockedOut = 1;
-  return p;  // no fights or jumps left
+  return p;
 }
 
 TEST_F(GameTest, FirstCallerOfANewMonthRunsMaintenanceOnScreen) {
   const std::vector<PlayerRecord> players = {Spent("Vic", "Vic", 0), Spent("Old", "Stale", 59),
                                              Spent("Kay", "Fresh", 3)};
-  std::string bytes;
-  for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
-  dir.Write("users.dat", bytes);
+  skarn::testing::StorePlayers(dir.path(), players);
   dir.Write("misc.dat", "2027\r\n1\r\n31\r\n");
   dir.Write("bathroom.dat", std::string(256, ' '));
   dir.Write("log.dat", "15 !Stale is seen in the Milky Way galaxy.\r\n");
-  std::filesystem::create_directories(dir.path() / "node1");
-  std::ofstream(dir.path() / "node1" / "DOOR32.SYS", std::ios::binary) << Door32("Vic Last", 1);
-  auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()},
-                 {{"SKARNOTH_NOW", "2027-02-01T10:00:00"}});
+  auto t = Caller("Vic Last", 1, "", {{"SKARNOTH_NOW", "2027-02-01T10:00:00"}});
 
   PassTitle(*t);
   ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));

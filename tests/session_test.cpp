@@ -4,49 +4,27 @@
 
 #include <algorithm>
 #include <fstream>
-#include <future>
+#include <memory>
 #include <set>
-#include <thread>
 
 #include "common/gamefiles.h"
-#include "tests/game_fixture.h"
+#include "common/testing/held_lock.h"
+#include "common/testing/records.h"
+#include "tests/harness/game.h"
 
 namespace gametest {
 namespace {
 
 using namespace std::chrono_literals;
 
-PlayerRecord StoredPlayer(int i) {
-  PlayerRecord p{};
-  p.FirstName.Set("First" + std::to_string(i));
-  p.LastName.Set("Last");
-  p.Alias.Set("Player" + std::to_string(i));
-  p.Race = 'H';
-  p.Sex = 'M';
-  p.Level = 1;
-  p.Planet = 1;
-  p.Experience = i;
-  return p;
-}
-
-void WritePlayers(harness::TempDir& dir, const std::vector<PlayerRecord>& players) {
-  std::string bytes;
-  for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
-  dir.Write("users.dat", bytes);
-}
-
-void WriteUsers(harness::TempDir& dir, int count) {
-  std::vector<PlayerRecord> players;
-  for (int i = 1; i <= count; ++i) players.push_back(StoredPlayer(i));
-  WritePlayers(dir, players);
-}
+using skarn::testing::HeldLock;
+using skarn::testing::NumberedPlayer;
+using skarn::testing::NumberedPlayers;
+using skarn::testing::StorePlayers;
 
 TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
   {
-    auto t = Caller("Ann Lee");
-    PassTitle(*t);
-    Create(*t, "vexa", 'F', 'V');
-    ToMainMenu(*t);
+    auto t = NewPlayer("Ann Lee", "vexa", 1, 'F', 'V');
     Quit(*t);
   }
   auto players = Players();
@@ -81,7 +59,7 @@ TEST_F(GameTest, CreatedCharacterIsFoundAgainByExactName) {
 }
 
 TEST_F(GameTest, AliasTakenInAnotherCaseIsRefused) {
-  WriteUsers(dir, 3);
+  StorePlayers(dir.path(), NumberedPlayers(3));
   auto t = Caller("New Caller");
   PassTitle(*t);
   ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
@@ -92,12 +70,9 @@ TEST_F(GameTest, AliasTakenInAnotherCaseIsRefused) {
 }
 
 TEST_F(GameTest, NinetyNinePlayersLetTheHundredthInThenTheGameIsFull) {
-  WriteUsers(dir, 99);
+  StorePlayers(dir.path(), NumberedPlayers(99));
   {
-    auto t = Caller("Number Hundred");
-    PassTitle(*t);
-    Create(*t, "Centurion");
-    ToMainMenu(*t);
+    auto t = NewPlayer("Number Hundred", "Centurion");
     Quit(*t);
   }
   ASSERT_EQ(Players().size(), 100u);
@@ -116,10 +91,7 @@ TEST_F(GameTest, NinetyNinePlayersLetTheHundredthInThenTheGameIsFull) {
 }
 
 TEST_F(GameTest, MainMenuIgnoresKeysOutsideItsSetAndRunsItsOwn) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Type("jnvxz");
   t->Send("c");
   ASSERT_TRUE(t->WaitFor("Time left in this door: "));
@@ -143,10 +115,8 @@ TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
   // The 2nd of the month has rooms; a Ferrengi's is free.
   const std::vector<std::pair<std::string, std::string>> now = {
       {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
-  std::filesystem::create_directories(dir.path() / "node1");
-  dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1));
   {
-    auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()}, now);
+    auto t = Caller("Ann Lee", 1, "", now);
     PassTitle(*t);
     Create(*t, "Quark", 'M', 'F');
     ToMainMenu(*t);
@@ -164,7 +134,7 @@ TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
   EXPECT_EQ(Players()[0].InLodge, 1);
   EXPECT_EQ(Players()[0].Online, 0);
   {
-    auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()}, now);
+    auto t = Caller("Ann Lee", 1, "", now);
     PassTitle(*t);
     ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
     t->Send("c");
@@ -180,10 +150,7 @@ TEST_F(GameTest, ARoomInTheLodgeEndsTheVisitAndTheNextOneStartsThere) {
 }
 
 TEST_F(GameTest, TheLoknarMasterTurnsAwayThoseWithoutACrystal) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Send("f");
   ASSERT_TRUE(t->WaitFor("Loknar crystal before you can enter this building."));
   t->Send(" ");
@@ -192,10 +159,7 @@ TEST_F(GameTest, TheLoknarMasterTurnsAwayThoseWithoutACrystal) {
 }
 
 TEST_F(GameTest, HiddenHelpSequenceGivesTenThousandCredits) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Send("h");
   ASSERT_TRUE(t->WaitFor("The archives of the city library"));
   // First key twice: nothing. Then the whole sequence with ? and stray keys between.
@@ -208,9 +172,9 @@ TEST_F(GameTest, HiddenHelpSequenceGivesTenThousandCredits) {
 }
 
 TEST_F(GameTest, HiddenHelpSequenceStopsAtTheLargestSumInsteadOfWrapping) {
-  PlayerRecord rich = StoredPlayer(1);
+  PlayerRecord rich = NumberedPlayer(1);
   rich.Credits = 2147480000;
-  WritePlayers(dir, {rich});
+  StorePlayers(dir.path(), {rich});
   auto t = Caller("First1 Last");
   PassTitle(*t);
   ToMainMenu(*t);
@@ -223,11 +187,8 @@ TEST_F(GameTest, HiddenHelpSequenceStopsAtTheLargestSumInsteadOfWrapping) {
 }
 
 TEST_F(GameTest, TheSysopChoosesTheHiddenHelpLettersInTheControlFile) {
-  dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\nHELPKEYS ABC\r\n");
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  WriteControlFile("HELPKEYS ABC\r\n");
+  auto t = NewPlayer("Ann Lee", "Zork");
   t->Send("h");
   ASSERT_TRUE(t->WaitFor("The archives of the city library"));
   t->Type("XZJABCq");  // the default letters do nothing now; the sysop's do
@@ -262,10 +223,7 @@ TEST_F(GameTest, HangUpDuringCreationWritesNothing) {
 }
 
 TEST_F(GameTest, HangUpMidGameSavesAndFreesTheSlot) {
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  Create(*t, "Zork");
-  ToMainMenu(*t);
+  auto t = NewPlayer("Ann Lee", "Zork");
   EXPECT_EQ(SlotsTaken(), 1);
   EXPECT_EQ(Players()[0].Online, 1);
   EXPECT_EQ(Players()[0].PageCode, 1);
@@ -284,7 +242,7 @@ TEST_F(GameTest, HangUpMidGameSavesAndFreesTheSlot) {
 }
 
 TEST_F(GameTest, HangUpHalfWayThroughAResetLeavesTheCharacterAsItWas) {
-  WriteUsers(dir, 2);
+  StorePlayers(dir.path(), NumberedPlayers(2));
   auto t = Caller("First2 Last");
   PassTitle(*t);
   ToMainMenu(*t);
@@ -319,7 +277,7 @@ TEST_F(GameTest, HangUpHalfWayThroughAResetLeavesTheCharacterAsItWas) {
 }
 
 TEST_F(GameTest, AFullSlotTableLeftByGamesThatAreGoneIsTakenOverQuietly) {
-  WriteUsers(dir, 1);
+  StorePlayers(dir.path(), NumberedPlayers(1));
   dir.Write("page.dat", std::string(100, '\1'));
   auto t = Caller("First1 Last");
   PassTitle(*t);
@@ -329,7 +287,7 @@ TEST_F(GameTest, AFullSlotTableLeftByGamesThatAreGoneIsTakenOverQuietly) {
 }
 
 TEST_F(GameTest, EverySlotHeldByARunningGameIsReportedAndAHangUpThereLeavesTheRecordOffline) {
-  WriteUsers(dir, 1);
+  StorePlayers(dir.path(), NumberedPlayers(1));
   dir.Write("page.dat", std::string(100, '\1'));
   skarn::GameDir files(dir.path());
   std::vector<std::optional<skarn::Presence>> running;
@@ -347,7 +305,7 @@ TEST_F(GameTest, EverySlotHeldByARunningGameIsReportedAndAHangUpThereLeavesTheRe
 }
 
 TEST_F(GameTest, BulletinsListTheCharactersByExperience) {
-  WriteUsers(dir, 12);
+  StorePlayers(dir.path(), NumberedPlayers(12));
   auto t = Caller("First3 Last");  // an existing player: straight in
   PassTitle(*t);
   ToMainMenu(*t);
@@ -366,14 +324,8 @@ int PauseColour(Terminal& t) {
 }
 
 TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha");
-  ToMainMenu(*a);
-  auto b = Caller("Bob Kay", 2);
-  PassTitle(*b);
-  Create(*b, "Bravo");
-  ToMainMenu(*b);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1);
+  auto b = NewPlayer("Bob Kay", "Bravo", 2);
   EXPECT_EQ(SlotsTaken(), 2);
 
   a->Send("t");
@@ -462,14 +414,8 @@ TEST_F(GameTest, ACharacterInTheGameOnOneNodeIsRefusedOnAnother) {
 }
 
 TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha");
-  ToMainMenu(*a);
-  auto b = Caller("Bob Kay", 2);
-  PassTitle(*b);
-  Create(*b, "Bravo");
-  ToMainMenu(*b);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1);
+  auto b = NewPlayer("Bob Kay", "Bravo", 2);
   dir.Write("!2.pag", "BRAVO\r\nSOMEONE\r\nhi\r\n\r\n\r\n");
   a->Send("t");
   ASSERT_TRUE(a->WaitFor("Page Which User? :"));
@@ -479,10 +425,7 @@ TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
 }
 
 TEST_F(GameTest, OnlineListShowsWhoIsInTheGame) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha", 'F', 'K');
-  ToMainMenu(*a);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1, 'F', 'K');
   a->Send("o");
   ASSERT_TRUE(a->WaitFor("Fighters Currently Online"));
   ASSERT_TRUE(a->WaitFor(" 1. Alpha"));
@@ -496,13 +439,13 @@ TEST_F(GameTest, OnlineListOfEighteenNumbersTheEighteenthOneAfterThePause) {
   std::vector<std::optional<skarn::Presence>> running;
   std::vector<PlayerRecord> players;
   for (int i = 1; i <= 18; ++i) {
-    players.push_back(StoredPlayer(i));
+    players.push_back(NumberedPlayer(i));
     if (i == 1) continue;
     players.back().Online = 1;
     players.back().PageCode = static_cast<std::uint8_t>(i + 10);
     running.push_back(files.ClaimPresence(i + 10, i));
   }
-  WritePlayers(dir, players);
+  StorePlayers(dir.path(), players);
   auto t = Caller("First1 Last");
   PassTitle(*t);
   ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
@@ -540,48 +483,39 @@ TEST_F(GameTest, MissingCatalogueEndsInARunTimeErrorAndTheExitRoutineStillRuns) 
   EXPECT_TRUE(dir.Exists("SCORES.ASC"));
 }
 
-TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
-  WriteUsers(dir, 3);
-  skarn::GameDir files(dir.path());
-  std::promise<void> locked, release;
-  std::thread holder([&] {
-    files.WithExclusive("users.dat", [&](skarn::LockedFile&) {
-      locked.set_value();
-      release.get_future().wait();
-    });
-  });
-  locked.get_future().wait();
-  auto t = Caller("Ann Lee");
-  PassTitle(*t);
-  const bool stopped = t->WaitFor(
+// The lock-stop screen comes while `held` is held; after it, Enter ends the game as usual.
+void ExpectLockStop(Terminal& t, HeldLock& held) {
+  const bool stopped = t.WaitFor(
       "THERE HAS BEEN A FILE SHARING LOCK.  PLEASE INFORN SYSOP.  HIT <ENTER> TO EXIT.", 60s);
-  release.set_value();
-  holder.join();
+  held.Release();
   ASSERT_TRUE(stopped);
-  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
-  t->Send("\r");
-  const auto status = t->WaitExit();
+  ASSERT_TRUE(t.WaitFor("[PAUSE]"));
+  t.Send("\r");
+  const auto status = t.WaitExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0);
+}
+
+TEST_F(GameTest, FileHeldLockedEndsInTheLockStop) {
+  WriteControlFile("LOCKWAIT 100\r\n");  // the stop in a tenth of a second, not nine
+  StorePlayers(dir.path(), NumberedPlayers(3));
+  HeldLock held(dir.path(), "users.dat");
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  ExpectLockStop(*t, held);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Players().size(), 3u);  // nothing written, nothing lost
   // The exit skips what needs the file that stopped the game, rather than stopping it twice.
   EXPECT_FALSE(dir.Exists("SCORES.ASC"));
 }
 
 TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
-  WriteUsers(dir, 3);
+  WriteControlFile("LOCKWAIT 100\r\n");  // the stop in a tenth of a second, not nine
+  StorePlayers(dir.path(), NumberedPlayers(3));
   auto t = Caller("First2 Last");
   PassTitle(*t);
   ToMainMenu(*t);
-  skarn::GameDir files(dir.path());
-  std::promise<void> locked, release;
-  std::thread holder([&] {
-    files.WithExclusive("users.dat", [&](skarn::LockedFile&) {
-      locked.set_value();
-      release.get_future().wait();
-    });
-  });
-  locked.get_future().wait();
+  HeldLock held(dir.path(), "users.dat");
   t->Send("q");
   ASSERT_TRUE(t->WaitFor("Are you sure you want to quit the game?"));
   t->Send("y");
@@ -592,8 +526,7 @@ TEST_F(GameTest, UsersFileHeldLockedAtTheLastSaveEndsInTheLockStop) {
   const bool paused = stopped && t->WaitFor("[PAUSE]");
   if (paused) t->Send("\r");
   const auto status = t->WaitExit(60s);
-  release.set_value();
-  holder.join();
+  held.Release();
   ASSERT_TRUE(paused);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0);

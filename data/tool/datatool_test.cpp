@@ -1,7 +1,6 @@
 #include "data/tool/datatool.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "common/testing/game_dir.h"
 #include "data/tool/screens.h"
 
 namespace fs = std::filesystem;
@@ -170,16 +170,9 @@ struct Sources {
 
 class DataTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "skarndata-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  fs::path Dir(const std::string& name) const { return dir_.path() / name; }
 
-  fs::path Dir(const std::string& name) const { return root_ / name; }
-
-  fs::path root_;
+  skarn::testing::TempDir dir_;
 };
 
 TEST_F(DataTool, ValidSourcesBuildAGameDirectoryThatPassesTheCheck) {

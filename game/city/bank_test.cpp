@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "game/city/city.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
+using testing::GameWorld;
 
 struct MoveCase {
   const char* Typed;
@@ -15,6 +15,19 @@ struct MoveCase {
   const char* Said;
   int OnHandAfter, InBankAfter;
 };
+
+// The amount typed at the move's question, what the teller says, and both balances after.
+void ExpectMove(void (*move)(Session&), const std::string& question, const MoveCase& c) {
+  GameWorld w;
+  w.Player().Credits = c.OnHand;
+  w.Player().BankCredits = c.InBank;
+  EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", move));
+  EXPECT_NE(w.Text().find(question + c.Typed + "\n\n\n" + c.Said), std::string::npos)
+      << c.Typed << "\n"
+      << w.Text();
+  EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
+  EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
+}
 
 TEST(Bank, Deposits) {
   const MoveCase cases[] = {
@@ -35,20 +48,8 @@ TEST(Bank, Deposits) {
        2147483647},
       {"48", 100, 2147483600, "That is an invalid number of credits.\n\n[PAUSE]", 100, 2147483600},
   };
-  for (const MoveCase& c : cases) {
-    CityWorld w;
-    w.Player().Credits = c.OnHand;
-    w.Player().BankCredits = c.InBank;
-    EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Deposit));
-    EXPECT_NE(w.Text().find(std::string("Please enter the amount of your deposit, or ! for all of "
-                                        "it : ") +
-                            c.Typed + "\n\n\n" + c.Said),
-              std::string::npos)
-        << c.Typed << "\n"
-        << w.Text();
-    EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
-    EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
-  }
+  for (const MoveCase& c : cases)
+    ExpectMove(Deposit, "Please enter the amount of your deposit, or ! for all of it : ", c);
 }
 
 TEST(Bank, Withdrawals) {
@@ -63,23 +64,12 @@ TEST(Bank, Withdrawals) {
        53},
       {"48", 2147483600, 100, "That is an invalid amount of credits.\n\n[PAUSE]", 2147483600, 100},
   };
-  for (const MoveCase& c : cases) {
-    CityWorld w;
-    w.Player().Credits = c.OnHand;
-    w.Player().BankCredits = c.InBank;
-    EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", Withdraw));
-    EXPECT_NE(w.Text().find(std::string("Withdraw how many credits, or ! for all of them : ") +
-                            c.Typed + "\n\n\n" + c.Said),
-              std::string::npos)
-        << c.Typed << "\n"
-        << w.Text();
-    EXPECT_EQ(static_cast<int>(w.Player().Credits), c.OnHandAfter) << c.Typed;
-    EXPECT_EQ(static_cast<int>(w.Player().BankCredits), c.InBankAfter) << c.Typed;
-  }
+  for (const MoveCase& c : cases)
+    ExpectMove(Withdraw, "Withdraw how many credits, or ! for all of them : ", c);
 }
 
 TEST(Bank, TheMenuShowsBothBalances) {
-  CityWorld w;
+  GameWorld w;
   w.Player().Credits = 100;
   w.Player().BankCredits = 0;
   EXPECT_TRUE(w.Play("D007\r ?W!\r Q", BankMenu));

@@ -10,34 +10,24 @@
 
 #include "common/newslog.h"
 #include "common/records.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
 using testing::Count;
+using testing::GameWorld;
 
-bool Shows(CityWorld& w, std::string_view text) { return w.Text().find(text) != std::string::npos; }
+bool Shows(GameWorld& w, std::string_view text) { return w.Text().find(text) != std::string::npos; }
 
-std::string News(CityWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
+std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
 
 // planets.dat of 21 planets named "World 1" .. "World 21".
-void WritePlanets(CityWorld& w) {
-  std::vector<char> image;
-  for (int n = 1; n <= PlanetCount; ++n) {
-    PlanetRecord p;
-    std::memset(&p, 0, sizeof p);
-    p.Name.Set("World " + std::to_string(n));
-    p.Number = static_cast<std::uint8_t>(n);
-    p.MonsterTier = static_cast<std::uint8_t>(n);
-    p.Galaxy = 1;
-    AppendBytes(image, p);
-  }
-  w.Files().ReplaceFile(PlanetsFileName, std::string(image.begin(), image.end()));
+void WritePlanets(GameWorld& w) {
+  w.Files().ReplaceFile(PlanetsFileName, testing::RecordBytes(testing::TestPlanets()));
 }
 
-void Shipowner(CityWorld& w, int planet, int level, int credits) {
+void Shipowner(GameWorld& w, int planet, int level, int credits) {
   PlayerRecord& p = w.Player();
   p.HasShip = 1;
   p.Planet = static_cast<std::uint8_t>(planet);
@@ -47,7 +37,7 @@ void Shipowner(CityWorld& w, int planet, int level, int credits) {
 }
 
 TEST(Bartender, SellsTheNextPlanetForAHundredCreditsALevelOnce) {
-  CityWorld w;
+  GameWorld w;
   WritePlanets(w);
   Shipowner(w, 3, 4, 400);
   EXPECT_TRUE(w.Play("Y  ", [](Session& s) {
@@ -88,7 +78,7 @@ TEST(Bartender, RefusalsLeaveCreditsAndCoordinatesAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    CityWorld w;
+    GameWorld w;
     WritePlanets(w);
     Shipowner(w, c.Planet, c.Level, c.Credits);
     w.Player().HasShip = c.Ship ? 1 : 0;
@@ -100,7 +90,7 @@ TEST(Bartender, RefusalsLeaveCreditsAndCoordinatesAlone) {
 }
 
 TEST(Bartender, WithoutAShipTheOfferIsNeverMade) {
-  CityWorld w;
+  GameWorld w;
   WritePlanets(w);
   Shipowner(w, 1, 10, 5000);
   w.Player().HasShip = 0;
@@ -125,7 +115,7 @@ TEST(Dabo, AWinningLineGivesExperienceAndTheNews) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Sex);
-    CityWorld w;
+    GameWorld w;
     w.Player().Sex = c.Sex;
     w.Player().Charisma = 15;
     w.Player().Experience = 1234;
@@ -176,7 +166,7 @@ TEST(Dabo, EveryTryUsesTheDayWhateverItsOutcome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    CityWorld w;
+    GameWorld w;
     w.Player().Race = c.Race;
     w.Player().Sex = c.Sex;
     w.Player().Charisma = static_cast<std::uint8_t>(c.Charisma);
@@ -191,7 +181,7 @@ TEST(Dabo, EveryTryUsesTheDayWhateverItsOutcome) {
 }
 
 TEST(Dabo, OnceADay) {
-  CityWorld w;
+  GameWorld w;
   w.Player().ScammedToday = 1;
   w.Player().Sex = 'M';
   EXPECT_TRUE(w.Play(" ", VisitDabo));  // no roll is scripted: none may be drawn
@@ -212,7 +202,7 @@ TriviaRecord Question(std::string_view text, char correct) {
   return q;
 }
 
-void WriteTrivia(CityWorld& w, std::vector<char> image) {
+void WriteTrivia(GameWorld& w, std::vector<char> image) {
   w.Files().ReplaceFile(TriviaFileName, std::string(image.begin(), image.end()));
   w.S().TriviaCount = static_cast<int>(image.size() / sizeof(TriviaRecord));
 }
@@ -235,7 +225,7 @@ TEST(Trivia, EachAnswerCostsTwoAndARightOnePaysFive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keys);
-    CityWorld w;
+    GameWorld w;
     WriteTrivia(w, TwoQuestions());
     w.Player().Credits = 10;
     w.Player().TriviaNumber = 7;
@@ -252,9 +242,10 @@ TEST(Trivia, EachAnswerCostsTwoAndARightOnePaysFive) {
 }
 
 TEST(Trivia, PlaysOnUntilTheCreditsRunOut) {
-  CityWorld w;
+  GameWorld w;
   WriteTrivia(w, TwoQuestions());
   w.Player().Credits = 4;
+  w.Player().TriviaNumber = 0;
   w.Rolls({0, 1});
   EXPECT_TRUE(w.Play("Y1 Y1 Y ", PlayTrivia));
   EXPECT_EQ(w.Player().Credits, 0);
@@ -283,10 +274,11 @@ TEST(Trivia, AMissingOrDamagedMachineTakesNoCredits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    CityWorld w;
+    GameWorld w;
     if (c.File) WriteTrivia(w, *c.File);
     w.S().TriviaCount = c.Count;  // as counted at start-up
     w.Player().Credits = 10;
+    w.Player().TriviaNumber = 0;
     w.Rolls(c.Rolls);
     EXPECT_TRUE(w.Play("Y ", PlayTrivia));
     EXPECT_TRUE(w.RolledAll());
@@ -309,7 +301,7 @@ TEST(NumberGuess, TenCreditsARoundAndAHundredForTheDigit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.CreditsAfter);
-    CityWorld w;
+    GameWorld w;
     w.Player().Credits = c.Credits;
     w.Rolls(c.Rolls);
     EXPECT_TRUE(w.Play(c.Credits >= 10 ? "Y7 N" : "Y N", PlayNumberGuess));
@@ -320,7 +312,7 @@ TEST(NumberGuess, TenCreditsARoundAndAHundredForTheDigit) {
   }
 }
 
-std::string WallFile(CityWorld& w) { return w.Files().ReadFile(NetWallFileName).value_or(""); }
+std::string WallFile(GameWorld& w) { return w.Files().ReadFile(NetWallFileName).value_or(""); }
 
 std::string WallRecord(std::string_view text) {
   NetWallRecord r;
@@ -344,7 +336,7 @@ TEST(NetWall, AWrittenLineIsAppendedAsOneRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    CityWorld w;
+    GameWorld w;
     if (!c.Before.empty()) w.Files().ReplaceFile(NetWallFileName, c.Before);
     EXPECT_TRUE(w.Play(c.Typed, WriteNetWall));
     EXPECT_EQ(WallFile(w), c.After);
@@ -355,7 +347,7 @@ TEST(NetWall, AWrittenLineIsAppendedAsOneRecord) {
 
 TEST(NetWall, BlankLinesWriteNothing) {
   for (const char* typed : {"\r", "      \r"}) {
-    CityWorld w;
+    GameWorld w;
     EXPECT_TRUE(w.Play(typed, WriteNetWall));
     EXPECT_FALSE(w.Files().Exists(NetWallFileName));
   }
@@ -364,7 +356,7 @@ TEST(NetWall, BlankLinesWriteNothing) {
 TEST(NetWall, AnEmptyOrMissingWallSaysSo) {
   for (const char* file : {"", "none", "short"}) {
     SCOPED_TRACE(file);
-    CityWorld w;
+    GameWorld w;
     if (std::string_view(file) == "short") w.Files().ReplaceFile(NetWallFileName, "abc");
     if (std::string_view(file).empty()) w.Files().ReplaceFile(NetWallFileName, "");
     EXPECT_TRUE(w.Play(" ", ReadNetWall));
@@ -373,7 +365,7 @@ TEST(NetWall, AnEmptyOrMissingWallSaysSo) {
 }
 
 TEST(NetWall, FortyFiveLinesShowAsTwentyTwentyAndFive) {
-  CityWorld w;
+  GameWorld w;
   std::string wall;
   for (int i = 1; i <= 45; ++i) wall += WallRecord("line " + std::to_string(i));
   w.Files().ReplaceFile(NetWallFileName, wall);
@@ -399,7 +391,7 @@ std::string ColourBefore(const std::string& raw, std::string_view text) {
 }
 
 TEST(NetWall, EachLineTakesItsOwnColour) {
-  CityWorld w;
+  GameWorld w;
   w.Files().ReplaceFile(NetWallFileName, WallRecord("low") + WallRecord("high"));
   w.Rolls({0, 6});
   EXPECT_TRUE(w.Play(" ", ReadNetWall));
@@ -408,7 +400,7 @@ TEST(NetWall, EachLineTakesItsOwnColour) {
 }
 
 TEST(NetWall, ADamagedLineCannotSendEscapes) {
-  CityWorld w;
+  GameWorld w;
   w.Files().ReplaceFile(NetWallFileName, WallRecord("\x1b[2Jhi\x07there"));
   w.Rolls({0});
   EXPECT_TRUE(w.Play(" ", ReadNetWall));
@@ -426,7 +418,7 @@ TEST(Restroom, TheHiddenLettersGiveTwoLoknarsEachTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Keys);
-    CityWorld w;
+    GameWorld w;
     w.Player().Loknars = static_cast<std::uint8_t>(c.Before);
     EXPECT_TRUE(w.Play(c.Keys, RestroomMenu));
     EXPECT_EQ(w.Player().Loknars, c.After);
@@ -438,7 +430,7 @@ TEST(Restroom, TheHiddenLettersGiveTwoLoknarsEachTime) {
 }
 
 TEST(Restroom, LeadsToTheWallAndTheUrinal) {
-  CityWorld w;
+  GameWorld w;
   w.Rolls({2});
   EXPECT_TRUE(w.Play("Whello\rR U Q", RestroomMenu));
   EXPECT_TRUE(w.RolledAll());
@@ -449,7 +441,7 @@ TEST(Restroom, LeadsToTheWallAndTheUrinal) {
 
 TEST(Bar, NamesGirlsOrGuysAndLeadsToItsRooms) {
   for (const char sex : {'M', 'F'}) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Sex = sex;
     w.Player().Race = 'V';
     w.Rolls(sex == 'F' ? std::vector<int>{18} : std::vector<int>{});

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "common/users.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
 using testing::Count;
+using testing::GameWorld;
 
 constexpr const char* kNoVacancy =
     "  Sorry, there is no vacancy today.  You might try again tomorrow.";
@@ -33,26 +33,15 @@ constexpr const char* kStatAtMost =
     "\nYou can not increase that vital stat any further.\n\n[PAUSE]";
 constexpr const char* kChoose = "Choose Wisely (0 Quits) : ";
 
-// A city world whose session reads today's date from a clock the test sets.
-class Lodge {
+// A world on the given day of December 2026, in the evening, with a caller of the given race and
+// level.
+class Lodge : public GameWorld {
  public:
   explicit Lodge(int day, char race = 'H', int level = 1)
-      : clock_(MakeDateTime(2026, 12, day, 21, 15)),
-        s_(world_.S().Line, world_.S().Files, world_.S().Rng, clock_) {
-    s_.CurrentPlayer = testing::TestPlayer(race, level);
+      : GameWorld(MakeDateTime(2026, 12, day, 21, 15)) {
+    Player() = testing::TestPlayer({.Race = race, .Level = level});
   }
-  Session& S() { return s_; }
-  PlayerRecord& Player() { return s_.CurrentPlayer; }
-  CityWorld& World() { return world_; }
-  bool Play(std::string_view keys, void (*location)(Session&)) {
-    return world_.Play(keys, [&](Session&) { location(s_); });
-  }
-  std::string Text() { return world_.Text(); }
-
- private:
-  CityWorld world_;
-  FakeClock clock_;
-  Session s_;
+  GameWorld& World() { return *this; }
 };
 
 // The PC colour in effect where `text` is first sent (-1 when it never is): read from the last

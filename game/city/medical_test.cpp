@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "game/city/city.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
+using testing::GameWorld;
 
 struct HealCase {
   const char* Typed;
@@ -44,7 +44,7 @@ TEST(MedicalCentre, PartialHealingByTheDroid) {
        "What are you talking about?  Learn to speak.", 20, 29},
   };
   for (const HealCase& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().HitPoints = static_cast<std::int16_t>(c.HitPoints);
     w.Player().Credits = c.Credits;
     EXPECT_TRUE(w.Play(std::string(c.Typed) + "\r ", HealPartly)) << c.Typed;
@@ -78,7 +78,7 @@ TEST(MedicalCentre, FullHealingCostsOneCreditAPoint) {
        20, 29},
   };
   for (const auto& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().HitPoints = static_cast<std::int16_t>(c.HitPoints);
     w.Player().Credits = c.Credits;
     EXPECT_TRUE(w.Play(" ", HealFully));
@@ -89,7 +89,7 @@ TEST(MedicalCentre, FullHealingCostsOneCreditAPoint) {
 }
 
 TEST(MedicalCentre, TheMenuShowsTheFiguresAndHealsInParts) {
-  CityWorld w;
+  GameWorld w;
   w.Player().HitPoints = 20;
   w.Player().Credits = 29;
   // Ignored keys, a partial healing of 29, the figures again, then out.

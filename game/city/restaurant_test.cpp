@@ -7,35 +7,29 @@
 #include "common/newslog.h"
 #include "common/users.h"
 #include "game/city/city.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
+using testing::GameWorld;
 using testing::TestPlayer;
 
-PlayerRecord Other(const char* alias) {
-  PlayerRecord p = TestPlayer();
-  p.FirstName.Set("Bob");
-  p.LastName.Set(alias);
-  p.Alias.Set(alias);
-  return p;
-}
-
 // users.dat with `others` first and the current player last, at its own record number.
-void StoreUsers(CityWorld& w, std::initializer_list<const char*> others) {
-  int n = 1;
-  for (const char* alias : others) WritePlayer(w.Files(), n++, Other(alias));
-  WritePlayer(w.Files(), n, w.Player());
-  w.S().CurrentRecordNumber = n;
+void StoreUsers(GameWorld& w, std::initializer_list<const char*> others) {
+  std::vector<PlayerRecord> players;
+  for (const char* alias : others)
+    players.push_back(TestPlayer({.First = "Bob", .Last = alias, .Alias = alias}));
+  players.push_back(w.Player());
+  testing::StorePlayers(w.Files(), players);
+  w.S().CurrentRecordNumber = static_cast<int>(players.size());
 }
 
 // What a 14-character input field shows in plain text: its blue blanks, then what was typed over
 // them.
 std::string Field(std::string_view typed) { return std::string(14, ' ') + std::string(typed); }
 
-std::string News(CityWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
+std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
 
 TEST(Restaurant, ExperienceNeededPerLevel) {
   const int table[] = {1000,  2250,  4000,  6250,  9000,  12250, 16000, 20250, 25000,  30250,
@@ -59,7 +53,7 @@ TEST(Restaurant, TheRankOfficialAdvancesThoseWithTheExperience) {
       {10, 99999, 15, 'F', 11, 30, 0, true},
   };
   for (const auto& c : cases) {
-    CityWorld w;
+    GameWorld w;
     PlayerRecord& p = w.Player();
     p.Level = static_cast<std::uint8_t>(c.Level);
     p.Experience = c.Experience;
@@ -96,7 +90,7 @@ TEST(Restaurant, TheRankOfficialAdvancesThoseWithTheExperience) {
 
 TEST(Restaurant, TheLoknarOfARankStopsAtNinetyNine) {
   for (const int before : {98, 99}) {
-    CityWorld w;
+    GameWorld w;
     PlayerRecord& p = w.Player();
     p.Level = 5;
     p.Experience = 9000;
@@ -125,7 +119,7 @@ TEST(Restaurant, TheRankOfficialSendsTheOthersAway) {
        "are going to have to register you as a lethal weapon!\"\n\n[PAUSE]"},
   };
   for (const auto& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Level = static_cast<std::uint8_t>(c.Level);
     w.Player().Experience = c.Experience;
     EXPECT_TRUE(w.Play(" ", RequestAdvancement));
@@ -136,7 +130,7 @@ TEST(Restaurant, TheRankOfficialSendsTheOthersAway) {
 }
 
 TEST(Restaurant, ANewAliasMustBeFreeOfEveryoneIncludingThePlayer) {
-  CityWorld w;
+  GameWorld w;
   StoreUsers(w, {"Bolt"});
   EXPECT_TRUE(w.Play("Yannie\rBOLT\r   \rzed  \r", ChangeAlias));
   const std::string text = w.Text();
@@ -159,7 +153,7 @@ TEST(Restaurant, ANewAliasMustBeFreeOfEveryoneIncludingThePlayer) {
 }
 
 TEST(Restaurant, NoMeansNoAliasChange) {
-  CityWorld w;
+  GameWorld w;
   StoreUsers(w, {});
   EXPECT_TRUE(w.Play("N", ChangeAlias));
   EXPECT_EQ(w.Text().find("What is your new name?"), std::string::npos);
@@ -167,11 +161,11 @@ TEST(Restaurant, NoMeansNoAliasChange) {
 }
 
 TEST(Restaurant, ShipRenameNeedsAShip) {
-  CityWorld none;
+  GameWorld none;
   EXPECT_TRUE(none.Play(" ", RenameShip));
   EXPECT_NE(none.Text().find("You do not own a ship.\n\n[PAUSE]"), std::string::npos);
 
-  CityWorld w;
+  GameWorld w;
   w.Player().HasShip = 1;
   w.Player().Ship.ShipName.Set("Old Tub");
   StoreUsers(w, {"Bolt"});
@@ -208,7 +202,7 @@ TEST(Restaurant, TheOddJobTradesAFightForThirtyCredits) {
        "12 !Annie sells his body for 30 credits.\r\n"},
   };
   for (const auto& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Credits = c.Credits;
     w.Player().Sex = c.Sex;
     w.Player().StreetFightsLeft = static_cast<std::int16_t>(c.Fights);
@@ -229,29 +223,19 @@ TEST(Restaurant, TheOddJobTradesAFightForThirtyCredits) {
 }
 
 TEST(Restaurant, TheMenuServesAMeal) {
-  CityWorld w;
+  GameWorld w;
   EXPECT_TRUE(w.Play("xO Q", RestaurantMenu));
   EXPECT_NE(w.Text().find("Your Command : O\n\nMMMmmmmmmmmmm, that was really good!\n\n[PAUSE]"),
             std::string::npos);
   EXPECT_NE(w.Text().find("Your Command : Q\n\n"), std::string::npos);
 }
 
-void StorePlanets(CityWorld& w) {
-  std::string bytes;
-  for (int n = 1; n <= 21; ++n) {
-    PlanetRecord p;
-    std::memset(&p, 0, sizeof p);
-    p.Name.Set("Planet " + std::to_string(n));
-    p.Number = static_cast<std::uint8_t>(n);
-    p.MonsterTier = static_cast<std::uint8_t>(n);
-    p.Galaxy = static_cast<std::uint8_t>(n <= 7 ? 1 : n <= 14 ? 2 : 3);
-    bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
-  }
-  w.Files().ReplaceFile(PlanetsFileName, bytes);
+void StorePlanets(GameWorld& w) {
+  w.Files().ReplaceFile(PlanetsFileName, testing::RecordBytes(testing::TestPlanets()));
 }
 
 TEST(Restaurant, AResetStartsOverOnTheSameRecordAndSlot) {
-  CityWorld w;
+  GameWorld w;
   StorePlanets(w);
   PlayerRecord& p = w.Player();
   p.Level = 9;
@@ -287,7 +271,7 @@ TEST(Restaurant, AResetStartsOverOnTheSameRecordAndSlot) {
 }
 
 TEST(Restaurant, AResetCannotTakeAnotherPlayersAliasButMayKeepItsOwn) {
-  CityWorld w;
+  GameWorld w;
   StorePlanets(w);
   StoreUsers(w, {"Bolt"});
   EXPECT_TRUE(w.Play("YYYbolt\rAnnie\rYMYKY ", ResetCharacter));
@@ -299,7 +283,7 @@ TEST(Restaurant, AResetCannotTakeAnotherPlayersAliasButMayKeepItsOwn) {
 
 TEST(Restaurant, AnyNoStopsTheReset) {
   for (const char* keys : {"N", "YN", "YYN"}) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Level = 9;
     EXPECT_TRUE(w.Play(keys, ResetCharacter));
     EXPECT_EQ(w.Player().Level, 9) << keys;
@@ -308,7 +292,7 @@ TEST(Restaurant, AnyNoStopsTheReset) {
 }
 
 TEST(StatusScreen, ValuesLandBesideTheirLabels) {
-  CityWorld w;
+  GameWorld w;
   PlayerRecord& p = w.Player();
   p.HitPoints = 33;
   p.MaxHitPoints = 61;
@@ -349,7 +333,7 @@ TEST(StatusScreen, ValuesLandBesideTheirLabels) {
         << spot.Column << "," << spot.Row;
   }
 
-  CityWorld captain;
+  GameWorld captain;
   captain.Player().HasShip = 1;
   captain.Player().Ship.ShipName.Set("Dawn Hawk");
   captain.Player().Ship.ShipModel.Set("Corsair");

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "game/city/city.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
+using testing::GameWorld;
 
 WeaponRecord Weapon(const char* name, int step, int multiple, int cost) {
   WeaponRecord w;
@@ -30,21 +30,19 @@ ArmorRecord Armour(const char* name, int armorClass, int cost) {
   return a;
 }
 
-void Stock(CityWorld& w) {
-  std::string weapons;
-  for (const WeaponRecord& r : {Weapon("Plasteel Knife", 4, 3, 60), Weapon("Stun Baton", 5, 4, 460),
-                                Weapon("Cheap Stick", 1, 1, 25)})
-    weapons.append(reinterpret_cast<const char*>(&r), sizeof r);
-  w.Files().ReplaceFile(WeaponsFileName, weapons);
-  std::string armour;
-  for (const ArmorRecord& r :
-       {Armour("Padded Vest", 8, 50), Armour("Kevlan Mesh", -2, 900), Armour("Old Rags", 0, 25)})
-    armour.append(reinterpret_cast<const char*>(&r), sizeof r);
-  w.Files().ReplaceFile(ArmorFileName, armour);
+void Stock(GameWorld& w) {
+  w.Files().ReplaceFile(WeaponsFileName,
+                        testing::RecordBytes(std::vector{Weapon("Plasteel Knife", 4, 3, 60),
+                                                         Weapon("Stun Baton", 5, 4, 460),
+                                                         Weapon("Cheap Stick", 1, 1, 25)}));
+  w.Files().ReplaceFile(
+      ArmorFileName,
+      testing::RecordBytes(std::vector{Armour("Padded Vest", 8, 50), Armour("Kevlan Mesh", -2, 900),
+                                       Armour("Old Rags", 0, 25)}));
 }
 
 TEST(WeaponShop, TheListKeepsItsColumns) {
-  CityWorld w;
+  GameWorld w;
   Stock(w);
   EXPECT_TRUE(w.Play(" ", ListWeapons));
   const testing::MiniScreen screen = w.Screen();
@@ -102,7 +100,7 @@ TEST(WeaponShop, BuyingChecksTheWeaponCarriedTheNumberAndTheCredits) {
        "Plasteel Knife", 40, true},
   };
   for (const auto& c : cases) {
-    CityWorld w;
+    GameWorld w;
     Stock(w);
     w.Player().Credits = c.Credits;
     if (c.Armed) w.Player().Weapon = Weapon("Stun Baton", 5, 4, 460);
@@ -118,7 +116,7 @@ TEST(WeaponShop, BuyingChecksTheWeaponCarriedTheNumberAndTheCredits) {
 }
 
 TEST(WeaponShop, ABoughtWeaponIsTheCatalogueRecord) {
-  CityWorld w;
+  GameWorld w;
   Stock(w);
   w.Player().Credits = 500;
   EXPECT_TRUE(w.Play("2\r ", BuyWeapon));
@@ -138,7 +136,7 @@ TEST(WeaponShop, SellingPaysHalfThePrice) {
                // Credits on hand stop at the 32-bit limit instead of wrapping negative.
                {"Y ", 2147483640, 2147483647, "None"}};
   for (const auto& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Credits = c.Credits;
     w.Player().Weapon = Weapon("Cheap Stick", 1, 1, 25);
     EXPECT_TRUE(w.Play(c.Keys, SellWeapon));
@@ -156,13 +154,13 @@ TEST(WeaponShop, SellingPaysHalfThePrice) {
       EXPECT_EQ(static_cast<int>(w.Player().Weapon.WeaponCost), 0);
     }
   }
-  CityWorld unarmed;
+  GameWorld unarmed;
   EXPECT_TRUE(unarmed.Play(" ", SellWeapon));
   EXPECT_NE(unarmed.Text().find("You do not have a weapon to sell.\n\n[PAUSE]"), std::string::npos);
 }
 
 TEST(WeaponShop, TheMenuLeadsToEachCommand) {
-  CityWorld w;
+  GameWorld w;
   Stock(w);
   w.Player().Credits = 70;
   EXPECT_TRUE(w.Play("L B1\r S Y q", WeaponShopMenu));
@@ -174,7 +172,7 @@ TEST(WeaponShop, TheMenuLeadsToEachCommand) {
 }
 
 TEST(ArmourShop, TheListLinesUpSigns) {
-  CityWorld w;
+  GameWorld w;
   Stock(w);
   EXPECT_TRUE(w.Play(" ", ListArmour));
   const testing::MiniScreen screen = w.Screen();
@@ -229,7 +227,7 @@ TEST(ArmourShop, BuyingAnswersEveryMistakeInItsOwnWay) {
       {"zero", "0\r", false, 'M', 900, "Buy which set of armor? (0 Quits) : 0\n\n", 10, 900},
   };
   for (const auto& c : cases) {
-    CityWorld w;
+    GameWorld w;
     Stock(w);
     w.Player().Sex = c.Sex;
     w.Player().Credits = c.Credits;
@@ -244,7 +242,7 @@ TEST(ArmourShop, BuyingAnswersEveryMistakeInItsOwnWay) {
 }
 
 TEST(ArmourShop, SellingRestoresClassTen) {
-  CityWorld w;
+  GameWorld w;
   w.Player().Armor = Armour("Old Rags", 0, 25);
   EXPECT_TRUE(w.Play("Y ", SellArmour));
   const std::string text = w.Text();
@@ -259,13 +257,13 @@ TEST(ArmourShop, SellingRestoresClassTen) {
   EXPECT_EQ(static_cast<int>(w.Player().Armor.ArmorCost), 0);
   EXPECT_EQ(static_cast<int>(w.Player().Credits), 112);
 
-  CityWorld rich;
+  GameWorld rich;
   rich.Player().Credits = 2147483640;
   rich.Player().Armor = Armour("Old Rags", 0, 25);
   EXPECT_TRUE(rich.Play("Y ", SellArmour));
   EXPECT_EQ(static_cast<int>(rich.Player().Credits), 2147483647);
 
-  CityWorld bare;
+  GameWorld bare;
   EXPECT_TRUE(bare.Play(" ", SellArmour));
   EXPECT_NE(bare.Text().find("You do not have any armor to sell.\n\n[PAUSE]"), std::string::npos);
 }

@@ -5,16 +5,16 @@
 
 #include "common/errors.h"
 #include "game/city/city.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
+using testing::GameWorld;
 
 // Thirty opponents, "Opponent 0" to "Opponent 29": three tiers of ten.
-void WriteMonsters(CityWorld& w) {
-  std::string bytes;
+void WriteMonsters(GameWorld& w) {
+  std::vector<MonsterRecord> monsters;
   for (int i = 0; i < 30; ++i) {
     MonsterRecord m;
     std::memset(&m, 0, sizeof m);
@@ -23,13 +23,13 @@ void WriteMonsters(CityWorld& w) {
     m.HitPoints = 20;
     m.Level = 1;
     m.Race = 'H';
-    bytes.append(reinterpret_cast<const char*>(&m), sizeof m);
+    monsters.push_back(m);
   }
-  w.Files().ReplaceFile(MonstersFileName, bytes);
+  w.Files().ReplaceFile(MonstersFileName, testing::RecordBytes(monsters));
 }
 
 TEST(StreetFight, NobodyIsInterestedWithNoFightsLeft) {
-  CityWorld w;
+  GameWorld w;
   w.Player().StreetFightsLeft = 0;
   w.Rolls({});
   EXPECT_TRUE(w.Play(" ", OfferStreetFight));
@@ -49,7 +49,7 @@ TEST(StreetFight, BeginnersMeetTheFirstFourOfTheirTier) {
                {0, 1, 0, "Opponent: Opponent 0\n"},
                {5000, 3, 9, "Opponent: Opponent 29\n"}};
   for (const Case& c : cases) {
-    CityWorld w;
+    GameWorld w;
     WriteMonsters(w);
     w.Player().Experience = c.Experience;
     w.S().CurrentPlanet.MonsterTier = static_cast<std::uint8_t>(c.Tier);
@@ -58,7 +58,7 @@ TEST(StreetFight, BeginnersMeetTheFirstFourOfTheirTier) {
     EXPECT_TRUE(w.Play("N", OfferStreetFight));
     EXPECT_NE(w.Text().find(c.Shown), std::string::npos) << w.Text();
   }
-  CityWorld beginner;
+  GameWorld beginner;
   WriteMonsters(beginner);
   beginner.Player().Experience = 149;
   beginner.Rolls({4});
@@ -67,7 +67,7 @@ TEST(StreetFight, BeginnersMeetTheFirstFourOfTheirTier) {
 
 TEST(StreetFight, TheOfferSpendsAFightTakenOrNot) {
   for (const char* answer : {"N", "Y"}) {
-    CityWorld w;
+    GameWorld w;
     WriteMonsters(w);
     w.Rolls({1});
     std::optional<MonsterRecord> taken;
@@ -86,7 +86,7 @@ TEST(StreetFight, TheOfferSpendsAFightTakenOrNot) {
 }
 
 TEST(StreetFight, AnAcceptedOfferLeadsIntoTheFight) {
-  CityWorld w;
+  GameWorld w;
   WriteMonsters(w);
   w.Rolls({2});
   EXPECT_FALSE(w.Play("xY", OfferStreetFight));
@@ -94,7 +94,7 @@ TEST(StreetFight, AnAcceptedOfferLeadsIntoTheFight) {
 }
 
 TEST(StreetFight, AMissingOpponentIsAFileError) {
-  CityWorld w;
+  GameWorld w;
   WriteMonsters(w);
   w.S().CurrentPlanet.MonsterTier = 4;  // the file holds three tiers
   w.Rolls({0});

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/testing.h"
+#include "common/testing/records.h"
 
 namespace skarn {
 namespace {
@@ -18,7 +18,7 @@ using testing::TestPlayer;
 
 PlayerRecord Fighter(char race, int level, int strength = 15, int agility = 15,
                      int dexterity = 15) {
-  PlayerRecord p = TestPlayer(race, level);
+  PlayerRecord p = TestPlayer({.Race = race, .Level = level});
   p.Strength = static_cast<std::uint8_t>(strength);
   p.Agility = static_cast<std::uint8_t>(agility);
   p.Dexterity = static_cast<std::uint8_t>(dexterity);
@@ -26,21 +26,11 @@ PlayerRecord Fighter(char race, int level, int strength = 15, int agility = 15,
 }
 
 MonsterRecord Opponent(int level = 1, int dexterity = 15, int armorClass = 0, int hitPoints = 100) {
-  MonsterRecord m;
-  std::memset(&m, 0, sizeof m);
-  m.Name.Set("Dock Thug");
+  MonsterRecord m = testing::TestMonster();
   m.Level = static_cast<std::uint8_t>(level);
-  m.Strength = m.Agility = 15;
   m.Dexterity = static_cast<std::uint8_t>(dexterity);
   m.ArmorClass = static_cast<std::int16_t>(armorClass);
   m.HitPoints = static_cast<std::int16_t>(hitPoints);
-  m.PunchMax = 4;
-  m.KickMax = 6;
-  m.WeaponMax = 8;
-  m.SpecialMax = 12;
-  m.Race = 'H';
-  m.WeaponName.Set("Pipe");
-  m.SpecialName.Set("Gut Punch");
   return m;
 }
 

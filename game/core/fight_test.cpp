@@ -5,13 +5,13 @@
 
 #include "door/ansi.h"
 #include "game/core/combat.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
 using testing::Count;
+using testing::GameWorld;
 
 // What the caller saw with "{n}" wherever the text colour changes to n; line ends carry none.
 std::string ColouredText(std::string_view raw) {
@@ -37,26 +37,13 @@ std::string ColouredText(std::string_view raw) {
 }
 
 MonsterRecord Thug(int hitPoints = 100) {
-  MonsterRecord m;
-  std::memset(&m, 0, sizeof m);
-  m.Name.Set("Dock Thug");
-  m.Level = 1;
-  m.Strength = m.Dexterity = m.Agility = 15;
+  MonsterRecord m = testing::TestMonster();
   m.HitPoints = static_cast<std::int16_t>(hitPoints);
-  m.Credits = 42;
-  m.ExperienceAward = 40;
-  m.PunchMax = 4;
-  m.KickMax = 6;
-  m.WeaponMax = 8;
-  m.SpecialMax = 12;
-  m.Race = 'H';
-  m.WeaponName.Set("iron pipe");
-  m.SpecialName.Set("Gut Punch");
   return m;
 }
 
 TEST(Fight, AWonStreetFightPaysCreditsExperienceAndAWin) {
-  CityWorld w;
+  GameWorld w;
   // Punch hits for 2, the thug's jab misses; the second punch kills, so no answer.
   w.Rolls({19, 1, 0, 0, 19, 1});
   MonsterRecord thug = Thug(3);
@@ -83,7 +70,7 @@ TEST(Fight, AWonStreetFightPaysCreditsExperienceAndAWin) {
 }
 
 TEST(Fight, ALostStreetFightLeavesOneHitpointAndTheCredits) {
-  CityWorld w;
+  GameWorld w;
   w.Player().HitPoints = 3;
   // The kick misses; the thug's jab hits for 4.
   w.Rolls({0, 0, 19, 3});
@@ -118,7 +105,7 @@ TEST(Fight, StreetExperienceStopsAtThePlanetCap) {
       {1000, false, true, 1000, false, false},
   };
   for (const Case& c : cases) {
-    CityWorld w;
+    GameWorld w;
     w.Player().Experience = c.Experience;
     w.Player().InStarship = c.InStarship;
     w.Rolls({19, 1});
@@ -157,7 +144,7 @@ TEST(Fight, AResultAtTheTopOfItsFieldStaysThereInsteadOfWrapping) {
       {"lost at the top", false, kMost, kMost, INT16_MAX},
   };
   for (const Case& c : cases) {
-    CityWorld w;
+    GameWorld w;
     PlayerRecord& p = w.Player();
     p.Credits = c.Credits;
     p.Experience = c.Experience;
@@ -178,7 +165,7 @@ TEST(Fight, AResultAtTheTopOfItsFieldStaysThereInsteadOfWrapping) {
 }
 
 TEST(Fight, AKlingonNeverRunsAndIsNotStruckForTrying) {
-  CityWorld w;
+  GameWorld w;
   w.Player().Race = 'K';
   w.Rolls({});
   MonsterRecord thug = Thug();
@@ -194,7 +181,7 @@ TEST(Fight, AKlingonNeverRunsAndIsNotStruckForTrying) {
 }
 
 TEST(Fight, RunningAwayByDexterityChangesNothing) {
-  CityWorld w;
+  GameWorld w;
   w.Rolls({14});  // 15 against Dexterity 15
   MonsterRecord thug = Thug();
   FightEnd end{};
@@ -210,7 +197,7 @@ TEST(Fight, RunningAwayByDexterityChangesNothing) {
 }
 
 TEST(Fight, AFailedEscapeDrawsTheOpponentsAnswer) {
-  CityWorld w;
+  GameWorld w;
   w.Rolls({15, 2, 0});  // 16 against Dexterity 15; the pipe misses
   MonsterRecord thug = Thug();
   EXPECT_FALSE(w.Play("R ", [&](Session& s) { RunCombat(s, thug); }));
@@ -221,7 +208,7 @@ TEST(Fight, AFailedEscapeDrawsTheOpponentsAnswer) {
 }
 
 TEST(Fight, UnarmedOrSpentAttacksAreRefusedWithoutAStrike) {
-  CityWorld w;
+  GameWorld w;
   // The special misses and so does the answer; then U and a second S cost nothing.
   w.Rolls({0, 0, 0});
   MonsterRecord thug = Thug();
@@ -243,7 +230,7 @@ TEST(Fight, UnarmedOrSpentAttacksAreRefusedWithoutAStrike) {
 }
 
 TEST(Fight, ExpertModeSkipsThePausesAndQuestionMarkShowsTheMenuOnce) {
-  CityWorld w;
+  GameWorld w;
   w.Player().ExpertMode = 1;
   w.Rolls({19, 1, 0, 0, 19, 1, 0, 0});
   MonsterRecord thug = Thug();
@@ -268,7 +255,7 @@ TEST(Fight, ExpertModeSkipsThePausesAndQuestionMarkShowsTheMenuOnce) {
 }
 
 TEST(Fight, MenuPromptAndStrikesInTheirColours) {
-  CityWorld w;
+  GameWorld w;
   w.Rolls({19, 1, 0, 0});
   MonsterRecord thug = Thug();
   EXPECT_FALSE(w.Play("P X", [&](Session& s) { RunCombat(s, thug); }));
@@ -288,7 +275,7 @@ TEST(Fight, MenuPromptAndStrikesInTheirColours) {
 }
 
 TEST(Fight, ThreeHitsInARowMakeTheOpponentDizzyAndSilent) {
-  CityWorld w;
+  GameWorld w;
   w.Rolls({19, 0, 0, 0, 19, 0, 0, 0, 19, 0, 0, 0, 0, 0});
   MonsterRecord thug = Thug();
   EXPECT_FALSE(w.Play("P P P P ", [&](Session& s) { RunCombat(s, thug); }));
@@ -302,7 +289,7 @@ TEST(Fight, ThreeHitsInARowMakeTheOpponentDizzyAndSilent) {
 }
 
 TEST(Fight, ADizzyPlayerCannotStrikeAndTakesTheSpecialMove) {
-  CityWorld w;
+  GameWorld w;
   // Three rounds: the punch misses, the jab hits for 1. Then the dizzy round.
   w.Rolls({0, 0, 19, 0, 0, 0, 19, 0, 0, 0, 19, 0, 3, 0, 4});
   MonsterRecord thug = Thug();
@@ -318,7 +305,7 @@ TEST(Fight, ADizzyPlayerCannotStrikeAndTakesTheSpecialMove) {
 }
 
 TEST(Fight, TheHiddenSequenceLeavesTheOpponentAtZero) {
-  CityWorld w;
+  GameWorld w;
   w.S().Hidden.Combat[0] = 'Z';
   w.S().Hidden.Combat[1] = 'J';
   w.S().Hidden.Combat[2] = 'V';
@@ -333,7 +320,7 @@ TEST(Fight, TheHiddenSequenceLeavesTheOpponentAtZero) {
   EXPECT_NE(text.find("You won 42 credits."), std::string::npos);
   EXPECT_EQ(Count(text, "Z"), 0);  // never echoed
 
-  CityWorld wrongOrder;
+  GameWorld wrongOrder;
   wrongOrder.S().Hidden.Combat[0] = 'Z';
   wrongOrder.S().Hidden.Combat[1] = 'J';
   wrongOrder.S().Hidden.Combat[2] = 'V';
@@ -343,7 +330,7 @@ TEST(Fight, TheHiddenSequenceLeavesTheOpponentAtZero) {
 }
 
 TEST(Fight, TheFinalFightCannotBeLostOrFledAndEndsInBlackRage) {
-  CityWorld w;
+  GameWorld w;
   MonsterRecord knull = Thug(5000);
   knull.Name.Set("Lord Knull");
   knull.Level = 21;
@@ -377,7 +364,7 @@ TEST(Fight, TheFinalFightCannotBeLostOrFledAndEndsInBlackRage) {
 }
 
 TEST(Fight, TheFinalFightWonByStrengthEndsWithoutText) {
-  CityWorld w;
+  GameWorld w;
   MonsterRecord knull = Thug(1);
   knull.Credits = 500000;
   w.Rolls({14, 0});

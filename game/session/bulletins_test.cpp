@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "common/testing/records.h"
+
 namespace skarn {
 namespace {
 
@@ -17,14 +19,10 @@ std::string Golden(const std::string& name) {
   return ss.str();
 }
 
+// Junk behind every text's length must not show.
 PlayerRecord Player(const char* alias, char race, int level, int experience) {
-  PlayerRecord p{};
-  std::memset(&p, 0x5A, sizeof p);  // junk behind every text's length must not show
-  p.Alias.Set(alias);
-  p.Race = race;
-  p.Level = static_cast<std::uint8_t>(level);
-  p.Experience = experience;
-  return p;
+  return testing::TestPlayer(
+      {.Alias = alias, .Race = race, .Level = level, .Experience = experience, .Filler = 0x5A});
 }
 
 // Three ranked players: a one-digit level, a ten-digit experience cut to nine, four digits.

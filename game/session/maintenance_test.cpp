@@ -11,25 +11,22 @@
 #include "common/settings.h"
 #include "common/slots.h"
 #include "common/users.h"
-#include "game/core/testing.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
 
-using testing::CityWorld;
+using testing::GameWorld;
 
 PlayerRecord Other(const std::string& alias, int daysSincePlayed = 0) {
-  PlayerRecord p = testing::TestPlayer();
-  p.FirstName.Set("First" + alias);
-  p.LastName.Set("Last");
-  p.Alias.Set(alias);
+  PlayerRecord p = testing::TestPlayer({.First = "First" + alias, .Last = "Last", .Alias = alias});
   p.DaysSincePlayed = static_cast<std::int16_t>(daysSincePlayed);
   return p;
 }
 
 // A world whose caller (Annie) is logged in at record `callerNumber` of `players` and saved
 // with 0 days, as start-up leaves it; today is `today`.
-void Prepare(CityWorld& w, std::vector<PlayerRecord> players, int callerNumber,
+void Prepare(GameWorld& w, std::vector<PlayerRecord> players, int callerNumber,
              const DateTime& today) {
   Session& s = w.S();
   s.Settings = DefaultSettings();
@@ -39,9 +36,7 @@ void Prepare(CityWorld& w, std::vector<PlayerRecord> players, int callerNumber,
     players.insert(players.begin() + (callerNumber - 1), w.Player());
     s.CurrentRecordNumber = callerNumber;
   }
-  for (std::size_t i = 0; i < players.size(); ++i) {
-    WritePlayer(w.Files(), static_cast<int>(i + 1), players[i]);
-  }
+  testing::StorePlayers(w.Files(), players);
 }
 
 std::vector<std::string> Aliases(const GameDir& dir) {
@@ -72,7 +67,7 @@ TEST(Maintenance, RunsUnlessEveryStoredFieldIsAtLeastToday) {
       {Date{2027, 2, 2}, {2027, 2, 1}, false},
   };
   for (const Case& c : cases) {
-    CityWorld w;
+    GameWorld w;
     Prepare(w, {Other("Zed", 3)}, 1, MakeDateTime(c.Today.Year, c.Today.Month, c.Today.Day, 10));
     if (c.Stored) WriteMaintenanceDate(w.Files(), *c.Stored);
     w.Files().ReplaceFile("log.dat", JoinLines({"15 !Zed is seen in the Milky Way galaxy."}));
@@ -91,7 +86,7 @@ TEST(Maintenance, RunsUnlessEveryStoredFieldIsAtLeastToday) {
 }
 
 TEST(Maintenance, ADamagedDateFileIsReportedAndMaintenanceRuns) {
-  CityWorld w;
+  GameWorld w;
   Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
   w.Files().ReplaceFile("misc.dat", "yesterday\r\n");
   w.Play("", CheckNewDay);
@@ -117,7 +112,7 @@ TEST(Maintenance, TheCallerSeesEveryStepInOrder) {
        "    Gone is deleted.\n\n\nAll Done!\n\n"},
   };
   for (const Case& c : cases) {
-    CityWorld w;
+    GameWorld w;
     Prepare(w, {Other("Gone", c.GoneDays)}, 1, c.Today);
     if (c.WithMessages) w.Files().ReplaceFile("messages.dat", JoinLines({"5", "1"}));
     w.Play("", RunMaintenance);
@@ -127,7 +122,7 @@ TEST(Maintenance, TheCallerSeesEveryStepInOrder) {
 
 TEST(Maintenance, TheNetWallIsClearedOnTheFirstOfTheMonthOnly) {
   for (int day : {1, 2, 31}) {
-    CityWorld w;
+    GameWorld w;
     Prepare(w, {}, 1, MakeDateTime(2027, 1, day, 10));
     WriteMaintenanceDate(w.Files(), {2026, 12, 31});
     w.Files().ReplaceFile("bathroom.dat", std::string(256, 'x'));
@@ -137,7 +132,7 @@ TEST(Maintenance, TheNetWallIsClearedOnTheFirstOfTheMonthOnly) {
 }
 
 TEST(Maintenance, TodaysLogBecomesYesterdaysAndANewOneStartsWithTheHeader) {
-  CityWorld w;
+  GameWorld w;
   Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
   w.Files().ReplaceFile("yestlog.dat", JoinLines({"12 !The day before yesterday."}));
   w.Files().ReplaceFile("log.dat", JoinLines({std::string(NewsHeaderLine), "15 !Old news."}));
@@ -149,7 +144,7 @@ TEST(Maintenance, TodaysLogBecomesYesterdaysAndANewOneStartsWithTheHeader) {
 }
 
 TEST(Maintenance, WithoutAnyLogTheNewOneStillStartsWithTheHeader) {
-  CityWorld w;
+  GameWorld w;
   Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
   w.Play("", RunMaintenance);
   EXPECT_FALSE(w.Files().Exists("yestlog.dat"));
@@ -166,7 +161,7 @@ TEST(Maintenance, TheMessageBaseKeepsTheNewestHundredAndOne) {
   // Spelled as the writers of the base spell them; matched without regard to case.
   const char* const extensions[] = {".Msg", ".msg", ".MSG", ".mSg"};
   for (const Case& c : cases) {
-    CityWorld w;
+    GameWorld w;
     Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
     w.Files().ReplaceFile("messages.dat",
                           JoinLines({std::to_string(c.Highest), std::to_string(c.Lowest)}));
@@ -188,7 +183,7 @@ TEST(Maintenance, TheMessageBaseKeepsTheNewestHundredAndOne) {
 }
 
 TEST(Maintenance, ADamagedMessageIndexIsLeftAsItIs) {
-  CityWorld w;
+  GameWorld w;
   Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
   w.Files().ReplaceFile("messages.dat", "250\r\nlots\r\n");
   w.Files().ReplaceFile("100.Msg", "x");
@@ -198,7 +193,7 @@ TEST(Maintenance, ADamagedMessageIndexIsLeftAsItIs) {
 }
 
 TEST(Maintenance, PlayersLeftOnlineByGamesThatAreGoneGoOffline) {
-  CityWorld w;
+  GameWorld w;
   PlayerRecord gone = Other("Gone");
   gone.Online = 1;
   gone.PageCode = 7;
@@ -219,7 +214,7 @@ TEST(Maintenance, PlayersLeftOnlineByGamesThatAreGoneGoOffline) {
 }
 
 TEST(Maintenance, EveryCharacterGetsTheDaysAllowancesBackAndADayOlder) {
-  CityWorld w;
+  GameWorld w;
   PlayerRecord spent = Other("Spent", 2);
   spent.StreetFightsLeft = 0;
   spent.PlayerFightsLeft = 0;
@@ -257,7 +252,7 @@ TEST(Maintenance, EveryCharacterGetsTheDaysAllowancesBackAndADayOlder) {
 }
 
 TEST(Maintenance, AnEngagedCloakFailsOnATwoOfFiveAndTheNewsSaysSo) {
-  CityWorld w;
+  GameWorld w;
   auto cloaked = [](const std::string& alias, bool hasShip) {
     PlayerRecord p = Other(alias);
     p.HasShip = hasShip ? 1 : 0;
@@ -287,7 +282,7 @@ TEST(Maintenance, AnEngagedCloakFailsOnATwoOfFiveAndTheNewsSaysSo) {
 }
 
 TEST(Maintenance, CharactersAwayTooLongAreDeletedAfterTheirDayIsAdded) {
-  CityWorld w;
+  GameWorld w;
   // With 10 days allowed: 8 becomes 9 and stays, 9 becomes 10 and goes the same night.
   Prepare(w,
           {Other("Eight", 8), Other("Nine", 9), Other("Forty", 40), Other("Minus", -5),
@@ -306,7 +301,7 @@ TEST(Maintenance, CharactersAwayTooLongAreDeletedAfterTheirDayIsAdded) {
 }
 
 TEST(Maintenance, TheOldestPossibleAgeStillExpiresInsteadOfWrappingToYoung) {
-  CityWorld w;
+  GameWorld w;
   Prepare(w, {Other("Ancient", 32767), Other("Elder", 32765)}, 1, MakeDateTime(2027, 2, 10, 10));
   w.S().Settings.DaysUntilDelete = 32767;
   w.Play("", RunMaintenance);
@@ -315,7 +310,7 @@ TEST(Maintenance, TheOldestPossibleAgeStillExpiresInsteadOfWrappingToYoung) {
 
 TEST(Maintenance, TheCallersOwnRecordIsKeptWhateverTheLimit) {
   for (int limit : {1, 0, -3}) {
-    CityWorld w;
+    GameWorld w;
     Prepare(w, {Other("Before", 0), Other("After", 0)}, 2, MakeDateTime(2027, 2, 10, 10));
     w.S().Settings.DaysUntilDelete = static_cast<std::int16_t>(limit);
     w.Play("", RunMaintenance);
@@ -331,12 +326,11 @@ TEST(Maintenance, ACrowdedSlotTableIsEmptied) {
     int TakenAfter;
   };
   for (const Case c : {Case{81, 0}, Case{80, 80}, Case{100, 0}, Case{0, 0}}) {
-    CityWorld w;
+    GameWorld w;
     Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
     SlotTable table{};
     for (int k = 0; k < c.Taken; ++k) table.Slot(k * 97 % 100 + 1) = 1;
-    w.Files().ReplaceFile("page.dat",
-                          std::string(reinterpret_cast<const char*>(&table), sizeof table));
+    w.Files().ReplaceFile("page.dat", testing::RecordBytes(table));
     w.Play("", RunMaintenance);
     EXPECT_EQ(CountTakenSlots(ReadSlotTable(w.Files())), c.TakenAfter) << c.Taken;
     EXPECT_EQ(*w.Files().FileSize("page.dat"), 100u) << c.Taken;
@@ -344,7 +338,7 @@ TEST(Maintenance, ACrowdedSlotTableIsEmptied) {
 }
 
 TEST(Maintenance, NoSlotTableIsMadeWhereThereWasNone) {
-  CityWorld w;
+  GameWorld w;
   Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
   w.Play("", RunMaintenance);
   EXPECT_FALSE(w.Files().Exists("page.dat"));

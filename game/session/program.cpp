@@ -10,6 +10,7 @@
 
 #include "common/console.h"
 #include "common/errors.h"
+#include "common/lockwait.h"
 #include "common/newslog.h"
 #include "common/settings.h"
 #include "common/users.h"
@@ -153,7 +154,10 @@ int RunProgram(int argc, char** argv) {
   ClockChoice clock = ClockFromEnvironment();
   const SeedChoice seed = SeedFromEnvironment(*clock.Chosen);
   SeededRandom rng(seed.Seed);
-  GameDir files(std::filesystem::current_path());
+  GameDirOptions fileOptions;
+  if (const std::string bad = ApplyLockWait(fileOptions, door->Control.Extra); !bad.empty())
+    LogForSysop(bad);
+  GameDir files(std::filesystem::current_path(), fileOptions);
   Session s(*door->Line, files, rng, *clock.Chosen);
   s.ShowIncomingPage = ShowIncomingPage;
   if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())

@@ -1,4 +1,4 @@
-#include "tests/harness/tempdir.h"
+#include "door/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace harness {
+namespace door::testing {
 
 namespace {
 
@@ -30,9 +30,12 @@ std::string TestLabel() {
 }  // namespace
 
 TempDir::TempDir() {
-  std::string pattern = "/tmp/skarn-" + TestLabel() + "-XXXXXX";
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / ("skarn-" + TestLabel() + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("harness: cannot make a temporary directory: " +
+    throw std::runtime_error("cannot make a temporary directory " + pattern + ": " +
                              std::string(std::strerror(errno)));
   }
   path_ = pattern;
@@ -40,25 +43,26 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   if (std::getenv("SKARN_KEEP_TEMP") != nullptr) {
-    std::cerr << "harness: kept " << path_.string() << "\n";
+    std::cerr << "kept " << path_.string() << "\n";
     return;
   }
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }
 
-void TempDir::Write(std::string_view name, std::string_view bytes) const {
+std::filesystem::path TempDir::Write(std::string_view name, std::string_view bytes) const {
   const std::filesystem::path file = path_ / name;
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("harness: cannot write " + file.string());
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+  return file;
 }
 
 std::string TempDir::Read(std::string_view name) const {
   const std::filesystem::path file = path_ / name;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("harness: cannot read " + file.string());
+  if (!in) throw std::runtime_error("cannot read " + file.string());
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -67,4 +71,4 @@ bool TempDir::Exists(std::string_view name) const {
   return std::filesystem::exists(path_ / name, ignored);
 }
 
-}  // namespace harness
+}  // namespace door::testing

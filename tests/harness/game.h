@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/gamefiles.h"
 #include "common/records.h"
+#include "common/slots.h"
+#include "common/testing/records.h"
 #include "tests/harness/harness.h"
 
 namespace gametest {
@@ -29,20 +31,26 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(harness::BuildGameDir(dir.path()));
-    dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n");
+    WriteControlFile();
     // Every caller sees the same day, on which maintenance has already run (a test of the new
     // day sets both itself), so no test depends on the real date or sees the logs rotate.
     dir.Write("misc.dat", "2027\r\n3\r\n2\r\n");
   }
 
-  // Starts the game for a caller on `node` with a DOOR32.SYS in the node's own folder.
+  // zyr.ctl for DOOR32.SYS callers with no idle limit, and `more` lines after.
+  void WriteControlFile(const std::string& more = "") const {
+    dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n" + more);
+  }
+
+  // Starts the game for a caller on `node` with a DOOR32.SYS in the node's own folder; `env` is
+  // added to the game's environment (SKARNOTH_NOW there moves the day).
   std::unique_ptr<Terminal> Caller(const std::string& name, int node = 1,
-                                   const std::string& dropFile = "") {
+                                   const std::string& dropFile = "",
+                                   std::vector<std::pair<std::string, std::string>> env = {}) {
     const std::string folder = "node" + std::to_string(node);
-    std::filesystem::create_directories(dir.path() / folder);
-    std::ofstream(dir.path() / folder / "DOOR32.SYS", std::ios::binary)
-        << (dropFile.empty() ? Door32(name, node) : dropFile);
-    return Start({"/N" + std::to_string(node), "/P" + (dir.path() / folder).string()});
+    dir.Write(folder + "/DOOR32.SYS", dropFile.empty() ? Door32(name, node) : dropFile);
+    return Start({"/N" + std::to_string(node), "/P" + (dir.path() / folder).string()},
+                 std::move(env));
   }
 
   std::unique_ptr<Terminal> Start(std::vector<std::string> args,
@@ -55,6 +63,16 @@ class GameTest : public ::testing::Test {
     l.Env = {{"SKARNOTH_SEED", "7"}, {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
     l.Env.insert(l.Env.end(), env.begin(), env.end());
     return Terminal::Start(l);
+  }
+
+  // A caller new to the game on `node`, who creates `alias` and is at the main menu.
+  std::unique_ptr<Terminal> NewPlayer(const std::string& name, const std::string& alias,
+                                      int node = 1, char sex = 'M', char race = 'H') {
+    auto t = Caller(name, node);
+    PassTitle(*t);
+    Create(*t, alias, sex, race);
+    ToMainMenu(*t);
+    return t;
   }
 
   // From the title picture to the creation dialogue or the login news offer.
@@ -101,24 +119,10 @@ class GameTest : public ::testing::Test {
     EXPECT_EQ(*status, 0);
   }
 
-  std::vector<PlayerRecord> Players() const {
-    std::vector<PlayerRecord> out;
-    if (!dir.Exists("users.dat")) return out;
-    const std::string bytes = dir.Read("users.dat");
-    for (std::size_t off = 0; off + sizeof(PlayerRecord) <= bytes.size();
-         off += sizeof(PlayerRecord)) {
-      PlayerRecord p;
-      std::memcpy(&p, bytes.data() + off, sizeof p);
-      out.push_back(p);
-    }
-    return out;
-  }
+  std::vector<PlayerRecord> Players() const { return skarn::testing::StoredPlayers(dir.path()); }
 
   int SlotsTaken() const {
-    if (!dir.Exists("page.dat")) return 0;
-    int n = 0;
-    for (char c : dir.Read("page.dat")) n += c != 0;
-    return n;
+    return skarn::CountTakenSlots(skarn::ReadSlotTable(skarn::GameDir(dir.path())));
   }
 
   harness::TempDir dir;

@@ -1,0 +1,53 @@
+#include "game/core/testing/world.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace skarn::testing {
+
+GameWorld::GameWorld(const DateTime& now) : clock_(now) {
+  files_ = std::make_unique<GameDir>(dir_.path());
+  session_ = std::make_unique<Session>(line_.Line(), *files_, rng_, clock_);
+  session_->CurrentPlayer = TestPlayer();
+  session_->CurrentPlanet.MonsterTier = 1;
+  session_->CurrentPlanet.Number = 1;
+  // The caller reads everything as it comes, so a long screen never fills the socket.
+  reader_ = std::thread([this] {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(line_.CallerFd(), buf, sizeof buf);
+      if (n <= 0) break;
+      output_.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+}
+
+GameWorld::~GameWorld() {
+  Finish();
+  session_.reset();
+}
+
+bool GameWorld::Play(std::string_view keys, const std::function<void(Session&)>& location) {
+  EXPECT_FALSE(played_) << "one Play per world";
+  played_ = true;
+  if (!keys.empty()) line_.Type(keys);
+  line_.EndKeys();
+  bool returned = true;
+  try {
+    location(*session_);
+    line_.Line().Flush();
+  } catch (const door::SessionEnded&) {
+    returned = false;
+  }
+  Finish();
+  return returned;
+}
+
+void GameWorld::Finish() {
+  if (!reader_.joinable()) return;
+  ::shutdown(line_.DoorFd(), SHUT_WR);
+  reader_.join();
+}
+
+}  // namespace skarn::testing
