@@ -12,7 +12,8 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'L', ListArmour}, {'B', BuyArmour}, {'S', SellArmour}};
+constexpr MenuCommand kCommands[] = {
+    {'?'}, {'B', BuyArmour}, {'L', ListArmour}, {'Q', Leave}, {'S', SellArmour}};
 
 std::vector<ArmorRecord> ShowArmourList(Session& s) {
   door::Door& line = s.Line;

@@ -9,7 +9,7 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'D', Deposit}, {'W', Withdraw}};
+constexpr MenuCommand kCommands[] = {{'?'}, {'D', Deposit}, {'Q', Leave}, {'W', Withdraw}};
 
 // The amount is echoed as the caller typed it, leading zeros and all.
 void Moved(door::Door& line, std::string_view before, std::string_view amount,

@@ -172,49 +172,29 @@ void Flirt(Session& s, const std::string& word) {
   Success(s);
 }
 
+// Who works the Dabo tables, over the picture; the prompt goes below it.
+void BarFigures(Session& s) {
+  door::Door& line = s.Line;
+  line.MoveCursor(22, 16);
+  SetColor(line, 11);
+  line.Write(IsMale(s.CurrentPlayer) ? "Girls" : "Guys");
+  line.MoveCursor(1, 20);
+}
+
+constexpr MenuCommand kCommands[] = {
+    {'?'},        {'A', AttackRoom}, {'C', AskBartender}, {'N', PlayNumberGuess},
+    {'Q', Leave}, {'S', VisitDabo},  {'T', PlayTrivia},   {'U', RestroomMenu},
+};
+
 }  // namespace
 
 void BarMenu(Session& s) {
-  door::Door& line = s.Line;
-  CheckIncomingPage(s);
-  for (;;) {
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'h');
-    line.MoveCursor(22, 16);
-    SetColor(line, 11);
-    line.Write(IsMale(s.CurrentPlayer) ? "Girls" : "Guys");
-    line.MoveCursor(1, 20);
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    const char key = ReadKeyOf(line, "?ACNQSTU");
-    line.WriteLine(std::string(1, key));
-    BlankLines(line, 1);
-    switch (key) {
-      case 'Q':
-        return;
-      case 'A':
-        AttackRoom(s);
-        break;
-      case 'C':
-        AskBartender(s);
-        break;
-      case 'N':
-        PlayNumberGuess(s);
-        break;
-      case 'S':
-        VisitDabo(s);
-        break;
-      case 'T':
-        PlayTrivia(s);
-        break;
-      case 'U':
-        RestroomMenu(s);
-        break;
-      default:
-        break;
-    }
-  }
+  // The bar looks for a page once, on the way in; its games look again before each round.
+  RunMenu(s, {.Section = 'h',
+              .Figures = BarFigures,
+              .BlankLinesAfterEcho = 1,
+              .Pages = PageCheck::OnEntry,
+              .Commands = kCommands});
 }
 
 void AskBartender(Session& s) {

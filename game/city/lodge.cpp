@@ -40,37 +40,55 @@ void DrawStatBars(Session& s) {
   }
 }
 
+// A room taken ends the visit, and so closes the lodge.
+MenuResult TakeRoom(Session& s) {
+  RentRoom(s);
+  return s.QuitRequested ? MenuResult::Close : MenuResult::Stay;
+}
+
+// Seam: the mailbox (M) opens the message base, which is not built yet; back to the lobby.
+constexpr MenuCommand kLodgeCommands[] = {
+    {'?'}, {'L', ShowPlayers}, {'M'}, {'Q', Leave}, {'R', TakeRoom}};
+
+void DrawMaster(Session& s) {
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  ShowScreen(line, s.Files, 'u');
+  DrawStatBars(s);
+  line.MoveCursor(1, 14);
+  WriteAlternating(line, 10, 13, {"Choose Wisely (", "0 Quits", ") : "});
+  SetColor(line, 15);
+}
+
+// One Loknar for one point of the stat; the last Loknar spent ends the visit.
+template <int Stat>
+MenuResult Raise(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  std::uint8_t& stat = p.*kStats[Stat];
+  if (stat >= kStatMax) {
+    SetColor(line, 12);
+    BlankLines(line, 1);
+    line.WriteLine("You can not increase that vital stat any further.");
+    BlankLines(line, 1);
+    Pause(line);
+    return MenuResult::Stay;
+  }
+  ++stat;
+  --p.Loknars;
+  MasterBlessing(s);
+  return p.Loknars == 0 ? MenuResult::Close : MenuResult::Stay;
+}
+
+constexpr MenuCommand kMasterCommands[] = {
+    {'0', Leave},    {'1', Raise<0>}, {'2', Raise<1>}, {'3', Raise<2>},
+    {'4', Raise<3>}, {'5', Raise<4>}, {'6', Raise<5>},
+};
+
 }  // namespace
 
 void LodgeMenu(Session& s) {
-  door::Door& line = s.Line;
-  // A room taken ends the visit; QuitRequested is what closes the lodge too.
-  while (!s.QuitRequested) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'f');
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    const char key = ReadKeyOf(line, "?LMQR");
-    line.WriteLine(std::string(1, key));
-    BlankLines(line, 1);
-    switch (key) {
-      case 'Q':
-        return;
-      case 'L':
-        ShowPlayers(s);
-        break;
-      case 'M':
-        // Seam: the mailbox opens the message base, which is not built yet; back to the lobby.
-        break;
-      case 'R':
-        RentRoom(s);
-        break;
-      default:
-        break;
-    }
-  }
+  RunMenu(s, {.Section = 'f', .BlankLinesAfterEcho = 1, .Commands = kLodgeCommands});
 }
 
 void RentRoom(Session& s) {
@@ -130,8 +148,7 @@ void RentRoom(Session& s) {
 
 void LoknarMaster(Session& s) {
   door::Door& line = s.Line;
-  PlayerRecord& p = s.CurrentPlayer;
-  if (p.Loknars == 0) {
+  if (s.CurrentPlayer.Loknars == 0) {
     SayLines(line, 12,
              {"  The vulcan guarding the front enterance informs you that you must have a ",
               "Loknar crystal before you can enter this building.  This business will only",
@@ -140,31 +157,7 @@ void LoknarMaster(Session& s) {
     Pause(line);
     return;
   }
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'u');
-    DrawStatBars(s);
-    line.MoveCursor(1, 14);
-    WriteAlternating(line, 10, 13, {"Choose Wisely (", "0 Quits", ") : "});
-    SetColor(line, 15);
-    const char key = ReadKeyOf(line, "0123456");
-    line.WriteLine(std::string(1, key));
-    if (key == '0') return;
-    std::uint8_t& stat = p.*kStats[key - '1'];
-    if (stat >= kStatMax) {
-      SetColor(line, 12);
-      BlankLines(line, 1);
-      line.WriteLine("You can not increase that vital stat any further.");
-      BlankLines(line, 1);
-      Pause(line);
-      continue;
-    }
-    ++stat;
-    --p.Loknars;
-    MasterBlessing(s);
-    if (p.Loknars == 0) return;
-  }
+  RunMenu(s, {.Draw = DrawMaster, .Commands = kMasterCommands});
 }
 
 void MasterBlessing(Session& s) {

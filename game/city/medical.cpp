@@ -9,7 +9,7 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'H', HealFully}, {'P', HealPartly}};
+constexpr MenuCommand kCommands[] = {{'?'}, {'H', HealFully}, {'P', HealPartly}, {'Q', Leave}};
 
 void DroidReply(door::Door& line, int colour, std::string_view first, std::string_view reply) {
   SetColor(line, colour);

@@ -1,5 +1,8 @@
 // The bar's restroom and its Net-Wall (bathroom.dat), the wall every node writes on.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,40 +19,21 @@ constexpr int kMostLoknars = 99;
 constexpr std::size_t kWallLineLength = 78;
 constexpr int kWallPage = 20;
 
-void GiveHiddenLoknars(PlayerRecord& p) {
+void GiveHiddenLoknars(Session& s) {
+  PlayerRecord& p = s.CurrentPlayer;
   p.Loknars = static_cast<std::uint8_t>(std::min(kMostLoknars, p.Loknars + 2));
 }
 
-// One hidden letter moves the state; the fourth in state 3 pays. Any other key is no part of it.
-void FollowHidden(const char (&hidden)[4], int key, int& state, PlayerRecord& p) {
-  if (key == hidden[0]) {
-    state = state == 0 ? 1 : 0;
-  } else if (key == hidden[1]) {
-    state = state == 1 ? 2 : 0;
-  } else if (key == hidden[2]) {
-    state = state == 2 ? 3 : 0;
-  } else if (key == hidden[3]) {
-    if (state == 3) GiveHiddenLoknars(p);
-    state = 0;
-  }
+void Urinal(Session& s) {
+  SayLines(s.Line, 14, {"AAAAaaaaaaaahhhhhhhhhh!!!!!!!"});
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
 }
 
-char ReadRestroomKey(door::Door& line, const char (&hidden)[4], int& state, PlayerRecord& p) {
-  for (;;) {
-    int key = line.ReadKey();
-    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
-    switch (key) {
-      case '?':
-      case 'Q':
-      case 'R':
-      case 'U':
-      case 'W':
-        return static_cast<char>(key);
-      default:
-        FollowHidden(hidden, key, state, p);
-    }
-  }
-}
+constexpr MenuCommand kCommands[] = {
+    {'?'}, {'Q', Leave}, {'R', ReadNetWall}, {'U', Urinal}, {'W', WriteNetWall},
+};
+static_assert(AnswersExactly(kCommands, kRestroomKeys));
 
 // The wall's whole records in file order; nothing when it is missing. A cut-off last record is
 // left out, and control characters of a damaged one are shown as spaces so that no line can
@@ -72,36 +56,10 @@ std::optional<std::vector<std::string>> WallLines(const GameDir& files) {
 }  // namespace
 
 void RestroomMenu(Session& s) {
-  door::Door& line = s.Line;
-  int state = 0;  // progress through the hidden sequence; survives redraws
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'i');
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    const char key = ReadRestroomKey(line, s.Hidden.Restroom, state, s.CurrentPlayer);
-    line.WriteLine(std::string(1, key));
-    BlankLines(line, 1);
-    switch (key) {
-      case 'Q':
-        return;
-      case 'W':
-        WriteNetWall(s);
-        break;
-      case 'R':
-        ReadNetWall(s);
-        break;
-      case 'U':
-        SayLines(line, 14, {"AAAAaaaaaaaahhhhhhhhhh!!!!!!!"});
-        BlankLines(line, 1);
-        Pause(line);
-        break;
-      default:
-        break;
-    }
-  }
+  RunMenu(s, {.Section = 'i',
+              .BlankLinesAfterEcho = 1,
+              .Commands = kCommands,
+              .Hidden = {s.Hidden.Restroom, GiveHiddenLoknars}});
 }
 
 void WriteNetWall(Session& s) {

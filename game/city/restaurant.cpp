@@ -13,8 +13,9 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'!', ResetCharacter}, {'C', ChangeAlias},
-                                     {'O', OrderMeal},      {'R', RequestAdvancement},
+constexpr MenuCommand kCommands[] = {{'!', ResetCharacter}, {'?'},
+                                     {'C', ChangeAlias},    {'O', OrderMeal},
+                                     {'Q', Leave},          {'R', RequestAdvancement},
                                      {'S', RenameShip},     {'T', TakeOddJob}};
 
 // At most 14 characters, trailing spaces dropped, the first letter upper-cased; asks again

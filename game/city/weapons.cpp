@@ -12,7 +12,8 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'L', ListWeapons}, {'B', BuyWeapon}, {'S', SellWeapon}};
+constexpr MenuCommand kCommands[] = {
+    {'?'}, {'B', BuyWeapon}, {'L', ListWeapons}, {'Q', Leave}, {'S', SellWeapon}};
 
 std::vector<WeaponRecord> ShowWeaponList(Session& s) {
   door::Door& line = s.Line;

@@ -273,15 +273,4 @@ bool TryToRun(FightState& fight, const PlayerRecord& player, Random& rng) {
   return fight.RanAway;
 }
 
-CheatStep HiddenSequenceKey(int state, int which) {
-  switch (which) {
-    case 0:
-      return {state == 0 ? 1 : 0, false};
-    case 1:
-      return {state == 1 ? 2 : 0, false};
-    default:
-      return {0, state == 2};
-  }
-}
-
 }  // namespace skarn

@@ -57,7 +57,6 @@ struct FightState {
   bool OpponentDead = false;
   bool PlayerDead = false;
   bool ShowFullMenu = false;  // "?" in expert mode: the full menu once
-  int CheatState = 0;         // progress through the hidden key sequence, 0..2
 
   [[nodiscard]] bool PlayerDizzy() const { return OpponentHits.Full(); }
   [[nodiscard]] bool OpponentDizzy() const { return PlayerHits.Full(); }
@@ -109,14 +108,6 @@ StrikeResult OpponentStrike(FightState& fight, PlayerRecord& player, const Monst
                             Random& rng);
 // A try to run away; true when the player got away (RanAway is then set).
 bool TryToRun(FightState& fight, const PlayerRecord& player, Random& rng);
-
-// One key of the hidden sequence (`which` 0, 1 or 2) against its progress; the third letter in
-// order leaves the opponent at 0 hitpoints.
-struct CheatStep {
-  int State = 0;
-  bool ZeroOpponent = false;
-};
-[[nodiscard]] CheatStep HiddenSequenceKey(int state, int which);
 
 // Runs one fight to its end on the current player in memory; saving is the caller's business.
 FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode = {});

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/testing/records.h"
+#include "game/core/hidden_keys.h"
+#include "game/core/hidden_sequence.h"
 
 namespace skarn {
 namespace {
@@ -438,16 +440,16 @@ TEST(CombatRules, HiddenSequenceOnlyInOrder) {
   } cases[] = {{{0, 1, 2}, true},    {{0, 0, 1, 2}, false}, {{0, 1, 1, 2}, false},
                {{1, 0, 1, 2}, true}, {{2, 0, 1, 2}, true},  {{0, 2}, false},
                {{0, 1, 2, 2}, true}};
+  const HiddenKeys letters;
   for (const Case& c : cases) {
-    int state = 0;
+    HiddenSequence sequence(letters.Combat);
     bool zeroed = false;
     for (int which : c.Keys) {
-      const CheatStep step = HiddenSequenceKey(state, which);
-      state = step.State;
-      zeroed = zeroed || step.ZeroOpponent;
+      const bool completed = sequence.Feed(letters.Combat[which]);
+      zeroed = zeroed || completed;
     }
     EXPECT_EQ(zeroed, c.Zeroes) << ::testing::PrintToString(c.Keys);
-    EXPECT_EQ(state, 0) << "the third key always starts over";
+    EXPECT_EQ(sequence.Progress(), 0u) << "the third key always starts over";
   }
 }
 

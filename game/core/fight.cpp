@@ -5,12 +5,11 @@
 #include "common/console.h"
 #include "common/numbers.h"
 #include "game/core/combat.h"
+#include "game/core/menu.h"
 #include "game/core/session.h"
 
 namespace skarn {
 namespace {
-
-constexpr std::string_view kCombatKeys = "?KPRSUX";
 
 void MenuLine(door::Door& line, char key, std::string_view label) {
   SetColor(line, 14);
@@ -78,24 +77,6 @@ void ShowExpertPrompt(Session& s, const FightState& fight, const MonsterRecord& 
   line.Write("] ");
   SetColor(line, 15);
   line.Write(": ");
-}
-
-// Keys outside the menu are ignored, but the hidden sequence's letters move its state.
-char ReadCombatKey(Session& s, FightState& fight, MonsterRecord& opponent) {
-  for (;;) {
-    int key = s.Line.ReadKey();
-    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
-    if (key <= 0 || key > 255) continue;
-    const char c = static_cast<char>(key);
-    if (kCombatKeys.find(c) != std::string_view::npos) return c;
-    for (int which = 0; which < 3; ++which) {
-      if (c != s.Hidden.Combat[which]) continue;
-      const CheatStep step = HiddenSequenceKey(fight.CheatState, which);
-      fight.CheatState = step.State;
-      if (step.ZeroOpponent) opponent.HitPoints = 0;
-      break;
-    }
-  }
 }
 
 void Refusal(door::Door& line, std::string_view text) {
@@ -325,50 +306,74 @@ void RunAway(Session& s, FightState& fight, const MonsterRecord& opponent) {
   BlankLines(line, 2);
 }
 
-void Round(Session& s, FightState& fight, MonsterRecord& opponent) {
-  door::Door& line = s.Line;
-  PlayerRecord& p = s.CurrentPlayer;
-  if (!p.ExpertMode || fight.ShowFullMenu) {
-    fight.ShowFullMenu = false;
-    ShowFullMenu(s, fight, opponent);
+// A fight as its menu sees it: the state and the opponent it is fought against.
+struct Fight {
+  Session& S;
+  FightState State;
+  MonsterRecord& Opponent;
+};
+
+// The full menu, or in expert mode the short prompt (the full menu once after "?").
+void DrawRound(Fight& f) {
+  if (!f.S.CurrentPlayer.ExpertMode || f.State.ShowFullMenu) {
+    f.State.ShowFullMenu = false;
+    ShowFullMenu(f.S, f.State, f.Opponent);
   } else {
-    ShowExpertPrompt(s, fight, opponent);
-  }
-  const char key = ReadCombatKey(s, fight, opponent);
-  line.WriteLine(std::string(1, key));
-  BlankLines(line, 1);
-  switch (key) {
-    case 'S':
-      if (fight.PlayerSpecialSpent) {
-        Refusal(line, "You have already used your special move this match.");
-      } else {
-        Attack(s, fight, opponent, Strike::Special);
-      }
-      break;
-    case 'U':
-      if (p.Weapon.WeaponName == std::string_view("None")) {
-        Refusal(line, "You no not have a weapon yet.  Buy one from Weapons World.");
-      } else {
-        Attack(s, fight, opponent, Strike::Weapon);
-      }
-      break;
-    case 'P':
-      Attack(s, fight, opponent, Strike::Punch);
-      break;
-    case 'K':
-      Attack(s, fight, opponent, Strike::Kick);
-      break;
-    case 'X':
-      p.ExpertMode = p.ExpertMode ? 0 : 1;
-      break;
-    case '?':
-      fight.ShowFullMenu = true;
-      break;
-    case 'R':
-      RunAway(s, fight, opponent);
-      break;
+    ShowExpertPrompt(f.S, f.State, f.Opponent);
   }
 }
+
+MenuResult UntilOver(const Fight& f) {
+  return f.State.Over() ? MenuResult::Close : MenuResult::Stay;
+}
+
+MenuResult Punch(Fight& f) {
+  Attack(f.S, f.State, f.Opponent, Strike::Punch);
+  return UntilOver(f);
+}
+
+MenuResult Kick(Fight& f) {
+  Attack(f.S, f.State, f.Opponent, Strike::Kick);
+  return UntilOver(f);
+}
+
+MenuResult UseWeapon(Fight& f) {
+  if (f.S.CurrentPlayer.Weapon.WeaponName == std::string_view("None")) {
+    Refusal(f.S.Line, "You no not have a weapon yet.  Buy one from Weapons World.");
+  } else {
+    Attack(f.S, f.State, f.Opponent, Strike::Weapon);
+  }
+  return UntilOver(f);
+}
+
+MenuResult SpecialMove(Fight& f) {
+  if (f.State.PlayerSpecialSpent) {
+    Refusal(f.S.Line, "You have already used your special move this match.");
+  } else {
+    Attack(f.S, f.State, f.Opponent, Strike::Special);
+  }
+  return UntilOver(f);
+}
+
+MenuResult Flee(Fight& f) {
+  RunAway(f.S, f.State, f.Opponent);
+  return UntilOver(f);
+}
+
+void ToggleExpert(Fight& f) {
+  PlayerRecord& p = f.S.CurrentPlayer;
+  p.ExpertMode = p.ExpertMode ? 0 : 1;
+}
+
+void FullMenuOnce(Fight& f) { f.State.ShowFullMenu = true; }
+
+void ZeroOpponent(Fight& f) { f.Opponent.HitPoints = 0; }
+
+constexpr BasicMenuCommand<Fight> kCommands[] = {
+    {'?', FullMenuOnce}, {'K', Kick},      {'P', Punch},        {'R', Flee},
+    {'S', SpecialMove},  {'U', UseWeapon}, {'X', ToggleExpert},
+};
+static_assert(AnswersExactly(kCommands, kFightMenuKeys));
 
 void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& opponent) {
   door::Door& line = s.Line;
@@ -424,12 +429,18 @@ void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& oppone
 }  // namespace
 
 FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode) {
-  FightState fight = StartFight(s.CurrentPlayer, opponent, mode);
+  Fight f{s, StartFight(s.CurrentPlayer, opponent, mode), opponent};
   s.Line.ClearScreen();
-  while (!fight.Over()) Round(s, fight, opponent);
-  ShowEnding(s, fight, opponent);
-  if (fight.RanAway) return FightEnd::RanAway;
-  return fight.OpponentDead ? FightEnd::OpponentDead : FightEnd::PlayerDead;
+  // Rounds follow on one screen: no clearing, and no page in the middle of a fight.
+  RunMenu(s, f,
+          BasicMenu<Fight>{.Draw = DrawRound,
+                           .BlankLinesAfterEcho = 1,
+                           .Pages = PageCheck::Never,
+                           .Commands = kCommands,
+                           .Hidden = {s.Hidden.Combat, ZeroOpponent}});
+  ShowEnding(s, f.State, opponent);
+  if (f.State.RanAway) return FightEnd::RanAway;
+  return f.State.OpponentDead ? FightEnd::OpponentDead : FightEnd::PlayerDead;
 }
 
 CombatOutcome RunPlayerCombat(Session& s, MonsterRecord& opponent, bool finalFight) {

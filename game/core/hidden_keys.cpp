@@ -1,15 +1,9 @@
-#include <cctype>
-#include <string_view>
+#include "game/core/hidden_keys.h"
 
-#include "game/core/session.h"
+#include <cctype>
 
 namespace skarn {
 namespace {
-
-// The keys each hiding place answers itself: a hidden letter among them would never be seen.
-constexpr std::string_view kHelpMenuKeys = "?HIQS";
-constexpr std::string_view kFightMenuKeys = "?KPRSUX";
-constexpr std::string_view kRestroomKeys = "?QRUW";
 
 template <std::size_t N>
 std::string Take(char (&target)[N], const std::map<std::string, std::string>& settings,

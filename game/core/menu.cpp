@@ -10,26 +10,32 @@ void CheckIncomingPage(Session& s) {
   if (s.ShowIncomingPage) s.ShowIncomingPage(s);
 }
 
-void RunMenu(Session& s, const Menu& menu) {
-  door::Door& line = s.Line;
-  std::string keys = "?Q";
-  for (const MenuCommand& c : menu.Commands) keys.push_back(c.Key);
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, menu.Section);
-    if (menu.Figures) menu.Figures(s);
-    SetColor(line, 15);
-    line.Write(menu.Prompt);
-    SetColor(line, menu.EchoColour);
-    const char key = ReadKeyOf(line, keys);
-    line.Write(std::string(1, key));
-    if (menu.EchoEndsLine) line.WriteLine();
-    BlankLines(line, menu.BlankLinesAfterEcho);
-    if (key == 'Q') return;
-    for (const MenuCommand& c : menu.Commands)
-      if (c.Key == key) c.Run(s);
-  }
+MenuResult Leave(Session&) { return MenuResult::Close; }
+
+namespace menu_detail {
+
+void ShowPicture(Session& s, char section) {
+  s.Line.ClearScreen();
+  ShowScreen(s.Line, s.Files, section);
 }
 
+void ShowPrompt(Session& s, std::string_view prompt, int echoColour) {
+  SetColor(s.Line, 15);
+  s.Line.Write(prompt);
+  SetColor(s.Line, echoColour);
+}
+
+void Echo(Session& s, char key, bool endsLine, int blankLines) {
+  s.Line.Write(std::string(1, key));
+  if (endsLine) s.Line.WriteLine();
+  BlankLines(s.Line, blankLines);
+}
+
+int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
+bool IsOneOf(int key, std::string_view keys) {
+  return key > 0 && key < 256 && keys.find(static_cast<char>(key)) != std::string_view::npos;
+}
+
+}  // namespace menu_detail
 }  // namespace skarn

@@ -1,33 +1,151 @@
-// A location's menu: a small table of keys and handlers, and the loop every location runs —
-// check for a page, draw, read one key of the table's set, run it — until Q.
+// A menu: a small table of keys and handlers, and the one loop every menu of the game runs —
+// check for a page, draw, read one key of the table's set, run it — until a handler closes it.
+//
+// Handlers work on the menu's place: the session for a location, or a fight with its state.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "game/core/hidden_sequence.h"
 #include "game/core/session.h"
 
 namespace skarn {
 
-struct MenuCommand {
+// What a handler tells its menu.
+enum class MenuResult { Stay, Close };
+
+// One key of a menu. A handler that returns nothing keeps the menu open; a key without one only
+// draws the menu again.
+template <class Place>
+struct BasicMenuCommand {
+  constexpr BasicMenuCommand(char key) : Key(key) {}
+  constexpr BasicMenuCommand(char key, void (*run)(Place&)) : Key(key), Run(run) {}
+  constexpr BasicMenuCommand(char key, MenuResult (*decide)(Place&)) : Key(key), Decide(decide) {}
+
+  MenuResult operator()(Place& place) const {
+    if (Decide) return Decide(place);
+    if (Run) Run(place);
+    return MenuResult::Stay;
+  }
+
   char Key;
-  void (*Run)(Session&);
+  void (*Run)(Place&) = nullptr;
+  MenuResult (*Decide)(Place&) = nullptr;
 };
 
-struct Menu {
-  char Section;                         // the RESOURCE.ANS picture
-  void (*Figures)(Session&) = nullptr;  // values drawn under the picture, if any
+// Letters outside the menu's keys that, typed in order, run a handler nobody is shown.
+template <class Place>
+struct HiddenCommand {
+  std::span<const char> Letters = {};  // none: no hidden sequence
+  void (*Run)(Place&) = nullptr;
+};
+
+// When the menu looks for a page that has arrived for this node.
+enum class PageCheck { BeforeEachDraw, OnEntry, Never };
+
+template <class Place>
+struct BasicMenu {
+  // The usual look: cleared screen, a RESOURCE.ANS picture, figures, the prompt in colour 15.
+  char Section = 0;
+  void (*Figures)(Place&) = nullptr;  // values drawn over the picture, if any
   std::string_view Prompt = "Your Command : ";
   int EchoColour = 11;
+  // Instead of the usual look: a menu that draws itself, up to the colour of the echo.
+  void (*Draw)(Place&) = nullptr;
+  // How the key read is shown again before its handler runs.
+  bool EchoKey = true;
   bool EchoEndsLine = true;
   int BlankLinesAfterEcho = 0;
-  std::span<const MenuCommand> Commands;
+  PageCheck Pages = PageCheck::BeforeEachDraw;
+  // One pass whatever the handler says: the main menu, which the program runs in its own loop.
+  bool Once = false;
+  std::span<const BasicMenuCommand<Place>> Commands;
+  HiddenCommand<Place> Hidden = {};
 };
 
-// Every menu calls this before it draws: shows a page that has arrived for this node.
+using MenuCommand = BasicMenuCommand<Session>;
+using Menu = BasicMenu<Session>;
+
+// Shows a page that has arrived for this node; menus look before they draw, as each one says.
 void CheckIncomingPage(Session& s);
 
-// Keys are ? (draw again), Q (leave) and the table's own.
-void RunMenu(Session& s, const Menu& menu);
+// The handler of a key that leaves its menu.
+MenuResult Leave(Session& s);
+
+// Whether a table answers exactly `keys`, each once: a menu whose key set is also used elsewhere
+// (the hidden letters must avoid it) checks its table with this at compile time.
+template <class Place, std::size_t N>
+constexpr bool AnswersExactly(const BasicMenuCommand<Place> (&commands)[N], std::string_view keys) {
+  if (N != keys.size()) return false;
+  for (char key : keys) {
+    std::size_t found = 0;
+    for (const BasicMenuCommand<Place>& c : commands) found += c.Key == key ? 1 : 0;
+    if (found != 1) return false;
+  }
+  return true;
+}
+
+namespace menu_detail {
+
+void ShowPicture(Session& s, char section);
+void ShowPrompt(Session& s, std::string_view prompt, int echoColour);
+void Echo(Session& s, char key, bool endsLine, int blankLines);
+// The key upper-cased as menus read it.
+int UpperKey(int key);
+bool IsOneOf(int key, std::string_view keys);
+
+template <class Place>
+void Draw(Session& s, Place& place, const BasicMenu<Place>& menu) {
+  if (menu.Draw) {
+    menu.Draw(place);
+    return;
+  }
+  ShowPicture(s, menu.Section);
+  if (menu.Figures) menu.Figures(place);
+  ShowPrompt(s, menu.Prompt, menu.EchoColour);
+}
+
+// Reads keys until one of the table's; every other key goes to the hidden sequence.
+template <class Place>
+char ReadKey(Session& s, Place& place, const BasicMenu<Place>& menu, std::string_view keys,
+             HiddenSequence& hidden) {
+  for (;;) {
+    const int key = UpperKey(s.Line.ReadKey());
+    if (IsOneOf(key, keys)) return static_cast<char>(key);
+    if (hidden.Feed(key) && menu.Hidden.Run) menu.Hidden.Run(place);
+  }
+}
+
+template <class Place>
+MenuResult Dispatch(Place& place, const BasicMenu<Place>& menu, char key) {
+  for (const BasicMenuCommand<Place>& c : menu.Commands)
+    if (c.Key == key) return c(place);
+  return MenuResult::Stay;
+}
+
+}  // namespace menu_detail
+
+// Runs the menu until a handler closes it (once only for a run-once menu). The hidden
+// sequence's progress lasts as long as the menu, across its redraws.
+template <class Place>
+void RunMenu(Session& s, Place& place, const BasicMenu<Place>& menu) {
+  std::string keys;
+  for (const BasicMenuCommand<Place>& c : menu.Commands) keys.push_back(c.Key);
+  HiddenSequence hidden(menu.Hidden.Letters);
+  if (menu.Pages == PageCheck::OnEntry) CheckIncomingPage(s);
+  for (;;) {
+    if (menu.Pages == PageCheck::BeforeEachDraw) CheckIncomingPage(s);
+    menu_detail::Draw(s, place, menu);
+    const char key = menu_detail::ReadKey(s, place, menu, keys, hidden);
+    if (menu.EchoKey) menu_detail::Echo(s, key, menu.EchoEndsLine, menu.BlankLinesAfterEcho);
+    const MenuResult result = menu_detail::Dispatch(place, menu, key);
+    if (result == MenuResult::Close || menu.Once) return;
+  }
+}
+
+inline void RunMenu(Session& s, const Menu& menu) { RunMenu(s, s, menu); }
 
 }  // namespace skarn

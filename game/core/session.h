@@ -1,7 +1,6 @@
 // One caller's visit: the state every location reads and changes, passed by reference.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -10,21 +9,9 @@
 #include "common/random.h"
 #include "common/records.h"
 #include "door/door.h"
+#include "game/core/hidden_keys.h"
 
 namespace skarn {
-
-// Letters of the hidden key sequences: settings of ours (zyr.ctl's HELPKEYS, FIGHTKEYS and
-// RESTROOMKEYS), since the layout of sysop.cfg is fixed. None may be a key of its menu.
-struct HiddenKeys {
-  char Help[3] = {'X', 'Z', 'J'};           // help menu: 10000 credits
-  char Combat[3] = {'Z', 'J', 'V'};         // street fight
-  char Restroom[4] = {'F', 'L', 'S', 'H'};  // the bar's restroom: Loknars
-};
-
-// Takes the letters a sysop set; a value that is not letters of the right count, or that uses a
-// key of the menu it hides in, keeps the default and gives a message for the sysop's log.
-[[nodiscard]] std::string ApplyHiddenKeys(HiddenKeys& keys,
-                                          const std::map<std::string, std::string>& settings);
 
 struct Session {
   Session(door::Door& line, GameDir& files, Random& rng, const Clock& clock)

@@ -1,7 +1,6 @@
 #include "game/session/mainmenu.h"
 
-#include <array>
-#include <functional>
+#include <cstdint>
 #include <limits>
 
 #include "common/console.h"
@@ -37,8 +36,9 @@ void QuitPrompt(Session& s) {
 }
 
 // The gift stops at the largest sum the record holds rather than wrapping to a debt.
-void AddHiddenCredits(PlayerRecord& p) {
+void AddHiddenCredits(Session& s) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  PlayerRecord& p = s.CurrentPlayer;
   const std::int32_t credits = p.Credits;
   p.Credits = credits > kMost - 10000 ? kMost : credits + 10000;
 }
@@ -46,23 +46,35 @@ void AddHiddenCredits(PlayerRecord& p) {
 // Locations whose place in the game is not built yet: the key is taken and the menu comes back.
 void NotBuiltYet(Session&) {}
 
-struct Command {
-  char Key;
-  void (*Run)(Session&);
+constexpr MenuCommand kMainMenu[] = {
+    {'?'},
+    {'A', OfferStreetFight},
+    {'B', BarMenu},
+    {'C', ShowTimeLeft},
+    {'D', NotBuiltYet},  // space docks
+    {'E', NotBuiltYet},  // outfitting
+    {'F', LoknarMaster},
+    {'G', RestaurantMenu},
+    {'H', HelpMenu},
+    {'I', NotBuiltYet},  // inter-node challenge
+    {'K', ArmourShopMenu},
+    {'L', LodgeMenu},
+    {'M', MedicalCentreMenu},
+    {'O', ListOnlinePlayers},
+    {'P', PlanetScreen},
+    {'Q', QuitPrompt},
+    {'R', NewsMenu},
+    {'S', NotBuiltYet},  // shipyard
+    {'T', PageUser},
+    {'U', BankMenu},
+    {'W', WeaponShopMenu},
+    {'Y', ShowStatus},
 };
 
-constexpr std::array<Command, 23> kMainMenu{{
-    {'?', [](Session&) {}},   {'A', OfferStreetFight}, {'B', BarMenu},
-    {'C', ShowTimeLeft},      {'D', NotBuiltYet},  // space docks
-    {'E', NotBuiltYet},                            // outfitting
-    {'F', LoknarMaster},      {'G', RestaurantMenu},   {'H', HelpMenu},
-    {'I', NotBuiltYet},  // inter-node challenge
-    {'K', ArmourShopMenu},    {'L', LodgeMenu},        {'M', MedicalCentreMenu},
-    {'O', ListOnlinePlayers}, {'P', PlanetScreen},     {'Q', QuitPrompt},
-    {'R', NewsMenu},          {'S', NotBuiltYet},  // shipyard
-    {'T', PageUser},          {'U', BankMenu},         {'W', WeaponShopMenu},
-    {'Y', ShowStatus},        {'\0', nullptr},
-}};
+constexpr MenuCommand kHelpMenu[] = {
+    {'?'}, {'H', ShowHeroes}, {'I', ShowInstructions}, {'Q', Leave}, {'S', ShowStory},
+};
+static_assert(AnswersExactly(kHelpMenu, kHelpMenuKeys));
 
 }  // namespace
 
@@ -79,60 +91,14 @@ void ShowTimeLeft(Session& s) {
 }
 
 void MainMenu(Session& s) {
-  door::Door& line = s.Line;
-  CheckIncomingPage(s);
-  line.ClearScreen();
-  ShowScreen(line, s.Files, 'b');
-  SetColor(line, 15);
-  line.Write("Your Command : ");
-  std::string keys;
-  for (const Command& c : kMainMenu)
-    if (c.Run) keys.push_back(c.Key);
-  const char k = ReadKeyOf(line, keys);
-  SetColor(line, 11);
-  line.WriteLine(std::string(1, k));
-  BlankLines(line, 1);
-  for (const Command& c : kMainMenu) {
-    if (c.Run && c.Key == k) {
-      c.Run(s);
-      break;
-    }
-  }
+  RunMenu(s, {.Section = 'b', .BlankLinesAfterEcho = 1, .Once = true, .Commands = kMainMenu});
 }
 
 void HelpMenu(Session& s) {
-  door::Door& line = s.Line;
-  int state = 0;  // progress through the hidden sequence; survives redraws
-  for (;;) {
-    CheckIncomingPage(s);
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'v');
-    SetColor(line, 15);
-    line.Write("Your Command : ");
-    SetColor(line, 11);
-    char k = 0;
-    for (;;) {
-      int key = line.ReadKey();
-      if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
-      if (key == s.Hidden.Help[0]) {
-        state = state == 0 ? 1 : 0;
-      } else if (key == s.Hidden.Help[1]) {
-        state = state == 1 ? 2 : 0;
-      } else if (key == s.Hidden.Help[2]) {
-        if (state == 2) AddHiddenCredits(s.CurrentPlayer);
-        state = 0;
-      } else if (key == '?' || key == 'H' || key == 'I' || key == 'Q' || key == 'S') {
-        k = static_cast<char>(key);
-        break;
-      }
-    }
-    line.WriteLine(std::string(1, k));
-    BlankLines(line, 1);
-    if (k == 'Q') return;
-    if (k == 'H') ShowHeroes(s);
-    if (k == 'I') ShowInstructions(s);
-    if (k == 'S') ShowStory(s);
-  }
+  RunMenu(s, {.Section = 'v',
+              .BlankLinesAfterEcho = 1,
+              .Commands = kHelpMenu,
+              .Hidden = {s.Hidden.Help, AddHiddenCredits}});
 }
 
 }  // namespace skarn

@@ -1,5 +1,8 @@
 #include "game/session/title.h"
 
+#include <algorithm>
+#include <string>
+
 #include "common/console.h"
 #include "common/pagers.h"
 #include "game/core/menu.h"
@@ -17,7 +20,36 @@ void ShowLogThenPause(Session& s, std::string_view name) {
 
 void TodaysNews(Session& s) { ShowLogThenPause(s, "log.dat"); }
 void YesterdaysNews(Session& s) { ShowLogThenPause(s, "yestlog.dat"); }
-constexpr MenuCommand kNewsCommands[] = {{'T', TodaysNews}, {'Y', YesterdaysNews}};
+constexpr MenuCommand kNewsCommands[] = {
+    {'?'}, {'Q', Leave}, {'T', TodaysNews}, {'Y', YesterdaysNews}};
+
+void DrawTitleMenu(Session& s) {
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  ShowScreen(line, s.Files, 'r');
+  SetColor(line, 5);
+  line.MoveCursor(40, 5);
+  line.Write(kVersion);
+  const std::string running = "Running On: ";
+  const std::string& bbs = line.GetCaller().BbsName;
+  const int length = static_cast<int>(running.size() + bbs.size());
+  line.MoveCursor(std::max(1, (78 - length) / 2), 10);
+  SayRuns(line, {{13, running}, {11, bbs}});
+  line.MoveCursor(1, 20);
+}
+
+MenuResult ContinueFromTitle(Session& s) {
+  s.ContinueFromTitle = true;
+  return MenuResult::Close;
+}
+
+MenuResult QuitFromTitle(Session& s) {
+  s.ContinueFromTitle = false;
+  return MenuResult::Close;
+}
+
+constexpr MenuCommand kTitleCommands[] = {
+    {'C', ContinueFromTitle}, {'I', ShowInstructions}, {'Q', QuitFromTitle}, {'R', ShowStory}};
 
 }  // namespace
 
@@ -26,30 +58,11 @@ void TitleScreen(Session& s) {
   line.ClearScreen();
   ShowScreen(line, s.Files, 'a');
   Pause(line);
-  for (;;) {
-    line.ClearScreen();
-    ShowScreen(line, s.Files, 'r');
-    SetColor(line, 5);
-    line.MoveCursor(40, 5);
-    line.Write(kVersion);
-    const std::string running = "Running On: ";
-    const std::string& bbs = line.GetCaller().BbsName;
-    const int length = static_cast<int>(running.size() + bbs.size());
-    line.MoveCursor(std::max(1, (78 - length) / 2), 10);
-    SayRuns(line, {{13, running}, {11, bbs}});
-    line.MoveCursor(1, 20);
-    const char k = ReadKeyOf(line, "CIQR");
-    if (k == 'C') {
-      s.ContinueFromTitle = true;
-      break;
-    }
-    if (k == 'Q') {
-      s.ContinueFromTitle = false;
-      break;
-    }
-    if (k == 'I') ShowInstructions(s);
-    if (k == 'R') ShowStory(s);
-  }
+  // Nobody is in the game yet, so there is no page to look for; the keys are not echoed.
+  RunMenu(s, {.Draw = DrawTitleMenu,
+              .EchoKey = false,
+              .Pages = PageCheck::Never,
+              .Commands = kTitleCommands});
   SayLines(line, 13, {"Checking for personal mail..."});
 }
 
