@@ -69,13 +69,11 @@ void Offer(Session& s, int next) {
             "eyes hold that ever-so-Ferrengi gleam the race tends to get when they smell",
             "a business opportunity."});
   BlankLines(line, 1);
-  SetColor(line, 14);
-  line.WriteLine("  \"Ahhh, my good friend.  I am so glad to see you.  I was just going over");
+  SayLines(line, 14,
+           {"  \"Ahhh, my good friend.  I am so glad to see you.  I was just going over"});
   line.Write("my records and it appears I have the coordinates to the planet ");
-  SetColor(line, 15);
-  line.Write(planet.Name.View());
-  SetColor(line, 14);
-  line.WriteLine(".");
+  SayRuns(line, {{15, planet.Name.View()}, {14, "."}});
+  line.WriteLine();
   SayNumberLine(line, 14, "The cost is a measly ", price, " credits.  You interested?\"");
   BlankLines(line, 1);
   WriteAlternating(line, 11, 15, {"Purchase coordinates? [", "Y/N", "] : "});
@@ -151,10 +149,8 @@ void Flirt(Session& s, const std::string& word) {
                                            "Did we meet last week at the tribble show on Risa?",
                                            "What do you say we go have sex right now?"};
   for (int i = 0; i < 3; ++i) {
-    SetColor(line, 15);
-    line.Write(std::to_string(i + 1) + ".  ");
-    SetColor(line, 11);
-    line.WriteLine(kLines[i]);
+    SayRuns(line, {{15, std::to_string(i + 1) + ".  "}, {11, kLines[i]}});
+    line.WriteLine();
   }
   BlankLines(line, 1);
   WriteAlternating(line, 10, 15, {"Please Choose : "});

@@ -65,10 +65,8 @@ void PlayTrivia(Session& s) {
     const std::string_view choices[] = {q->ChoiceOne.View(), q->ChoiceTwo.View(),
                                         q->ChoiceThree.View()};
     for (int i = 0; i < 3; ++i) {
-      SetColor(line, 15);
-      line.Write(std::to_string(i + 1) + ". ");
-      SetColor(line, 11);
-      line.WriteLine(choices[i]);
+      SayRuns(line, {{15, std::to_string(i + 1) + ". "}, {11, choices[i]}});
+      line.WriteLine();
     }
     BlankLines(line, 1);
     WriteAlternating(line, 15, 11, {"Your Choice : "});

@@ -96,8 +96,7 @@ void RentRoom(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   if (NoVacancy(s)) {
     BlankLines(line, 1);
-    SetColor(line, 12);
-    line.WriteLine("  Sorry, there is no vacancy today.  You might try again tomorrow.");
+    SayLines(line, 12, {"  Sorry, there is no vacancy today.  You might try again tomorrow."});
     BlankLines(line, 1);
     Pause(line);
     return;

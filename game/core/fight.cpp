@@ -12,31 +12,19 @@ namespace skarn {
 namespace {
 
 void MenuLine(door::Door& line, char key, std::string_view label) {
-  SetColor(line, 14);
-  line.Write("[");
-  SetColor(line, 15);
-  line.Write(std::string(1, key));
-  SetColor(line, 14);
-  line.Write("] ");
-  SetColor(line, 11);
-  line.WriteLine(label);
+  SayRuns(line, {{14, "["}, {15, std::string(1, key)}, {14, "] "}, {11, label}});
+  line.WriteLine();
 }
 
 void LabelValue(door::Door& line, std::string_view label, std::string_view value) {
-  SetColor(line, 14);
-  line.Write(label);
-  SetColor(line, 15);
-  line.Write(": ");
-  SetColor(line, 11);
-  line.WriteLine(value);
+  SayRuns(line, {{14, label}, {15, ": "}, {11, value}});
+  line.WriteLine();
 }
 
 void ShowFullMenu(Session& s, const FightState& fight, const MonsterRecord& opponent) {
   door::Door& line = s.Line;
-  SetColor(line, 15);
-  line.WriteLine("Combat");
-  SetColor(line, 14);
-  line.WriteLine("------");
+  SayLines(line, 15, {"Combat"});
+  SayLines(line, 14, {"------"});
   BlankLines(line, 1);
   LabelValue(line, "Opponent ", opponent.Name.View());
   BlankLines(line, 1);
@@ -57,26 +45,16 @@ void ShowFullMenu(Session& s, const FightState& fight, const MonsterRecord& oppo
 
 void ShowExpertPrompt(Session& s, const FightState& fight, const MonsterRecord& opponent) {
   door::Door& line = s.Line;
-  SetColor(line, 15);
-  line.Write("(");
-  SetColor(line, 10);
-  line.Write(std::to_string(s.CurrentPlayer.HitPoints));
-  SetColor(line, 15);
-  line.Write("/");
-  SetColor(line, 12);
-  line.Write(std::to_string(opponent.HitPoints));
-  SetColor(line, 15);
-  line.Write(") ");
-  SetColor(line, 14);
-  line.Write("[");
-  SetColor(line, 11);
-  line.Write("P, K, U, ");
+  SayRuns(line, {{15, "("},
+                 {10, std::to_string(s.CurrentPlayer.HitPoints)},
+                 {15, "/"},
+                 {12, std::to_string(opponent.HitPoints)},
+                 {15, ") "},
+                 {14, "["},
+                 {11, "P, K, U, "}});
   if (!fight.PlayerSpecialSpent) line.Write("S, ");
   line.Write("R, X, ?");
-  SetColor(line, 14);
-  line.Write("] ");
-  SetColor(line, 15);
-  line.Write(": ");
+  SayRuns(line, {{14, "] "}, {15, ": "}});
 }
 
 void Refusal(door::Door& line, std::string_view text) {
@@ -88,8 +66,7 @@ void Refusal(door::Door& line, std::string_view text) {
 }
 
 void Shout(door::Door& line, std::string_view move) {
-  SetColor(line, 13);
-  line.WriteLine(UpperCase(move) + "!");
+  SayLines(line, 13, {UpperCase(move) + "!"});
   BlankLines(line, 1);
 }
 
@@ -170,13 +147,11 @@ void ShowStrike(door::Door& line, const StrikeResult& r, std::string_view move, 
   if (r.Hit) {
     SayNumberLine(line, 10, hit.Before, r.Damage, hit.After);
   } else {
-    SetColor(line, 14);
-    line.WriteLine(miss);
+    SayLines(line, 14, {miss});
   }
   BlankLines(line, 1);
   if (r.MadeDizzy) {
-    SetColor(line, 12);
-    line.WriteLine(dizzy);
+    SayLines(line, 12, {dizzy});
     BlankLines(line, 1);
   }
 }
@@ -230,8 +205,7 @@ void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
 
 void BlackRageFinish(Session& s, FightState& fight, const MonsterRecord& opponent) {
   door::Door& line = s.Line;
-  SetColor(line, 13);
-  line.WriteLine("BLACK RAGE!!");
+  SayLines(line, 13, {"BLACK RAGE!!"});
   BlankLines(line, 1);
   SayLines(line, 11,
            {"  You feel the anger swell up inside of you as you look at Lord Knull smirk",
@@ -265,8 +239,7 @@ void Attack(Session& s, FightState& fight, MonsterRecord& opponent, Strike kind)
     return;
   }
   if (fight.PlayerDizzy()) {
-    SetColor(s.Line, 12);
-    s.Line.WriteLine("YOU ARE TOO DIZZY TO FIGHT!");
+    SayLines(s.Line, 12, {"YOU ARE TOO DIZZY TO FIGHT!"});
     BlankLines(s.Line, 1);
   } else {
     ShowPlayerStrike(s, PlayerStrike(fight, s.CurrentPlayer, opponent, kind, s.Rng));
@@ -299,8 +272,7 @@ void RunAway(Session& s, FightState& fight, const MonsterRecord& opponent) {
     return;
   }
   if (TryToRun(fight, s.CurrentPlayer, s.Rng)) return;
-  SetColor(line, 14);
-  line.WriteLine("You are unable to find a way to escape.");
+  SayLines(line, 14, {"You are unable to find a way to escape."});
   Answer(s, fight, opponent);
   if (!expert) Pause(line);
   BlankLines(line, 2);

@@ -13,8 +13,8 @@
 namespace skarn {
 namespace {
 
-using testing::GameWorld;
 using testing::Count;
+using testing::GameWorld;
 
 void DrawMarker(Session& s) { s.Line.Write("[menu]"); }
 void ShowPageMarker(Session& s) { s.Line.Write("[page]"); }

@@ -82,10 +82,9 @@ void ShowTimeLeft(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 1);
   ShowCurrentTime(line, s.Clk);
-  SetColor(line, 11);
-  line.Write("Time left in this door: ");
-  SetColor(line, 15);
-  line.WriteLine(std::to_string(line.MinutesLeft()) + " minutes");
+  SayRuns(line, {{11, "Time left in this door: "},
+                 {15, std::to_string(line.MinutesLeft()) + " minutes"}});
+  line.WriteLine();
   BlankLines(line, 1);
   Pause(line);
 }

@@ -78,8 +78,7 @@ void StartUp(Session& s) {
   s.Today = s.Clk.Now();
   EnsureLogs(s.Files);
   if (!settings.Message.empty()) {
-    SetColor(s.Line, 12);
-    s.Line.WriteLine(settings.Message);
+    SayLines(s.Line, 12, {settings.Message});
   }
 
   if (!AnsiCheck(s)) return;
