@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/hidden_keys.h"
 #include "common/records.h"
 #include "common/testing/game_dir.h"
+#include "door/control.h"
 #include "data/tool/screens.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +44,9 @@ std::map<std::string, std::string> Files(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && !name.starts_with(".")) files[name] = Slurp(entry.path());
+    // Every build of a new directory draws its own sample zyr.ctl; it is not shipped content.
+    if (entry.is_regular_file() && !name.starts_with(".") && name != "zyr.ctl")
+      files[name] = Slurp(entry.path());
   }
   return files;
 }
@@ -189,6 +193,23 @@ TEST_F(DataTool, ValidSourcesBuildAGameDirectoryThatPassesTheCheck) {
   const auto gameCheck = CheckDir(Dir("game/deep"));
   EXPECT_TRUE(gameCheck.Ok()) << Joined(gameCheck.Faults);
   EXPECT_NE(Joined(gameCheck.Notes).find("game directory"), std::string::npos);
+}
+
+TEST_F(DataTool, ANewGameDirectoryGetsASampleControlFileAndAnExistingOneIsKept) {
+  Sources::Valid().Write(Dir("src"));
+  ASSERT_TRUE(BuildGameDir(Dir("src"), Dir("game")).Ok());
+  const auto control = door::LoadControlFile(Dir("game"), "zyr.ctl");
+  ASSERT_TRUE(control.Value) << control.Error;
+  EXPECT_EQ(control.Value->Type, door::BbsType::Door32);
+  skarn::HiddenKeys keys;
+  EXPECT_EQ(skarn::ApplyHiddenKeys(keys, control.Value->Extra), "");
+  EXPECT_EQ(control.Value->Extra.count("HELPKEYS"), 1u);
+  EXPECT_EQ(control.Value->Extra.count("FIGHTKEYS"), 1u);
+  EXPECT_EQ(control.Value->Extra.count("RESTROOMKEYS"), 1u);
+
+  Spill(Dir("game") / "zyr.ctl", "BBSTYPE DOORSYS\r\n");
+  ASSERT_TRUE(BuildGameDir(Dir("src"), Dir("game")).Ok());
+  EXPECT_EQ(Slurp(Dir("game") / "zyr.ctl"), "BBSTYPE DOORSYS\r\n");
 }
 
 TEST_F(DataTool, BuildDumpBuildGivesTheSameBytes) {

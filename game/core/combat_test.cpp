@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/testing/records.h"
-#include "game/core/hidden_keys.h"
+#include "common/hidden_keys.h"
 #include "game/core/hidden_sequence.h"
 
 namespace skarn {

@@ -9,7 +9,7 @@
 #include "common/random.h"
 #include "common/records.h"
 #include "door/door.h"
-#include "game/core/hidden_keys.h"
+#include "common/hidden_keys.h"
 
 namespace skarn {
 

@@ -1,4 +1,4 @@
-#include "game/core/hidden_keys.h"
+#include "common/hidden_keys.h"
 
 #include <cctype>
 
@@ -14,17 +14,44 @@ std::string Take(char (&target)[N], const std::map<std::string, std::string>& se
   for (char c : found->second)
     if (c != ' ') letters.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   bool ok = letters.size() == N;
-  for (char c : letters)
-    ok = ok && c >= 'A' && c <= 'Z' && menuKeys.find(c) == std::string_view::npos;
+  // A letter given twice could never be typed in turn: the first of the two always matches.
+  for (std::size_t i = 0; i < letters.size(); ++i)
+    ok = ok && letters[i] >= 'A' && letters[i] <= 'Z' &&
+         menuKeys.find(letters[i]) == std::string_view::npos && letters.find(letters[i]) == i;
   if (!ok)
     return keyword + " " + found->second + ": " + std::to_string(N) +
-           " letters that are no key of their menu (" + std::string(menuKeys) +
+           " different letters that are no key of their menu (" + std::string(menuKeys) +
            ") are needed; the default stays";
   for (std::size_t i = 0; i < N; ++i) target[i] = letters[i];
   return {};
 }
 
+template <std::size_t N>
+void Draw(char (&target)[N], std::string_view menuKeys, Random& rng) {
+  std::string free;
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (menuKeys.find(c) == std::string_view::npos) free.push_back(c);
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t at = static_cast<std::size_t>(rng.R(static_cast<int>(free.size())));
+    target[i] = free[at];
+    free.erase(at, 1);
+  }
+}
+
 }  // namespace
+
+HiddenKeys DrawHiddenKeys(Random& rng) {
+  HiddenKeys keys;
+  Draw(keys.Help, kHelpMenuKeys, rng);
+  Draw(keys.Combat, kFightMenuKeys, rng);
+  Draw(keys.Restroom, kRestroomKeys, rng);
+  return keys;
+}
+
+std::string HiddenKeysSettings(const HiddenKeys& keys) {
+  return "HELPKEYS " + std::string(keys.Help, 3) + "\r\nFIGHTKEYS " + std::string(keys.Combat, 3) +
+         "\r\nRESTROOMKEYS " + std::string(keys.Restroom, 4) + "\r\n";
+}
 
 std::string ApplyHiddenKeys(HiddenKeys& keys, const std::map<std::string, std::string>& settings) {
   std::string messages;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/random.h"
+
 namespace skarn {
 
 // The keys each hiding place answers itself: a hidden letter among them would never be seen.
@@ -25,5 +27,11 @@ struct HiddenKeys {
 // key of the menu it hides in, keeps the default and gives a message for the sysop's log.
 [[nodiscard]] std::string ApplyHiddenKeys(HiddenKeys& keys,
                                           const std::map<std::string, std::string>& settings);
+
+// Letters drawn at random for a new game directory, each set fit for its menu, so that the
+// sequences are not the same on every board.
+[[nodiscard]] HiddenKeys DrawHiddenKeys(Random& rng);
+// The three settings as zyr.ctl lines (CR LF).
+[[nodiscard]] std::string HiddenKeysSettings(const HiddenKeys& keys);
 
 }  // namespace skarn
