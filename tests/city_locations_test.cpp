@@ -44,6 +44,38 @@ class City : public GameTest {
   PlayerRecord Saved(std::size_t index = 0) const { return Players().at(index); }
 };
 
+// Keys of the parts not open yet answer in one line and come back to their menu.
+TEST_F(City, PartsNotOpenYetSaySo) {
+  Store({TestPlayer()});
+  auto t = Enter();
+  const struct {
+    const char* Keys;
+    const char* Says;
+  } parts[] = {{"s", "The shipyard is closed for now."},
+               {"e", "The outfitters are closed for now."},
+               {"d", "The space docks are closed for now."},
+               {"i", "Inter-node challenges are not open yet."}};
+  for (const auto& part : parts) {
+    t->Send(part.Keys);
+    ASSERT_TRUE(t->WaitFor(part.Says)) << part.Keys;
+    ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+    t->Send(" ");
+    ASSERT_TRUE(t->WaitFor("Your Command :"));
+  }
+  t->Send("b");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  t->Send("a");
+  ASSERT_TRUE(t->WaitFor("The attack room is closed for now."));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  t->Send("l");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  t->Send("m");
+  ASSERT_TRUE(t->WaitFor("The lodge's mailbox is not in service yet."));
+}
+
 TEST_F(City, AWonStreetFightPaysAndIsSaved) {
   PlayerRecord p = TestPlayer();
   p.Level = 21;

@@ -13,8 +13,8 @@
 namespace skarn {
 namespace {
 
-// Seam: the attack room is not built yet; A is accepted and leads back to the bar.
-void AttackRoom(Session&) {}
+// Seam: the attack room is not built yet.
+void AttackRoom(Session& s) { NotOpenYet(s, "The attack room is closed for now."); }
 
 bool IsMale(const PlayerRecord& p) { return p.Sex == 'M'; }
 

@@ -46,9 +46,11 @@ MenuResult TakeRoom(Session& s) {
   return s.QuitRequested ? MenuResult::Close : MenuResult::Stay;
 }
 
-// Seam: the mailbox (M) opens the message base, which is not built yet; back to the lobby.
+// Seam: the mailbox opens the message base, which is not built yet.
+void Mailbox(Session& s) { NotOpenYet(s, "The lodge's mailbox is not in service yet."); }
+
 constexpr MenuCommand kLodgeCommands[] = {
-    {'?'}, {'L', ShowPlayers}, {'M'}, {'Q', Leave}, {'R', TakeRoom}};
+    {'?'}, {'L', ShowPlayers}, {'M', Mailbox}, {'Q', Leave}, {'R', TakeRoom}};
 
 void DrawMaster(Session& s) {
   door::Door& line = s.Line;

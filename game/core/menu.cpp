@@ -12,6 +12,12 @@ void CheckIncomingPage(Session& s) {
 
 MenuResult Leave(Session&) { return MenuResult::Close; }
 
+void NotOpenYet(Session& s, std::string_view what) {
+  SayLines(s.Line, 12, {what});
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+}
+
 namespace menu_detail {
 
 void ShowPicture(Session& s, char section) {

@@ -75,6 +75,9 @@ void CheckIncomingPage(Session& s);
 // The handler of a key that leaves its menu.
 MenuResult Leave(Session& s);
 
+// A part of the game that is not open yet says so in one line, so its key does not look broken.
+void NotOpenYet(Session& s, std::string_view what);
+
 // Whether a table answers exactly `keys`, each once: a menu whose key set is also used elsewhere
 // (the hidden letters must avoid it) checks its table with this at compile time.
 template <class Place, std::size_t N>

@@ -43,20 +43,23 @@ void AddHiddenCredits(Session& s) {
   p.Credits = credits > kMost - 10000 ? kMost : credits + 10000;
 }
 
-// Locations whose place in the game is not built yet: the key is taken and the menu comes back.
-void NotBuiltYet(Session&) {}
+// Seam: the starship and the inter-node challenge are not built yet.
+void SpaceDocks(Session& s) { NotOpenYet(s, "The space docks are closed for now."); }
+void Outfitting(Session& s) { NotOpenYet(s, "The outfitters are closed for now."); }
+void Challenge(Session& s) { NotOpenYet(s, "Inter-node challenges are not open yet."); }
+void Shipyard(Session& s) { NotOpenYet(s, "The shipyard is closed for now."); }
 
 constexpr MenuCommand kMainMenu[] = {
     {'?'},
     {'A', OfferStreetFight},
     {'B', BarMenu},
     {'C', ShowTimeLeft},
-    {'D', NotBuiltYet},  // space docks
-    {'E', NotBuiltYet},  // outfitting
+    {'D', SpaceDocks},
+    {'E', Outfitting},
     {'F', LoknarMaster},
     {'G', RestaurantMenu},
     {'H', HelpMenu},
-    {'I', NotBuiltYet},  // inter-node challenge
+    {'I', Challenge},
     {'K', ArmourShopMenu},
     {'L', LodgeMenu},
     {'M', MedicalCentreMenu},
@@ -64,7 +67,7 @@ constexpr MenuCommand kMainMenu[] = {
     {'P', PlanetScreen},
     {'Q', QuitPrompt},
     {'R', NewsMenu},
-    {'S', NotBuiltYet},  // shipyard
+    {'S', Shipyard},
     {'T', PageUser},
     {'U', BankMenu},
     {'W', WeaponShopMenu},
