@@ -191,40 +191,71 @@ Presence::~Presence() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the hold
 }
 
-std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
-  const std::filesystem::path path = root_ / kLockFileName;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("cannot open lock file", path, errno);
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kPresenceBase + slot * kPresenceStride;
-  fl.l_len = std::clamp<off_t>(node, 1, kPresenceStride - 1);
-  if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return Presence(fd, slot);
-  const int err = errno;
-  ::close(fd);
-  if (err == EAGAIN || err == EACCES) return std::nullopt;
-  Fail("cannot hold slot " + std::to_string(slot) + " in", path, err);
-}
+namespace {
 
-std::optional<int> GameDir::PresenceNode(int slot) const {
-  const std::filesystem::path path = root_ / kLockFileName;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Other holds live above the slots' stretches, at a hash of their name.
+constexpr off_t kHoldBase = kPresenceBase + (off_t{1} << 40);
+
+// The length of the hold another game has at `start`; nothing when none has one.
+std::optional<off_t> ProbeHold(const std::filesystem::path& lockFile, off_t start) {
+  const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    Fail("cannot open lock file", path, errno);
+    Fail("cannot open lock file", lockFile, errno);
   }
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  fl.l_start = kPresenceBase + slot * kPresenceStride;
+  fl.l_start = start;
   fl.l_len = 1;
   const int rc = ::fcntl(fd, F_OFD_GETLK, &fl);
   const int err = errno;
   ::close(fd);
-  if (rc != 0) Fail("cannot probe slot " + std::to_string(slot) + " in", path, err);
+  if (rc != 0) Fail("cannot probe a hold in", lockFile, err);
   if (fl.l_type == F_UNLCK) return std::nullopt;
-  return static_cast<int>(fl.l_len);
+  return fl.l_len;
+}
+
+off_t HoldStart(std::string_view key) {
+  return kHoldBase + static_cast<off_t>(LockOffset(key) & ((std::uint64_t{1} << 40) - 1));
+}
+
+}  // namespace
+
+std::optional<Presence> GameDir::TakeHold(std::int64_t start, std::int64_t length, int slot) {
+  const std::filesystem::path lockFile = root_ / kLockFileName;
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot open lock file", lockFile, errno);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(start);
+  fl.l_len = static_cast<off_t>(length);
+  if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return Presence(fd, slot);
+  const int err = errno;
+  ::close(fd);
+  if (err == EAGAIN || err == EACCES) return std::nullopt;
+  Fail("cannot take a hold in", lockFile, err);
+}
+
+std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
+  return TakeHold(kPresenceBase + slot * kPresenceStride,
+                  std::clamp<off_t>(node, 1, kPresenceStride - 1), slot);
+}
+
+std::optional<int> GameDir::PresenceNode(int slot) const {
+  const std::optional<off_t> length =
+      ProbeHold(root_ / kLockFileName, kPresenceBase + slot * kPresenceStride);
+  if (!length) return std::nullopt;
+  return static_cast<int>(*length);
+}
+
+std::optional<Presence> GameDir::ClaimHold(std::string_view key) {
+  return TakeHold(HoldStart(key), 1, 0);
+}
+
+bool GameDir::HoldTaken(std::string_view key) const {
+  return ProbeHold(root_ / kLockFileName, HoldStart(key)).has_value();
 }
 
 LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,

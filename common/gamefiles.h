@@ -133,6 +133,10 @@ class GameDir {
   std::optional<Presence> ClaimPresence(int slot, int node);
   // The node of the running game that holds slot k; nothing when none does.
   std::optional<int> PresenceNode(int slot) const;
+  // The same kind of hold on anything else a game must keep to itself for a while (a character
+  // under attack), by a name; nothing when a running game has it.
+  std::optional<Presence> ClaimHold(std::string_view key);
+  bool HoldTaken(std::string_view key) const;
 
   // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
   // a relative path is taken from the game directory. Replaced atomically under a lock.
@@ -144,6 +148,7 @@ class GameDir {
   std::filesystem::path PathOf(std::string_view name) const;
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
               const std::function<void(LockedFile&)>& use) const;
+  std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot);
 
   std::filesystem::path root_;
   GameDirOptions options_;

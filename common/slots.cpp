@@ -52,6 +52,10 @@ bool PlayerIsOnline(const GameDir& dir, const PlayerRecord& p) {
          dir.PresenceNode(p.PageCode).has_value();
 }
 
+std::string CharacterHoldName(std::string_view firstName, std::string_view lastName) {
+  return "character " + std::string(firstName) + "\t" + std::string(lastName);
+}
+
 Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::string_view lastName,
                        int slot) {
   Arrival a;
@@ -69,6 +73,12 @@ Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::str
           return false;
         }
       }
+      // An attacker holds the character before it checks the record under this lock, so a
+      // fight that has begun shows here.
+      if (dir.HoldTaken(CharacterHoldName(firstName, lastName))) {
+        a.UnderAttack = true;
+        return false;
+      }
       r.Online = 1;
       r.PageCode = static_cast<std::uint8_t>(slot);
       r.Busy = 0;
@@ -80,7 +90,7 @@ Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::str
       a.RecordNumber = n;
       return a;
     }
-    if (a.OtherNode != 0) return a;
+    if (a.OtherNode != 0 || a.UnderAttack) return a;
     // Maintenance on another node moved the record meanwhile (or moved = false: it is gone).
     const std::optional<FoundPlayer> found = FindPlayerByName(dir, firstName, lastName);
     if (!found || (!moved && found->RecordNumber == n)) return a;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/gamefiles.h"
@@ -26,14 +27,18 @@ struct SlotTaken {
 // A record's Online is believed only while a running game holds its slot.
 [[nodiscard]] bool PlayerIsOnline(const GameDir& dir, const PlayerRecord& p);
 
+// The name of the hold an attacker keeps on a character for the length of a fight.
+[[nodiscard]] std::string CharacterHoldName(std::string_view firstName, std::string_view lastName);
+
 struct Arrival {
   bool Claimed = false;
   int OtherNode = 0;  // when not claimed: the node whose running game plays the character
+  bool UnderAttack = false;  // when not claimed: another game is fighting the character
   int RecordNumber = 0;
   PlayerRecord Record{};  // as stored, now online on the slot
 };
 // Marks the character (record n, or wherever the caller's names are now) online on `slot`, under
-// the users-file lock, unless a running game on another slot plays it already.
+// the users-file lock, unless a running game on another slot plays it already or fights it.
 [[nodiscard]] Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName,
                                      std::string_view lastName, int slot);
 // Clears Online, PageCode and Busy of every record whose slot no running game holds, and of any

@@ -77,6 +77,29 @@ bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>&
   return written;
 }
 
+std::optional<int> ChangeCharacter(GameDir& dir, int n, std::string_view firstName,
+                                   std::string_view lastName,
+                                   const std::function<bool(PlayerRecord&)>& change) {
+  std::optional<int> at;
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
+    std::vector<PlayerRecord> records = Records(f.ReadAll());
+    int index = n - 1;
+    if (index < 0 || index >= static_cast<int>(records.size()) ||
+        !SameCaller(records[static_cast<std::size_t>(index)], firstName, lastName)) {
+      const auto found = std::find_if(records.begin(), records.end(), [&](const PlayerRecord& r) {
+        return SameCaller(r, firstName, lastName);
+      });
+      if (found == records.end()) return;
+      index = static_cast<int>(found - records.begin());
+    }
+    PlayerRecord& record = records[static_cast<std::size_t>(index)];
+    if (!change(record)) return;
+    f.WriteAt(static_cast<std::uint64_t>(index) * kSize, AsView(record));
+    at = index + 1;
+  });
+  return at;
+}
+
 std::vector<PlayerRecord> ScanPlayers(const GameDir& dir) {
   std::optional<Bytes> image = dir.ReadFile(UsersFileName);
   return image ? Records(*image) : std::vector<PlayerRecord>{};

@@ -30,6 +30,12 @@ void WritePlayer(GameDir& dir, int n, const PlayerRecord& record);
 // Reads record n, lets change() edit it and writes it back, all under one lock (attacks and
 // duels on another player). False when there is no record n or change() declined.
 bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>& change);
+// The same for a character known by its names: record n when it is still theirs, else
+// wherever the record lies now. The record number it was found at, or nothing when the
+// character is gone or change() declined.
+std::optional<int> ChangeCharacter(GameDir& dir, int n, std::string_view firstName,
+                                   std::string_view lastName,
+                                   const std::function<bool(PlayerRecord&)>& change);
 // Every whole record in file order (a cut-off last record is left out).
 std::vector<PlayerRecord> ScanPlayers(const GameDir& dir);
 

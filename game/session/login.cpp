@@ -1,5 +1,7 @@
 #include "game/session/login.h"
 
+#include <chrono>
+
 #include "common/console.h"
 #include "common/slots.h"
 #include "common/users.h"
@@ -22,6 +24,28 @@ namespace {
   s.Line.End(door::EndReason::Finished);
 }
 
+// A player attacked while away comes in after the fight, to the record as the fight left it.
+constexpr auto kFightWait = std::chrono::minutes(10);
+constexpr auto kFightLook = std::chrono::milliseconds(250);
+
+void WaitForTheFight(Session& s) {
+  const std::string hold =
+      CharacterHoldName(s.Line.GetCaller().FirstName, s.Line.GetCaller().LastName);
+  BlankLines(s.Line, 1);
+  SayLines(s.Line, 14, {"  Another player is fighting your character right now.  Please wait..."});
+  for (auto waited = std::chrono::milliseconds(0); waited < kFightWait && s.Files.HoldTaken(hold);
+       waited += kFightLook)
+    s.Line.Sleep(kFightLook);
+}
+
+[[noreturn]] void FightOutlastedTheWait(Session& s) {
+  ReleasePageSlot(s);
+  SayLines(s.Line, 12, {"  The fight is still going on.  Please try again later."});
+  BlankLines(s.Line, 1);
+  Pause(s.Line);
+  s.Line.End(door::EndReason::Finished);
+}
+
 }  // namespace
 
 void Login(Session& s) {
@@ -39,8 +63,13 @@ void Login(Session& s) {
   }
   AssignPageSlot(s);
   const int slot = s.CurrentPlayer.PageCode;
-  const Arrival arrival = ClaimCharacter(s.Files, s.CurrentRecordNumber, first, last, slot);
+  Arrival arrival = ClaimCharacter(s.Files, s.CurrentRecordNumber, first, last, slot);
+  if (arrival.UnderAttack) {
+    WaitForTheFight(s);
+    arrival = ClaimCharacter(s.Files, s.CurrentRecordNumber, first, last, slot);
+  }
   if (arrival.OtherNode != 0) AlreadyPlaying(s, arrival.OtherNode);
+  if (arrival.UnderAttack) FightOutlastedTheWait(s);
   if (arrival.Claimed) {
     s.CurrentPlayer = arrival.Record;
     s.CurrentRecordNumber = arrival.RecordNumber;
