@@ -323,6 +323,10 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
     int Slots[kSlots];
   };
   std::vector<std::pair<pid_t, int>> children;
+  // Every node keeps its slots until all have reported: a node that has ended holds none, and
+  // the others would rightly take its slots over.
+  int release[2];
+  ASSERT_EQ(::pipe(release), 0);
   for (int node = 0; node < kNodes; ++node) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -330,6 +334,7 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(out[0]);
+      ::close(release[1]);
       int code = 0;
       try {
         GameDir dir(root_);
@@ -362,6 +367,8 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
         if (::write(out[1], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) {
           code = 2;
         }
+        char end;
+        (void)!::read(release[0], &end, 1);  // returns when the test closes its end
       } catch (...) {
         code = 1;
       }
@@ -371,8 +378,10 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
     children.emplace_back(pid, out[0]);
   }
 
-  std::multiset<int> numbers, slots;
-  for (auto [pid, fd] : children) {
+  ::close(release[0]);
+  std::vector<std::pair<Report, std::size_t>> reports;
+  for (const auto& child : children) {
+    const int fd = child.second;
     Report report{};
     std::size_t got = 0;
     while (got < sizeof report) {
@@ -381,6 +390,14 @@ TEST_F(UsersTest, NodesWorkingAtOnceNeverShareANumberOrASlotAndLoseNothing) {
       got += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    reports.emplace_back(report, got);
+  }
+  ::close(release[1]);
+
+  std::multiset<int> numbers, slots;
+  for (std::size_t c = 0; c < children.size(); ++c) {
+    const pid_t pid = children[c].first;
+    const auto& [report, got] = reports[c];
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a node failed";
