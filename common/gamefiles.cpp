@@ -76,10 +76,51 @@ bool IsValidName(std::string_view name) {
          name != kLockFileName;
 }
 
-// Writes `bytes` to a fresh temporary beside `target` and renames it over the target.
-void AtomicReplace(const std::filesystem::path& target, std::string_view bytes,
+// A temporary is named after the file it replaces and the process writing it.
+std::string TemporaryName(const std::string& file, long pid, unsigned n) {
+  return "." + file + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+}
+
+// The file a replace must write. A symbolic link (a bulletin the sysop linked into the BBS's own
+// folder) is followed to its last target: replacing the link itself would cut it, and the other
+// side would go on showing the old file.
+std::filesystem::path FinalTarget(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  std::error_code ec;
+  for (int hops = 0; std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)); ++hops) {
+    if (hops == 40) Fail("cannot follow the links of", path, ELOOP);
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) Fail("cannot read link", at, ec.value());
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+// The folder lets the file be changed but no file be added beside it (a BBS's bulletin folder may
+// be set up so): no temporary can be made there, so rewriting the file where it lies, under its
+// lock, is the only way left to update it. The new bytes go in before the old length is cut, so a
+// crash part way leaves a mixed file but never an empty one.
+void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes,
+                    const GameDirOptions& options) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot write", target, errno);
+  try {
+    PWriteAll(fd, bytes.data(), bytes.size(), 0, target);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) Fail("cannot write", target, errno);
+    if (options.Sync) SyncFd(fd, target);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) Fail("cannot write", target, errno);
+}
+
+// Writes `bytes` to a fresh temporary beside the file `path` names (through any links) and
+// renames it over that file.
+void AtomicReplace(const std::filesystem::path& path, std::string_view bytes,
                    const GameDirOptions& options) {
   static std::atomic<unsigned> counter{0};
+  const std::filesystem::path target = FinalTarget(path);
   const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
   struct stat old {};
   const bool hadTarget = ::stat(target.c_str(), &old) == 0;
@@ -87,10 +128,13 @@ void AtomicReplace(const std::filesystem::path& target, std::string_view bytes,
   std::filesystem::path temp;
   int fd = -1;
   for (int tries = 0; fd < 0; ++tries) {
-    temp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                  std::to_string(counter++) + ".tmp");
+    temp = dir / TemporaryName(target.filename().string(), ::getpid(), counter++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || tries > 100)) Fail("cannot create", temp, errno);
+    if (fd >= 0) break;
+    if (errno == EACCES || errno == EPERM || errno == EROFS) {
+      return RewriteInPlace(target, bytes, options);
+    }
+    if (errno != EEXIST || tries > 100) Fail("cannot create", temp, errno);
   }
   try {
     if (hadTarget) ::fchmod(fd, old.st_mode & 07777);

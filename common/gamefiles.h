@@ -78,7 +78,10 @@ class LockedFile {
   // Writers; only under an exclusive lock.
   void WriteAt(std::uint64_t offset, std::string_view bytes);  // offset at most Size()
   void Append(std::string_view bytes);
-  void Replace(std::string_view bytes);  // atomic: temp file, fsync, rename, fsync directory
+  // Atomic: temp file, fsync, rename, fsync directory. A symbolic link is followed and the file
+  // it ends at is replaced in its own folder; where that folder takes no new file, the file is
+  // rewritten in place instead.
+  void Replace(std::string_view bytes);
 
  private:
   friend class GameDir;
