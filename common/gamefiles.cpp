@@ -1,6 +1,7 @@
 #include "common/gamefiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace skarn {
@@ -76,9 +78,36 @@ bool IsValidName(std::string_view name) {
          name != kLockFileName;
 }
 
-// A temporary is named after the file it replaces and the process writing it.
+// A temporary is named after the file it replaces and the process writing it, so that a start-up
+// can tell one left by a killed node (its process is gone) from one being written right now.
 std::string TemporaryName(const std::string& file, long pid, unsigned n) {
   return "." + file + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+}
+
+struct Temporary {
+  std::string File;  // the name it would have replaced
+  long Pid = 0;      // the process that made it
+};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 18 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The parts of a name TemporaryName made; nothing for any other name.
+std::optional<Temporary> ParseTemporaryName(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  std::string_view rest = name.substr(1, name.size() - 1 - 4);
+  const std::size_t nDot = rest.rfind('.');
+  if (nDot == std::string_view::npos || !AllDigits(rest.substr(nDot + 1))) return std::nullopt;
+  rest = rest.substr(0, nDot);
+  const std::size_t pidDot = rest.rfind('.');
+  if (pidDot == std::string_view::npos || !AllDigits(rest.substr(pidDot + 1))) return std::nullopt;
+  Temporary t;
+  t.File = std::string(rest.substr(0, pidDot));
+  t.Pid = std::stol(std::string(rest.substr(pidDot + 1)));
+  if (t.Pid < 1 || t.Pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return t;
 }
 
 // The file a replace must write. A symbolic link (a bulletin the sysop linked into the BBS's own
@@ -480,6 +509,31 @@ void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view 
   const std::filesystem::path full = path.is_absolute() ? path : root_ / path;
   if (full.filename().empty()) throw FileError("not a file name: " + path.string());
   Locked(full.string(), full, true, [&](LockedFile& f) { f.Replace(bytes); });
+}
+
+int GameDir::ClearStaleTemporaries() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  int cleared = 0;
+  for (const std::string& name : names) {
+    const std::optional<Temporary> temp = ParseTemporaryName(name);
+    if (!temp || !IsValidName(temp->File)) continue;
+    try {
+      // A writer holds this lock from making its temporary to renaming it, so with the lock ours
+      // nobody is writing this one by that name; one written under a path (a bulletin named by
+      // its path has a lock of its own) is still told by its process being alive.
+      Lock lock(*this, temp->File, true);
+      if (::kill(static_cast<pid_t>(temp->Pid), 0) == 0 || errno != ESRCH) continue;
+      const std::filesystem::path path = root_ / name;
+      if (::unlink(path.c_str()) == 0) ++cleared;
+    } catch (const LockStop&) {
+      // Busy: left for a later start.
+    }
+  }
+  return cleared;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -137,6 +137,11 @@ class GameDir {
   // The node of the running game that holds slot k; nothing when none does.
   std::optional<int> PresenceNode(int slot) const;
 
+  // Deletes the temporaries that replaces of processes now gone left in the game directory
+  // (a node killed between writing one and renaming it), each under its file's lock; a live
+  // writer's temporary is never touched. Returns how many went.
+  int ClearStaleTemporaries();
+
   // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
   // a relative path is taken from the game directory. Replaced atomically under a lock.
   void ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes);

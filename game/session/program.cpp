@@ -62,6 +62,8 @@ bool AnsiCheck(Session& s) {
 }
 
 void StartUp(Session& s) {
+  // Before anything is replaced: left by nodes killed in the middle of a replace.
+  s.Files.ClearStaleTemporaries();
   const auto trivia = s.Files.FileSize(TriviaFileName);
   if (!trivia) throw FileError("File not found: trivia.dat");
   s.TriviaCount = static_cast<int>(*trivia / sizeof(TriviaRecord));
