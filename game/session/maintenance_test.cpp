@@ -188,13 +188,41 @@ TEST(Maintenance, TheMessageBaseKeepsTheNewestHundredAndOne) {
 }
 
 TEST(Maintenance, ADamagedMessageIndexIsLeftAsItIs) {
+  const char* const damaged[] = {
+      "250\r\nlots\r\n",
+      // Numbers no index holds, whose difference is beyond 32 bits.
+      "2147483647\r\n-100\r\n",
+      "2147483647\r\n-200\r\n",
+      "-2147483648\r\n2147483647\r\n",
+      "-5\r\n-300\r\n",
+  };
+  const char* const messages[] = {"100.Msg", "-150.msg", "-101.msg", "0.msg", "5.MSG"};
+  for (const char* index : damaged) {
+    CityWorld w;
+    Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+    w.Files().ReplaceFile("messages.dat", index);
+    for (const char* name : messages) w.Files().ReplaceFile(name, "x");
+    w.Play("", RunMaintenance);
+    EXPECT_EQ(*w.Files().ReadFile("messages.dat"), index);
+    for (const char* name : messages) EXPECT_TRUE(w.Files().Exists(name)) << index << name;
+    EXPECT_NE(w.Text().find("All Done!"), std::string::npos) << index;
+  }
+}
+
+TEST(Maintenance, AWideMessageIndexTrimsTheFilesThereAre) {
   CityWorld w;
   Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
-  w.Files().ReplaceFile("messages.dat", "250\r\nlots\r\n");
-  w.Files().ReplaceFile("100.Msg", "x");
+  w.Files().ReplaceFile("messages.dat", JoinLines({"2147483647", "0"}));
+  for (const char* name : {"0.msg", "7.msg", "2147483546.msg", "2147483547.msg", "x.msg"})
+    w.Files().ReplaceFile(name, "x");
   w.Play("", RunMaintenance);
-  EXPECT_EQ(*w.Files().ReadFile("messages.dat"), "250\r\nlots\r\n");
-  EXPECT_TRUE(w.Files().Exists("100.Msg"));
+  EXPECT_EQ(Lines(w.Files(), "messages.dat"),
+            (std::vector<std::string>{"2147483647", "2147483547"}));
+  EXPECT_FALSE(w.Files().Exists("0.msg"));
+  EXPECT_FALSE(w.Files().Exists("7.msg"));
+  EXPECT_FALSE(w.Files().Exists("2147483546.msg"));
+  EXPECT_TRUE(w.Files().Exists("2147483547.msg"));
+  EXPECT_TRUE(w.Files().Exists("x.msg"));
 }
 
 TEST(Maintenance, PlayersLeftOnlineByGamesThatAreGoneGoOffline) {
