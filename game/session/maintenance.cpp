@@ -163,6 +163,8 @@ void ResetPlayers(Session& s) {
 void DeleteInactivePlayers(Session& s) {
   s.Line.WriteLine("Deleting inactive players....");
   const std::int16_t limit = s.Settings.DaysUntilDelete;
+  // Below one day every character not played today would go: only damage says that.
+  if (limit < 1) return;
   std::vector<std::string> deleted;
   int kept = 0;
   std::optional<int> callersNumber;

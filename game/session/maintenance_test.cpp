@@ -341,15 +341,30 @@ TEST(Maintenance, TheOldestPossibleAgeStillExpiresInsteadOfWrappingToYoung) {
   EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie", "Elder"}));
 }
 
-TEST(Maintenance, TheCallersOwnRecordIsKeptWhateverTheLimit) {
-  for (int limit : {1, 0, -3}) {
+TEST(Maintenance, TheCallersOwnRecordIsKeptAndALimitBelowOneDayDeletesNobody) {
+  struct Case {
+    int Limit;
+    std::vector<std::string> Kept;
+  };
+  const Case cases[] = {
+      {1, {"Annie"}},
+      {0, {"Before", "Annie", "After"}},
+      {-1, {"Before", "Annie", "After"}},
+      {-32768, {"Before", "Annie", "After"}},
+  };
+  for (const Case& c : cases) {
     CityWorld w;
     Prepare(w, {Other("Before", 0), Other("After", 0)}, 2, MakeDateTime(2027, 2, 10, 10));
-    w.S().Settings.DaysUntilDelete = static_cast<std::int16_t>(limit);
+    w.S().Settings.DaysUntilDelete = static_cast<std::int16_t>(c.Limit);
     w.Play("", RunMaintenance);
-    EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie"})) << limit;
-    EXPECT_EQ(w.S().CurrentRecordNumber, 1) << limit;
-    EXPECT_EQ(w.Text().find("Annie is deleted."), std::string::npos) << limit;
+    EXPECT_EQ(Aliases(w.Files()), c.Kept) << c.Limit;
+    EXPECT_EQ(w.S().CurrentRecordNumber, c.Limit >= 1 ? 1 : 2) << c.Limit;
+    if (c.Limit >= 1) {
+      EXPECT_NE(w.Text().find("Before is deleted."), std::string::npos) << c.Limit;
+    } else {
+      EXPECT_EQ(w.Text().find("is deleted."), std::string::npos) << c.Limit;
+    }
+    EXPECT_EQ(w.Text().find("Annie is deleted."), std::string::npos) << c.Limit;
   }
 }
 
