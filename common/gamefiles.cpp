@@ -378,6 +378,32 @@ void LockedFile::Replace(std::string_view bytes) {
   if (fd_ < 0) Fail("cannot open", path_, errno);
 }
 
+bool LockedFile::CopyTo(std::string_view name) const {
+  RequireExclusive("cannot copy");
+  const std::filesystem::path copy = dir_.PathOf(name);
+  const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    Fail("cannot create", copy, errno);
+  }
+  try {
+    const Bytes bytes = ReadAll();
+    WriteAll(fd, bytes.data(), bytes.size(), copy);
+    if (dir_.options_.Sync) SyncFd(fd, copy);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(copy.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(copy.c_str());
+    Fail("cannot write", copy, err);
+  }
+  if (dir_.options_.Sync) SyncDirectory(dir_.root_);
+  return true;
+}
+
 GameDir::GameDir(std::filesystem::path root, GameDirOptions options)
     : root_(std::move(root)), options_(std::move(options)) {
   if (root_.empty()) root_ = ".";

@@ -82,6 +82,9 @@ class LockedFile {
   // it ends at is replaced in its own folder; where that folder takes no new file, the file is
   // rewritten in place instead.
   void Replace(std::string_view bytes);
+  // Writes the file's present bytes to a new game file `name`, never over an existing one: false
+  // when that name is taken.
+  [[nodiscard]] bool CopyTo(std::string_view name) const;
 
  private:
   friend class GameDir;

@@ -16,6 +16,7 @@
 #include "common/settings.h"
 #include "common/slots.h"
 #include "common/users.h"
+#include "game/core/damage.h"
 
 namespace skarn {
 namespace {
@@ -139,7 +140,7 @@ void ResetPlayers(Session& s) {
   // The news goes out after the pass: the users file is locked while it runs.
   std::vector<std::string> news;
   bool callersCloakFailed = false;
-  UpdatePlayers(s.Files, [&](PlayerRecord& p, int) {
+  const std::string damage = UpdatePlayers(s.Files, s.Clk, [&](PlayerRecord& p, int) {
     if (p.HasShip && p.Ship.Cloaked && s.R(5) + 1 == 2) {
       news.push_back("13 !" + p.Alias.Str() + "'s cloak fails.");
       p.Ship.Cloaked = 0;
@@ -155,6 +156,7 @@ void ResetPlayers(Session& s) {
     // A character away for ever stays the oldest rather than wrapping round to young.
     if (p.DaysSincePlayed < std::numeric_limits<std::int16_t>::max()) ++p.DaysSincePlayed;
   });
+  ReportDamage(s, damage);
   // The caller's next save would otherwise bring back a cloak the news says has failed.
   if (callersCloakFailed) me.Ship.Cloaked = 0;
   for (const std::string& line : news) AppendNews(s.Files, line);
@@ -169,7 +171,7 @@ void DeleteInactivePlayers(Session& s) {
   int kept = 0;
   std::optional<int> callersNumber;
   const Compaction done = CompactPlayers(
-      s.Files,
+      s.Files, s.Clk,
       [&](const PlayerRecord& p, int) {
         // The caller holds 1 in the file now and plays today: never deleted, whatever the limit.
         const bool caller = IsCaller(s, p);
@@ -182,6 +184,7 @@ void DeleteInactivePlayers(Session& s) {
         return false;
       },
       s.CurrentRecordNumber);
+  ReportDamage(s, done.Message);
   for (const std::string& alias : deleted) {
     SayLines(s.Line, 14, {"    " + alias + " is deleted."});
   }

@@ -333,6 +333,29 @@ TEST(Maintenance, CharactersAwayTooLongAreDeletedAfterTheirDayIsAdded) {
   EXPECT_EQ(SavePlayer(w.Files(), w.S().CurrentRecordNumber, w.Player()), 4);
 }
 
+// users.dat ends in a cut-off record: before the first whole-file pass the file is copied
+// aside as it was, the caller sees why and the sysop's log gets it, and maintenance goes on.
+TEST(Maintenance, ACutOffUsersFileIsKeptAsideAndSaidSoOnScreenAndInTheLog) {
+  CityWorld w;
+  Prepare(w, {Other("Zed", 3)}, 1, MakeDateTime(2027, 2, 10, 10));
+  const std::string whole = *w.Files().ReadFile("users.dat");
+  const std::string damaged = whole + std::string(123, '\x41');
+  w.Files().ReplaceFile("users.dat", damaged);
+  std::vector<std::string> logged;
+  w.S().LogForSysop = [&](const std::string& line) { logged.push_back(line); };
+  w.Play("", RunMaintenance);
+
+  // The session's clock says 2026-12-22.
+  EXPECT_EQ(w.Files().ReadFile("users.dat.damaged-20261222"), damaged);
+  ASSERT_EQ(logged.size(), 1u) << "once: the later passes meet a whole file";
+  EXPECT_NE(logged[0].find("users.dat is damaged"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("users.dat.damaged-20261222"), std::string::npos) << logged[0];
+  EXPECT_NE(w.Text().find(logged[0].substr(0, 40)), std::string::npos) << w.Text();
+  EXPECT_NE(w.Text().find("All Done!"), std::string::npos);
+  EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie", "Zed"}));
+  EXPECT_EQ(*w.Files().FileSize("users.dat"), whole.size());
+}
+
 TEST(Maintenance, TheOldestPossibleAgeStillExpiresInsteadOfWrappingToYoung) {
   CityWorld w;
   Prepare(w, {Other("Ancient", 32767), Other("Elder", 32765)}, 1, MakeDateTime(2027, 2, 10, 10));

@@ -14,6 +14,7 @@
 #include "door/start.h"
 #include "door/terminal.h"
 #include "game/city/lodge.h"
+#include "game/core/damage.h"
 #include "game/multinode/paging.h"
 #include "game/session/bulletins.h"
 #include "game/session/login.h"
@@ -76,10 +77,7 @@ void StartUp(Session& s) {
   s.CurrentRecordNumber = 1;
   s.Today = s.Clk.Now();
   EnsureLogs(s.Files);
-  if (!settings.Message.empty()) {
-    SetColor(s.Line, 12);
-    s.Line.WriteLine(settings.Message);
-  }
+  ReportDamage(s, settings.Message);
 
   if (!AnsiCheck(s)) return;
   TitleScreen(s);
@@ -140,6 +138,7 @@ int RunProgram(int argc, char** argv) {
   GameDir files(std::filesystem::current_path());
   Session s(*door->Line, files, rng, *clock.Chosen);
   s.ShowIncomingPage = ShowIncomingPage;
+  s.LogForSysop = LogForSysop;
   if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())
     LogForSysop(bad);
 
