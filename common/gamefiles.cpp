@@ -94,7 +94,7 @@ bool AllDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The parts of a name TemporaryName made; nothing for any other name.
+// The file and the process a name made by TemporaryName tells of; nothing for any other name.
 std::optional<Temporary> ParseTemporaryName(std::string_view name) {
   if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
   std::string_view rest = name.substr(1, name.size() - 1 - 4);
@@ -128,7 +128,7 @@ std::filesystem::path FinalTarget(const std::filesystem::path& path) {
 // The folder lets the file be changed but no file be added beside it (a BBS's bulletin folder may
 // be set up so): no temporary can be made there, so rewriting the file where it lies, under its
 // lock, is the only way left to update it. The new bytes go in before the old length is cut, so a
-// crash part way leaves a mixed file but never an empty one.
+// crash midway leaves a mixed file but never an empty one.
 void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes,
                     const GameDirOptions& options) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
