@@ -117,6 +117,20 @@ void ShowScreen(door::Door& line, const GameDir& files, char letter) {
   line.ShowSection(letter, kScreenFile, files.ReadFile(kScreenFile));
 }
 
+std::string Untrusted(const door::Door& line, std::string_view text) {
+  // The letters 128..159 of the PC's set without their accents.
+  static constexpr std::string_view kPlain = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
+  std::string safe(text);
+  for (char& c : safe) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127)
+      c = ' ';
+    else if (u >= 128 && u < 160 && !line.CallerUtf8())
+      c = kPlain[u - 128];
+  }
+  return safe;
+}
+
 void SayLines(door::Door& line, int colour, std::initializer_list<std::string_view> lines) {
   SetColor(line, colour);
   for (std::string_view l : lines) line.WriteLine(l);

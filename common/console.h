@@ -42,6 +42,13 @@ void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name)
 // A section of RESOURCE.ANS by its letter.
 void ShowScreen(door::Door& line, const GameDir& files, char letter);
 
+// Text another caller typed or a game file holds (aliases, wall lines, pages, messages, ship
+// names, the news), made safe for this caller's terminal: control bytes become spaces, and for a
+// terminal that takes the PC's bytes as they are, 128..159 become look-alike letters, since an
+// 8-bit terminal may read them as controls (155 starts an escape sequence). In UTF-8 they go out
+// as their own letters.
+std::string Untrusted(const door::Door& line, std::string_view text);
+
 // Each line in one colour, each with its line end.
 void SayLines(door::Door& line, int colour, std::initializer_list<std::string_view> lines);
 // A speech: a double quote before the first word of the first line (after its leading spaces)

@@ -29,7 +29,7 @@ void ShowColourFile(door::Door& line, const GameDir& files, std::string_view nam
   while (shown < lines.size()) {
     const ColouredLine cl = ParseColouredLine(lines[shown]);
     SetColor(line, cl.Colour);
-    line.WriteLine(cl.Text);
+    line.WriteLine(Untrusted(line, cl.Text));
     ++shown;
     if (++onPage == 20) {
       BlankLines(line, 1);
@@ -86,7 +86,7 @@ void ShowPlayerList(door::Door& line, const GameDir& files) {
     }
     const PlayerRecord& p = players[static_cast<std::size_t>(i)];
     const int row = line.Row();
-    line.Write(p.Alias.View());
+    line.Write(Untrusted(line, p.Alias.View()));
     line.MoveCursor(19, row);
     line.Write(RaceName(p.Race));
     line.MoveCursor(33, row);

@@ -67,6 +67,8 @@ class Door {
   Door& operator=(const Door&) = delete;
 
   const Caller& GetCaller() const { return caller_; }
+  // Whether the caller's terminal gets UTF-8 (else the PC's bytes as they are).
+  bool CallerUtf8() const { return opt_.Utf8; }
   void SetCaller(Caller caller) { caller_ = std::move(caller); }
   void SetProgramName(std::string name);
 

@@ -437,6 +437,27 @@ TEST_F(GameTest, ACharacterInTheGameOnOneNodeIsRefusedOnAnother) {
   ASSERT_TRUE(a->WaitFor(" 1. Alpha"));
 }
 
+// An alias typed with the 8-bit escape byte reaches other callers' PC terminals as a letter.
+TEST_F(GameTest, AnEightBitControlInAnAliasNeverReachesAnotherCaller) {
+  auto a = Caller("Ann Lee", 1);
+  PassTitle(*a);
+  Create(*a,
+         "Zed\x9b"
+         "2J");
+  ToMainMenu(*a);
+  EXPECT_EQ(Players()[0].Alias.Str(),
+            "Zed\x9b"
+            "2J")
+      << "kept as typed: it is also the PC's cent sign";
+  auto b = Caller("Bob Kay", 2);
+  PassTitle(*b);
+  Create(*b, "Bravo");
+  ToMainMenu(*b);
+  b->Send("o");
+  ASSERT_TRUE(b->WaitFor(" 1. Zedc2J"));
+  EXPECT_EQ(b->RawOutput().find('\x9b'), std::string::npos);
+}
+
 TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
   auto a = NewPlayer("Ann Lee", "Alpha", 1);
   auto b = NewPlayer("Bob Kay", "Bravo", 2);

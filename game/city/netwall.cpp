@@ -36,19 +36,14 @@ constexpr MenuCommand kCommands[] = {
 static_assert(AnswersExactly(kCommands, kRestroomKeys));
 
 // The wall's whole records in file order; nothing when it is missing. A cut-off last record is
-// left out, and control characters of a damaged one are shown as spaces so that no line can
-// move the cursor or change colours on another caller's screen.
+// left out. Lines are shown through Untrusted, so that none can move the cursor or change
+// colours on another caller's screen.
 std::optional<std::vector<std::string>> WallLines(const GameDir& files) {
   const std::optional<Bytes> bytes = files.ReadFile(NetWallFileName);
   if (!bytes) return std::nullopt;
   std::vector<std::string> lines;
   for (const NetWallRecord& r : ReadRecords<NetWallRecord>(std::span<const char>(*bytes)).Records) {
-    std::string text = r.Text.Str();
-    for (char& c : text) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 32 || u == 127) c = ' ';
-    }
-    lines.push_back(std::move(text));
+    lines.push_back(r.Text.Str());
   }
   return lines;
 }
@@ -93,7 +88,7 @@ void ReadNetWall(Session& s) {
   std::size_t next = 0;
   int onPage = 0;
   while (lines && next < lines->size()) {
-    SayLines(line, 9 + s.R(7), {(*lines)[next]});
+    SayLines(line, 9 + s.R(7), {Untrusted(line, (*lines)[next])});
     ++next;
     if (++onPage < kWallPage) continue;
     onPage = 0;

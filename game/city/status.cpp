@@ -27,7 +27,7 @@ void ShowStatus(Session& s) {
   line.ClearScreen();
   ShowScreen(line, s.Files, 'c');
   SetColor(line, 15);
-  At(line, 18, 2, p.Alias.View());
+  At(line, 18, 2, Untrusted(line, p.Alias.View()));
   At(line, 13, 5, p.HitPoints);
   At(line, 52, 5, p.MaxHitPoints);
   At(line, 13, 6, p.Strength);

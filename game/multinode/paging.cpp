@@ -77,10 +77,10 @@ void ShowIncomingPage(Session& s) {
             "  aware that you are being paged.  You flip open your personal inter-node   ",
             "  communications unit and listen to the message.                            "});
   BlankLines(line, 1);
-  SayLines(line, 14, {page->From + " has sent you the following message:"});
+  SayLines(line, 14, {Untrusted(line, page->From) + " has sent you the following message:"});
   BlankLines(line, 1);
   SetColor(line, 11);
-  for (const std::string& m : page->Message) line.WriteLine(m);
+  for (const std::string& m : page->Message) line.WriteLine(Untrusted(line, m));
   BlankLines(line, 1);
   SetColor(line, 15);
   line.Write("Hit \"D\" when you are done reading this page.");
@@ -98,7 +98,7 @@ void PageUser(Session& s) {
     const std::string alias = UpperCase(p.Alias.View());
     if (alias.compare(0, answer.size(), answer) != 0 || !PlayerIsOnline(s.Files, p)) continue;
     BlankLines(line, 1);
-    SayRuns(line, {{14, "Do you mean "}, {11, p.Alias.View()}, {14, "? "}});
+    SayRuns(line, {{14, "Do you mean "}, {11, Untrusted(line, p.Alias.View())}, {14, "? "}});
     if (AskYesNo(line) == 'Y') {
       target = p;
       break;
@@ -165,8 +165,8 @@ void ListOnlinePlayers(Session& s) {
   for (const PlayerRecord& p : ScanPlayers(s.Files)) {
     if (!PlayerIsOnline(s.Files, p)) continue;
     ++count;
-    SayRuns(line,
-            {{15, (count < 10 ? " " : "") + std::to_string(count) + ". "}, {11, p.Alias.View()}});
+    SayRuns(line, {{15, (count < 10 ? " " : "") + std::to_string(count) + ". "},
+                   {11, Untrusted(line, p.Alias.View())}});
     const int row = line.Row();
     line.MoveCursor(23, row);
     line.Write(RaceName(p.Race));
