@@ -257,9 +257,37 @@ bool Door::ReadAvailable(int fd, bool isCallerLine) {
     converted = (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes);
     bytes = converted;
   }
-  (isCallerLine ? callerKeys_ : localKeys_).Feed(bytes);
-  if (!bytes.empty()) lastKey_ = Now();
+  if (bytes.empty()) return true;
+  KeyDecoder& keys = isCallerLine ? callerKeys_ : localKeys_;
+  EscapeTiming& esc = isCallerLine ? callerEsc_ : localEsc_;
+  const auto now = Now();
+  if (now >= esc.LateRestUntil) keys.Settle();
+  const bool wasPending = keys.Pending();
+  keys.Feed(bytes);
+  if (!keys.Pending())
+    esc.Since.reset();
+  else if (!wasPending || !esc.Since)
+    esc.Since = now;
+  lastKey_ = now;
   return true;
+}
+
+std::chrono::milliseconds Door::EscapeWaitOf(bool isCallerLine) const {
+  return isCallerLine && !opt_.CallerIsLocal ? opt_.EscapeWait : opt_.ConsoleEscapeWait;
+}
+
+// `reached` is how far the clock has come: a wait that timed out reached its deadline.
+void Door::ResolveQuietEscapes(Clock::time_point reached) {
+  for (const bool callerLine : {true, false}) {
+    KeyDecoder& keys = callerLine ? callerKeys_ : localKeys_;
+    EscapeTiming& esc = callerLine ? callerEsc_ : localEsc_;
+    if (!keys.Pending() || !esc.Since) continue;
+    const auto due = *esc.Since + EscapeWaitOf(callerLine);
+    if (reached < due) continue;
+    keys.Resolve();
+    esc.LateRestUntil = due + EscapeWaitOf(callerLine);
+    esc.Since.reset();
+  }
 }
 
 void Door::WaitForInput(std::optional<Clock::time_point> until) {
@@ -277,8 +305,11 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
                                          std::chrono::ceil<std::chrono::minutes>(used + 1ms));
     deadline = std::min(deadline, nextMinute);
   }
-  const bool escPending = callerKeys_.Pending() || localKeys_.Pending();
-  if (escPending) deadline = std::min(deadline, now + opt_.EscapeWait);
+  for (const bool callerLine : {true, false}) {
+    const EscapeTiming& esc = callerLine ? callerEsc_ : localEsc_;
+    if ((callerLine ? callerKeys_ : localKeys_).Pending())
+      deadline = std::min(deadline, esc.Since.value_or(now) + EscapeWaitOf(callerLine));
+  }
 
   pollfd fds[2];
   nfds_t count = 0;
@@ -296,11 +327,8 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
     if (errno == EINTR) return;
     End(EndReason::CarrierLost);
   }
+  ResolveQuietEscapes(r == 0 ? deadline : Now());
   if (r == 0) {
-    if (escPending) {
-      callerKeys_.Resolve();
-      localKeys_.Resolve();
-    }
     CheckDeadlines();
     return;
   }

@@ -54,7 +54,12 @@ struct DoorOptions {
   int ConsoleRows = 25;
   int MinutesAllowed = 60;
   int InactivityMinutes = 0;  // 0 = never
-  std::chrono::milliseconds EscapeWait{60};
+  // After an ESC, how long the rest of an arrow or function key may take. A network can split
+  // one, so a remote line waits as long as terminal libraries do; a rest that comes within the
+  // same time again, after the ESC was given as a key, is dropped instead of typed.
+  std::chrono::milliseconds EscapeWait{400};
+  // The same for the console's own keyboard, whose terminal sends a sequence in one piece.
+  std::chrono::milliseconds ConsoleEscapeWait{60};
 };
 
 class Door {
@@ -111,8 +116,16 @@ class Door {
  private:
   std::chrono::steady_clock::time_point Now() const;
   void Emit(std::string_view cp437);
+  // An ESC waiting for the rest of its sequence, on one line.
+  struct EscapeTiming {
+    std::optional<std::chrono::steady_clock::time_point> Since;
+    std::chrono::steady_clock::time_point LateRestUntil{};
+  };
+
   void WaitForInput(std::optional<std::chrono::steady_clock::time_point> until);
   bool ReadAvailable(int fd, bool isCallerLine);
+  std::chrono::milliseconds EscapeWaitOf(bool isCallerLine) const;
+  void ResolveQuietEscapes(std::chrono::steady_clock::time_point reached);
   void HandleSysopKey(int key);
   void Chat();
   void DrawStatus(std::string& out);
@@ -130,6 +143,7 @@ class Door {
   std::string localOut_;
   Utf8Encoder callerEnc_, localEnc_;
   KeyDecoder callerKeys_, localKeys_;
+  EscapeTiming callerEsc_, localEsc_;
   TelnetFilter telnet_;
   Utf8ToCp437 callerUtf8In_, localUtf8In_;
   std::chrono::steady_clock::time_point start_, lastKey_;

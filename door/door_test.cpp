@@ -218,6 +218,27 @@ TEST(Door, KeysTypedDuringAPauseAreKept) {
   EXPECT_EQ(l.door->ReadKey(), 'k');
 }
 
+// ESC, then the rest of an arrow key after the wait has run out: the rest types nothing. The
+// clock stands still here, so the rest comes "at once" after the ESC was given.
+TEST(Door, LateRestOfASplitArrowKeyIsNotTyped) {
+  DoorOptions o;
+  o.EscapeWait = 20ms;
+  Line l(o, true);
+  l.Send("\x1b");
+  EXPECT_EQ(l.door->ReadKey(), KeyEscape);
+  l.Send("[B");
+  l.Send("x");
+  EXPECT_EQ(l.door->ReadKey(), 'x');
+  // Long after an ESC, the same bytes are what the caller typed.
+  l.fakeNow += 1s;
+  l.Send("\x1b");
+  EXPECT_EQ(l.door->ReadKey(), KeyEscape);
+  l.fakeNow += 1s;
+  l.Send("[B");
+  EXPECT_EQ(l.door->ReadKey(), '[');
+  EXPECT_EQ(l.door->ReadKey(), 'B');
+}
+
 TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
   int console[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, console), 0);

@@ -241,6 +241,37 @@ TEST_F(GameTest, MissingScreenFileIsNamedAndTheMenusStillWork) {
   ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
 }
 
+struct SplitKey {
+  const char* Name;
+  const char* Rest;  // what follows the ESC after the network held it back
+};
+
+void PrintTo(const SplitKey& k, std::ostream* os) { *os << k.Name; }
+
+class SplitArrowKey : public GameTest, public ::testing::WithParamInterface<SplitKey> {};
+
+// The menu ignores arrow keys: an arrow split by the network must not become the letter command
+// of its last byte (B the bar, A a street fight, O the player list).
+TEST_P(SplitArrowKey, IsNotReadAsAMenuCommand) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  const std::size_t from = t->RawOutput().size();
+  t->Send("\x1b");
+  t->PumpFor(std::chrono::milliseconds(80));
+  t->Send(GetParam().Rest);
+  t->Send("c");
+  ASSERT_TRUE(t->WaitFor("Time left in this door:"));
+  // No other screen was drawn on the way.
+  EXPECT_EQ(t->RawOutput().find("\x1b[2J", from), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SplitArrowKey,
+                         ::testing::Values(SplitKey{"Down", "[B"}, SplitKey{"Up", "[A"},
+                                           SplitKey{"UpApplicationMode", "OA"}),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
 struct StatusCase {
   const char* Ctl;
   bool Shown;
