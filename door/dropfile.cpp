@@ -455,10 +455,8 @@ std::optional<std::filesystem::path> FindDropFile(const std::filesystem::path& p
   fs::path given = pathOrFile.empty() ? fs::path(".") : pathOrFile;
   if (fs::is_directory(given, ec)) {
     std::vector<std::string> names{DropFileName(type, node)};
-    if (type == BbsType::Dorinfo) {
-      names.push_back("DORINFO1.DEF");
-      names.push_back("DORINFO.DEF");
-    }
+    // Only node 1 may fall back: on any other node DORINFO1.DEF is another caller's file.
+    if (type == BbsType::Dorinfo && node <= 1) names.push_back("DORINFO.DEF");
     for (const auto& name : names) {
       if (auto found = FindIgnoringCase(given, name)) return found;
     }
@@ -470,12 +468,12 @@ std::optional<std::filesystem::path> FindDropFile(const std::filesystem::path& p
   return FindIgnoringCase(given.parent_path(), given.filename().string());
 }
 
-std::string OpenFailureMessage(BbsType type) {
+std::string OpenFailureMessage(BbsType type, int node) {
   switch (type) {
     case BbsType::Local:
       return "No drop file for a local logon";
     case BbsType::Dorinfo:
-      return "Can't open DORINFO";
+      return "Can't open " + DropFileName(type, node);
     case BbsType::Wwiv:
       return "Error in opening \"Chain.txt\"";
     default:
@@ -485,9 +483,9 @@ std::string OpenFailureMessage(BbsType type) {
 
 DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type, int node) {
   auto path = FindDropFile(pathOrFile, type, node);
-  if (!path) return {std::nullopt, OpenFailureMessage(type)};
+  if (!path) return {std::nullopt, OpenFailureMessage(type, node)};
   auto bytes = ReadWholeFile(*path, kDropFileLimit);
-  if (!bytes) return {std::nullopt, OpenFailureMessage(type)};
+  if (!bytes) return {std::nullopt, OpenFailureMessage(type, node)};
   DropResult result = ParseDropFile(type, *bytes);
   if (!result.Value) return result;
   DropInfo& info = *result.Value;

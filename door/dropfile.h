@@ -96,14 +96,16 @@ struct [[nodiscard]] DropResult {
 [[nodiscard]] std::string DropFileName(BbsType type, int node);
 
 // The drop file to read. pathOrFile is the file itself or the folder that holds it (empty = the
-// current folder); names match without regard to case. For DORINFO, DORINFOn.DEF is tried first,
-// then DORINFO1.DEF (which many writers use on every node), then DORINFO.DEF.
+// current folder); names match without regard to case. For DORINFO a folder gives DORINFOn.DEF,
+// and on node 1 (or none given) DORINFO.DEF when there is no DORINFO1.DEF. Node 2 never takes
+// DORINFO1.DEF: that is node 1's caller. A BBS that writes DORINFO1.DEF on every node names the
+// file itself with /P.
 [[nodiscard]] std::optional<std::filesystem::path> FindDropFile(
     const std::filesystem::path& pathOrFile, BbsType type, int node);
 
 // What the kit says when the drop file can't be opened: "Cannot load DOOR.SYS", "Can't open
-// DORINFO", "Error in opening "Chain.txt"", ...
-[[nodiscard]] std::string OpenFailureMessage(BbsType type);
+// DORINFO2.DEF" (the node's file), "Error in opening "Chain.txt"", ...
+[[nodiscard]] std::string OpenFailureMessage(BbsType type, int node);
 
 // Finds, reads and parses the drop file. node is the command line's (0 = not given); it picks
 // DORINFOn.DEF. The node of the result is never 0: the file's own, else node, else the n of a

@@ -542,35 +542,55 @@ TEST(DropFile, FileNamedWithTheWrongCaseIsFound) {
   EXPECT_EQ(FindDropFile(dir.Path() / "DOOR.SYS", BbsType::DoorSys, 1), file);
 }
 
-TEST(DropFile, DorinfoPrefersTheNodesOwnFileThenTheCommonNames) {
+TEST(DropFile, DorinfoOnNodeOneFallsBackToThePlainName) {
+  for (int node : {0, 1}) {
+    TempDir dir;
+    EXPECT_FALSE(FindDropFile(dir.Path(), BbsType::Dorinfo, node));
+    fs::path plain = dir.Write("DORINFO.DEF", "x");
+    EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, node), plain);
+    fs::path first = dir.Write("DORINFO1.DEF", "x");
+    EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, node), first);
+  }
+}
+
+// Node 1's caller is in DORINFO1.DEF: node 2 must not play as them.
+TEST(DropFile, DorinfoOnALaterNodeIsOnlyThatNodesFile) {
   TempDir dir;
+  dir.Write("DORINFO1.DEF", Dorinfo());
+  dir.Write("DORINFO.DEF", Dorinfo());
   EXPECT_FALSE(FindDropFile(dir.Path(), BbsType::Dorinfo, 2));
-  fs::path plain = dir.Write("DORINFO.DEF", "x");
-  EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, 2), plain);
-  fs::path first = dir.Write("DORINFO1.DEF", "x");
-  EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, 2), first);
-  fs::path own = dir.Write("DORINFO2.DEF", "x");
+  DropResult got = LoadDropFile(dir.Path(), BbsType::Dorinfo, 2);
+  EXPECT_FALSE(got.Value);
+  EXPECT_EQ(got.Error, "Can't open DORINFO2.DEF");
+  fs::path own = dir.Write("dorinfo2.def", Dorinfo());
   EXPECT_EQ(FindDropFile(dir.Path(), BbsType::Dorinfo, 2), own);
+  // The BBS may still name node 1's file for node 2 outright.
+  got = LoadDropFile(dir.Path() / "DORINFO1.DEF", BbsType::Dorinfo, 2);
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->Node, 2);
 }
 
 TEST(DropFile, MissingFileGivesTheKitsMessage) {
   struct {
     BbsType Type;
+    int Node;
     const char* Message;
   } const cases[] = {
-      {BbsType::DoorSys, "Cannot load DOOR.SYS"},
-      {BbsType::Dorinfo, "Can't open DORINFO"},
-      {BbsType::Wwiv, "Error in opening \"Chain.txt\""},
-      {BbsType::Door32, "Cannot load DOOR32.SYS"},
-      {BbsType::Pcb15, "Cannot load PCBOARD.SYS"},
+      {BbsType::DoorSys, 3, "Cannot load DOOR.SYS"},
+      {BbsType::Dorinfo, 0, "Can't open DORINFO1.DEF"},
+      {BbsType::Dorinfo, 1, "Can't open DORINFO1.DEF"},
+      {BbsType::Dorinfo, 7, "Can't open DORINFO7.DEF"},
+      {BbsType::Wwiv, 1, "Error in opening \"Chain.txt\""},
+      {BbsType::Door32, 1, "Cannot load DOOR32.SYS"},
+      {BbsType::Pcb15, 2, "Cannot load PCBOARD.SYS"},
   };
   TempDir dir;
   for (const auto& c : cases) {
-    EXPECT_EQ(OpenFailureMessage(c.Type), c.Message);
-    DropResult got = LoadDropFile(dir.Path(), c.Type, 1);
+    EXPECT_EQ(OpenFailureMessage(c.Type, c.Node), c.Message);
+    DropResult got = LoadDropFile(dir.Path(), c.Type, c.Node);
     EXPECT_FALSE(got.Value);
     EXPECT_EQ(got.Error, c.Message);
-    EXPECT_EQ(LoadDropFile(dir.Path() / "nothing.here", c.Type, 1).Error, c.Message);
+    EXPECT_EQ(LoadDropFile(dir.Path() / "nothing.here", c.Type, c.Node).Error, c.Message);
   }
 }
 

@@ -94,9 +94,32 @@ INSTANTIATE_TEST_SUITE_P(
                       StartError{"BBSTYPE PDP11\r\n", "ERROR: Invalid parameter"},
                       StartError{"STATUS MAYBE\r\nBBSTYPE DOORSYS\r\n", "ERROR: Invalid parameter"},
                       StartError{"BBSTYPE DOORSYS\r\n", "Cannot load DOOR.SYS"},
-                      StartError{"BBSTYPE DORINFO1\r\n", "Can't open DORINFO"},
+                      StartError{"BBSTYPE DORINFO1\r\n", "Can't open DORINFO1.DEF"},
                       StartError{"BBSTYPE WWIV\r\n", "Error in opening \"Chain.txt\""},
                       StartError{"BBSNAME Forgetful\r\n", "ERROR: zyr.ctl names no BBSTYPE"}));
+
+class NodeTwoDorinfo : public GameTest, public ::testing::WithParamInterface<const char*> {};
+
+// A folder with only node 1's DORINFO1.DEF: node 2 is refused instead of playing as node 1's
+// caller, and the message names the file that was looked for.
+TEST_P(NodeTwoDorinfo, IsNotGivenNodeOnesCaller) {
+  std::ifstream in(harness::SourceDir() / "door/testdata/real/planetzod_jezebel_DORINFO1.DEF",
+                   std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::create_directories(dir.path() / "drop");
+  dir.Write("drop/DORINFO1.DEF", bytes.str());
+  dir.Write("zyr.ctl", std::string("BBSNAME Test BBS\r\nBBSTYPE ") + GetParam() + "\r\n");
+  auto t = Start({"/N2", "/P" + (dir.path() / "drop").string()});
+  EXPECT_TRUE(t->WaitFor("Can't open DORINFO2.DEF"));
+  const auto status = t->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  EXPECT_FALSE(dir.Exists("users.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, NodeTwoDorinfo, ::testing::Values("DORINFO1", "QUICK", "RBBS"),
+                         [](const auto& p) { return std::string(p.param); });
 
 TEST_F(GameTest, ControlFileInAnyOrderWithBlankLinesGivesTheSameSession) {
   dir.Write("zyr.ctl",
