@@ -46,8 +46,9 @@
 // - DOOR32.SYS: comm type 1 (0, 1 or 2), handle 2 (-1 or a descriptor), speed 3, real name 6 (the
 //   alias when it is blank), alias 7, time left 9, emulation 10 (0 = ASCII; ANSI, Avatar, RIP and
 //   the rest have ANSI), node 11. 10 lines needed.
-//   A time left over 1440 cannot be minutes: a current Linux BBS writes seconds there, so it is
-//   divided by 60.
+//   Line 9 is described as minutes, but WWIV 5 writes seconds there (60 times its minutes): with
+//   TimeUnit::Auto it is read as seconds when line 4 names WWIV, and when it is over 1440, which
+//   cannot be minutes; as minutes otherwise. Seconds or Minutes (DOOR32TIME) say it outright.
 // - JUMPER.DAT and INFO.BBS: no public description of these two was at hand. We read name 1,
 //   speed 2, port 3, minutes left 4, graphics 5 (a number, or Y/N, TRUE/FALSE), node 6 when given;
 //   5 lines needed. Check this against a file the BBS really writes before relying on it.
@@ -89,7 +90,9 @@ struct [[nodiscard]] DropResult {
   std::string Error;  // set when Value is empty
 };
 
-[[nodiscard]] DropResult ParseDropFile(BbsType type, std::string_view bytes);
+// door32Time is the unit of DOOR32.SYS's time left; other formats ignore it.
+[[nodiscard]] DropResult ParseDropFile(BbsType type, std::string_view bytes,
+                                       TimeUnit door32Time = TimeUnit::Auto);
 
 // The name the BBS gives the file: "DOOR.SYS", "PCBOARD.SYS", "DORINFO3.DEF" (node 0 or 1 ->
 // "DORINFO1.DEF"); empty for Local.
@@ -114,7 +117,7 @@ struct [[nodiscard]] DropResult {
 // that lets the command line overrule the file, to correct a writer that always writes the same
 // node, does so itself.
 [[nodiscard]] DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type,
-                                      int node);
+                                      int node, TimeUnit door32Time = TimeUnit::Auto);
 
 enum class Connection { Stdio, Socket };
 

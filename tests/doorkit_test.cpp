@@ -68,6 +68,38 @@ INSTANTIATE_TEST_SUITE_P(
       return n.substr(0, n.find('_'));
     });
 
+struct Door32TimeCase {
+  const char* Name;
+  const char* Ctl;  // added to the control file
+  const char* Shown;
+};
+
+void PrintTo(const Door32TimeCase& c, std::ostream* os) { *os << c.Name; }
+
+class WwivDoor32 : public GameTest, public ::testing::WithParamInterface<Door32TimeCase> {};
+
+// WWIV 5 writes the time left of DOOR32.SYS in seconds: 480 is 8 minutes, not 480.
+TEST_P(WwivDoor32, TimeLeftIsTheBbssOwn) {
+  std::ifstream in(harness::SourceDir() / "door/testdata/wwiv5_linux_door32.sys", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  dir.Write("zyr.ctl",
+            std::string("BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n") + GetParam().Ctl);
+  auto t = Caller("Ann Lee", 2, bytes.str());
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  t->Send("c");
+  EXPECT_TRUE(t->WaitFor(std::string("Time left in this door: ") + GetParam().Shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, WwivDoor32,
+    ::testing::Values(Door32TimeCase{"ReadByTheBbsName", "", "8 minutes"},
+                      Door32TimeCase{"SaidSeconds", "DOOR32TIME SECONDS\r\n", "8 minutes"},
+                      Door32TimeCase{"SaidMinutes", "DOOR32TIME MINUTES\r\n", "480 minutes"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
 struct StartError {
   const char* Ctl;  // nullptr: no control file at all
   const char* Expected;
