@@ -48,14 +48,20 @@ Door::Door(DoorOptions options, Caller caller, ClockFn clock)
 }
 
 Door::~Door() {
+  // The terminal is left as it was found: the whole screen scrolls again, the colour is plain and
+  // the cursor stands below the game, on the emptied status line. These are the last bytes sent,
+  // so the status line is not drawn again after them.
+  const std::string plain = "\x1b[0m";
   if (opt_.StatusLine) {
     std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
-    console += "\x1b[r\x1b[" + std::to_string(opt_.ConsoleRows) + ";1H\x1b[0m\x1b[K";
+    console += "\x1b[r\x1b[" + std::to_string(opt_.ConsoleRows) + ";1H" + plain + "\x1b[K";
   }
+  if (!(opt_.StatusLine && opt_.CallerIsLocal) && caller_.Ansi) callerOut_ += plain;
+  if (!opt_.StatusLine && opt_.LocalOutFd >= 0) localOut_ += plain;
   // Last words go out if the line still takes them; nothing may be thrown from here.
   ended_ = true;
   try {
-    Flush();
+    SendBuffers();
   } catch (const SessionEnded&) {
   }
 }
@@ -165,6 +171,10 @@ void Door::Flush() {
     std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
     if (!console.empty() || lastStatusMinutes_ != MinutesLeft()) DrawStatus(console);
   }
+  SendBuffers();
+}
+
+void Door::SendBuffers() {
   if (!localOut_.empty()) {
     if (opt_.LocalOutFd >= 0 && !WriteAll(opt_.LocalOutFd, localOut_)) opt_.LocalOutFd = -1;
     localOut_.clear();

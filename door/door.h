@@ -129,6 +129,7 @@ class Door {
   void HandleSysopKey(int key);
   void Chat();
   void DrawStatus(std::string& out);
+  void SendBuffers();
   bool WriteAll(int fd, const std::string& bytes);
   void CheckDeadlines();
   std::string EndText(EndReason reason) const;

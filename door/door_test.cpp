@@ -239,6 +239,39 @@ TEST(Door, LateRestOfASplitArrowKeyIsNotTyped) {
   EXPECT_EQ(l.door->ReadKey(), 'B');
 }
 
+// Quitting must not leave the console scrolling above a status line, or coloured: the last bytes
+// undo both, whatever was on the screen.
+TEST(Door, LastBytesAtExitLeaveTheConsoleAsItWasFound) {
+  const std::string reset = "\x1b[r\x1b[25;1H\x1b[0m\x1b[K";
+  for (const bool pending : {false, true}) {
+    DoorOptions o;
+    o.CallerIsLocal = true;
+    o.StatusLine = true;
+    o.ConsoleRows = 25;
+    Line l(o);
+    l.door->SetColors(15, 1);
+    l.door->Write("One moment... ");
+    if (!pending) {
+      l.door->Flush();
+      EXPECT_NE(l.Received().find("One moment... "), std::string::npos);
+    }
+    l.door.reset();
+    const std::string out = l.Received();
+    EXPECT_EQ(out.substr(0, out.size() - std::min(out.size(), reset.size())),
+              pending ? "\x1b[1;24r\x1b[H\x1b[0;1;37;44mOne moment... " : "")
+        << testing::PrintToString(out);
+    EXPECT_TRUE(out.ends_with(reset)) << testing::PrintToString(out);
+  }
+}
+
+TEST(Door, LastBytesAtExitGiveARemoteCallerPlainColour) {
+  Line l;
+  l.door->SetColors(12, 0);
+  l.door->Write("bye");
+  l.door.reset();
+  EXPECT_EQ(l.Received(), "\x1b[0;1;31;40mbye\x1b[0m");
+}
+
 TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
   int console[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, console), 0);

@@ -235,6 +235,25 @@ TEST_F(GameTest, LocalLogonAsksForTheLastNameWhenOnlyOneWasTyped) {
   EXPECT_EQ(Players()[0].LastName.Str(), "Flyer");
 }
 
+// The sysop quits a local game: the terminal is left whole-screen, plain and with the cursor below
+// the game, by the very last bytes the program sends.
+TEST_F(GameTest, LocalGameLeavesTheTerminalAsItFoundIt) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\n");
+  auto t = Start({});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type("Solo Flyer\r");
+  PassTitle(*t);
+  Create(*t, "Solo");
+  ToMainMenu(*t);
+  Quit(*t);
+  const std::string& raw = t->RawOutput();
+  EXPECT_TRUE(raw.ends_with("\x1b[r\x1b[25;1H\x1b[0m\x1b[K"))
+      << testing::PrintToString(raw.substr(raw.size() - std::min<std::size_t>(raw.size(), 200)));
+  EXPECT_EQ(t->Row(25), "");
+  EXPECT_EQ(t->CursorRow(), 25);
+  EXPECT_EQ(t->CursorCol(), 1);
+}
+
 TEST_F(GameTest, TelnetSocketIsNegotiatedAndFiltered) {
   Launch l;
   l.Argv = {harness::Bin("skarnoth").string(), "/P" + (dir.path() / "node3").string()};
