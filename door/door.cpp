@@ -16,9 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// A caller who takes this long to accept a single write is not coming back.
-constexpr int kWriteStallMs = 60'000;
-
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string SgrFor(const Attr& a) {
@@ -118,7 +115,8 @@ void Door::SetBack(int back) {
   SetColors(cur.Fore | (cur.Blink ? 16 : 0), back);
 }
 
-bool Door::WriteAll(int fd, const std::string& bytes) {
+Door::Written Door::WriteAll(int fd, const std::string& bytes) {
+  const auto stallEnd = Clock::now() + opt_.WriteStallLimit;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -129,13 +127,41 @@ bool Door::WriteAll(int fd, const std::string& bytes) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, kWriteStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) return false;
+      const Written waited = WaitWritable(fd, stallEnd);
+      if (waited != Written::All) return waited;
       continue;
     }
-    return false;
+    return Written::Failed;
   }
-  return true;
+  return Written::All;
+}
+
+// While nobody reads what we write, the caller's side still counts: the end of their input or a
+// hang-up signal ends the session at once instead of when the stall runs out.
+Door::Written Door::WaitWritable(int fd, Clock::time_point stallEnd) {
+  for (;;) {
+    pollfd fds[2];
+    nfds_t count = 0;
+    fds[count++] = pollfd{fd, POLLOUT | POLLRDHUP, 0};
+    if (opt_.InFd != fd) fds[count++] = pollfd{opt_.InFd, POLLRDHUP, 0};
+    const auto left = stallEnd - Clock::now();
+    if (left <= Clock::duration::zero()) return Written::Failed;
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec ts{
+        static_cast<time_t>(secs.count()),
+        static_cast<long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(left - secs).count())};
+    const int r = ::ppoll(fds, count, &ts, WaitMask());
+    if (HangUpReceived()) return Written::CallerGone;
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return Written::Failed;
+    if (count > 1 && (fds[1].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)))
+      return Written::CallerGone;
+    const bool isCallerLine = fd == opt_.OutFd;
+    if (fds[0].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))
+      return isCallerLine ? Written::CallerGone : Written::Failed;
+    if (fds[0].revents & POLLOUT) return Written::All;
+  }
 }
 
 void Door::DrawStatus(std::string& out) {
@@ -175,18 +201,23 @@ void Door::Flush() {
 }
 
 void Door::SendBuffers() {
+  bool callerGone = false;
   if (!localOut_.empty()) {
-    if (opt_.LocalOutFd >= 0 && !WriteAll(opt_.LocalOutFd, localOut_)) opt_.LocalOutFd = -1;
+    if (opt_.LocalOutFd >= 0) {
+      const Written w = WriteAll(opt_.LocalOutFd, localOut_);
+      if (w == Written::Failed) opt_.LocalOutFd = -1;  // the console went away; the caller plays on
+      callerGone = w == Written::CallerGone;
+    }
     localOut_.clear();
   }
-  if (callerOut_.empty()) return;
   if (carrierLost_) {
     callerOut_.clear();
     return;
   }
-  const bool ok = WriteAll(opt_.OutFd, callerOut_);
+  if (!callerGone && !callerOut_.empty())
+    callerGone = WriteAll(opt_.OutFd, callerOut_) != Written::All;
   callerOut_.clear();
-  if (!ok) {
+  if (callerGone) {
     carrierLost_ = true;
     if (!ended_) End(EndReason::CarrierLost);
   }

@@ -60,6 +60,8 @@ struct DoorOptions {
   std::chrono::milliseconds EscapeWait{400};
   // The same for the console's own keyboard, whose terminal sends a sequence in one piece.
   std::chrono::milliseconds ConsoleEscapeWait{60};
+  // A caller who takes this long to accept a single write is not coming back.
+  std::chrono::milliseconds WriteStallLimit{60'000};
 };
 
 class Door {
@@ -130,7 +132,9 @@ class Door {
   void Chat();
   void DrawStatus(std::string& out);
   void SendBuffers();
-  bool WriteAll(int fd, const std::string& bytes);
+  enum class Written { All, Failed, CallerGone };
+  Written WriteAll(int fd, const std::string& bytes);
+  Written WaitWritable(int fd, std::chrono::steady_clock::time_point stallEnd);
   void CheckDeadlines();
   std::string EndText(EndReason reason) const;
   bool IsPrintable(int key) const;

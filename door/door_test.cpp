@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "door/keys.h"
 
 namespace door {
@@ -271,6 +273,70 @@ TEST(Door, LastBytesAtExitGiveARemoteCallerPlainColour) {
   l.door.reset();
   EXPECT_EQ(l.Received(), "\x1b[0;1;31;40mbye\x1b[0m");
 }
+
+enum class InputEnd { PipeClosed, SocketClosed, SocketShutDown };
+
+struct StallCase {
+  const char* Name;
+  InputEnd How;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.Name; }
+
+class StalledOutput : public ::testing::TestWithParam<StallCase> {};
+
+// Nobody reads the caller's output, and the caller's input ends: the write waiting for room must
+// end the session then, not hold the line (and the game's slot) until the stall runs out.
+TEST_P(StalledOutput, EndOfInputEndsTheSession) {
+  int out[2], in[2], done[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, out), 0);
+  if (GetParam().How == InputEnd::PipeClosed) {
+    ASSERT_EQ(pipe(in), 0);
+  } else {
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, in), 0);
+  }
+  ASSERT_EQ(pipe(done), 0);
+  ASSERT_EQ(fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK), 0);
+  DoorOptions o;
+  o.InFd = in[0];
+  o.OutFd = out[1];
+  o.WriteStallLimit = std::chrono::hours(1);
+  auto door = std::make_unique<Door>(o, Caller{"Ann", "Lee", "BBS", "Sys", true, 2});
+  if (GetParam().How == InputEnd::SocketShutDown) {
+    ASSERT_EQ(shutdown(in[1], SHUT_WR), 0);
+  } else {
+    close(in[1]);
+  }
+  // Should the write not notice, the caller's side starts reading after a while, so that the
+  // test fails instead of hanging.
+  std::thread reader([&] {
+    pollfd finished{done[0], POLLIN, 0};
+    if (poll(&finished, 1, 10'000) > 0) return;
+    char buf[65536];
+    pollfd data{out[0], POLLIN, 0};
+    while (poll(&data, 1, 1000) > 0 && read(out[0], buf, sizeof buf) > 0) {
+    }
+  });
+  door->Write(std::string(std::size_t{1} << 22, 'x'));
+  bool ended = false;
+  try {
+    door->Flush();
+  } catch (const SessionEnded& e) {
+    ended = e.Reason == EndReason::CarrierLost;
+  }
+  EXPECT_EQ(write(done[1], "!", 1), 1);
+  reader.join();
+  EXPECT_TRUE(ended);
+  door.reset();
+  for (int fd : {out[0], out[1], in[0], done[0], done[1]}) close(fd);
+  if (GetParam().How == InputEnd::SocketShutDown) close(in[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StalledOutput,
+                         ::testing::Values(StallCase{"PipeClosed", InputEnd::PipeClosed},
+                                           StallCase{"SocketClosed", InputEnd::SocketClosed},
+                                           StallCase{"SocketShutDown", InputEnd::SocketShutDown}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
   int console[2];

@@ -1,5 +1,7 @@
 // The door kit as a caller and a sysop meet it: drop files of every kind, control-file errors,
 // keys one at a time, line editing, hang-ups, time limits and a telnet socket.
+#include <signal.h>
+
 #include <fstream>
 
 #include "tests/game_fixture.h"
@@ -202,6 +204,52 @@ TEST_F(GameTest, HangUpEndsTheProcessAndRunsTheExitRoutine) {
   EXPECT_EQ(SlotsTaken(), 0);
   EXPECT_NE(dir.Read("SCORES.ASC").find("Zork"), std::string::npos);
 }
+
+enum class CallerLeaves { InputEnds, HangUpSignal };
+
+struct StalledCase {
+  const char* Name;
+  CallerLeaves How;
+};
+
+void PrintTo(const StalledCase& c, std::ostream* os) { *os << c.Name; }
+
+class StalledOutputGame : public GameTest, public ::testing::WithParamInterface<StalledCase> {};
+
+// The BBS stops reading the node's output (its buffers full) and then the caller leaves: the game
+// ends and frees its slot without anyone reading a byte more.
+TEST_P(StalledOutputGame, CallerLeavingEndsTheSession) {
+  std::filesystem::create_directories(dir.path() / "node1");
+  dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1));
+  Launch l;
+  l.Argv = {harness::Bin("skarnoth").string(), "/N1", "/P" + (dir.path() / "node1").string()};
+  l.Cwd = dir.path();
+  l.Cp437 = true;
+  l.StdinIsPty = false;
+  l.Env = {{"SKARNOTH_SEED", "7"}, {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
+  auto t = Terminal::Start(l);
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  ASSERT_EQ(SlotsTaken(), 1);
+  // Every ? draws the main menu again: far more than the terminal holds unread.
+  t->Send(std::string(400, '?'));
+  if (GetParam().How == CallerLeaves::InputEnds) {
+    t->CloseInput();
+  } else {
+    ASSERT_EQ(kill(t->Pid(), SIGHUP), 0);
+  }
+  ASSERT_TRUE(t->WaitExitUnread());
+  EXPECT_EQ(SlotsTaken(), 0);
+  const auto players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].Online, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StalledOutputGame,
+                         ::testing::Values(StalledCase{"InputEnds", CallerLeaves::InputEnds},
+                                           StalledCase{"HangUpSignal", CallerLeaves::HangUpSignal}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(GameTest, TimeLimitFromTheDropFileEndsTheVisit) {
   auto t = Caller("Ann Lee", 1, Door32("Ann Lee", 1, /*minutes=*/0));

@@ -529,6 +529,27 @@ void Terminal::HangUp() {
   ptyEnded_ = true;
 }
 
+void Terminal::CloseInput() { CloseFd(stdinPipe_); }
+
+std::optional<int> Terminal::WaitExitUnread(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    ReapIfExited(false);
+    if (status_) return status_;
+    const int wait = MillisecondsUntil(deadline);
+    if (wait == 0) break;
+    // Without a process descriptor (old kernels) an exit is only seen by looking now and then.
+    pollfd exit{pidfd_, POLLIN, 0};
+    if (pidfd_ >= 0) {
+      poll(&exit, 1, wait);
+    } else {
+      poll(nullptr, 0, std::min(wait, 20));
+    }
+  }
+  Report("exit, the output left unread,", timeout, *caller_);
+  return std::nullopt;
+}
+
 bool Terminal::Running() {
   ReapIfExited(false);
   return !status_;

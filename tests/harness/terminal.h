@@ -100,6 +100,12 @@ class Terminal {
   // The caller drops the line: the pty master closes (SIGHUP), or in socket mode the caller's end
   // of the socket closes.
   void HangUp();
+  // Only the caller's input ends: standard input's pipe closes (pipe mode), while the terminal
+  // stays open.
+  void CloseInput();
+  // Like WaitExit, but nothing of the program's output is read meanwhile: for a program whose
+  // output nobody reads. What it wrote can still be read afterwards.
+  std::optional<int> WaitExitUnread(std::chrono::milliseconds timeout = kWait);
   bool Running();
   pid_t Pid() const { return pid_; }
 
