@@ -164,16 +164,39 @@ Door::Written Door::WaitWritable(int fd, Clock::time_point stallEnd) {
   }
 }
 
+// The status line's text, 79 columns (the last one is left alone, so the bottom row never scrolls).
+// The time left and the keys always show in full: what does not fit is cut from the caller's
+// name first, then from the program's. F1's help takes the name's place.
+std::string Door::StatusText(int minutesLeft) const {
+  constexpr std::size_t kWidth = 79;
+  const std::string time = "   Time left: " + std::to_string(minutesLeft) + " min";
+  const std::string keys = statusHelp_ ? "F2 chat  F7 +5  F8 -5  F10 eject " : "F1 keys ";
+  std::string head = " " + programName_ + " - Node " + std::to_string(caller_.Node);
+  std::string name;
+  if (!statusHelp_)
+    name = caller_.FirstName + (caller_.LastName.empty() ? "" : " ") + caller_.LastName;
+  const std::size_t fixed = time.size() + 1 + keys.size();
+  std::size_t room = kWidth > fixed ? kWidth - fixed : 0;
+  if (head.size() > room) head.resize(room);
+  room -= head.size();
+  std::string text = head;
+  const std::string gap = "   ";
+  if (!name.empty() && room > gap.size()) {
+    name.resize(std::min(name.size(), room - gap.size()));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    text += gap + name;
+  }
+  text += time;
+  text.resize(std::min(kWidth, std::max(text.size() + 1, kWidth - keys.size())), ' ');
+  text += keys;
+  text.resize(kWidth, ' ');
+  return text;
+}
+
 void Door::DrawStatus(std::string& out) {
   const int left = MinutesLeft();
   lastStatusMinutes_ = left;
-  std::string text = " " + programName_ + " - Node " + std::to_string(caller_.Node) + "   " +
-                     caller_.FirstName + (caller_.LastName.empty() ? "" : " ") + caller_.LastName +
-                     "   Time left: " + std::to_string(left) + " min";
-  const std::string help = statusHelp_ ? "F2 chat F7 +5 F8 -5 F10 eject " : "F1 keys ";
-  if (text.size() + help.size() < 79) text += std::string(79 - text.size() - help.size(), ' ');
-  text += help;
-  text.resize(79, ' ');
+  const std::string text = StatusText(left);
   Attr st;
   st.Fore = opt_.StatusFore & 15;
   st.Back = opt_.StatusBack & 7;

@@ -130,6 +130,7 @@ class Door {
   void ResolveQuietEscapes(std::chrono::steady_clock::time_point reached);
   void HandleSysopKey(int key);
   void Chat();
+  std::string StatusText(int minutesLeft) const;
   void DrawStatus(std::string& out);
   void SendBuffers();
   enum class Written { All, Failed, CallerGone };

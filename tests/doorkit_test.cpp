@@ -427,5 +427,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLine,
                                                       true, 14, 4},
                                            StatusCase{"STATUS OFF\r\n", false, 0, 0}));
 
+struct StatusFit {
+  const char* Name;
+  const char* Typed;  // the name typed at the local logon
+  bool Help;          // F1 pressed
+  std::vector<std::string> Shown;
+};
+
+void PrintTo(const StatusFit& c, std::ostream* os) { *os << c.Name; }
+
+class StatusLineFit : public GameTest, public ::testing::WithParamInterface<StatusFit> {};
+
+// Whatever the name, the status line keeps the time left and the keys whole within 80 columns.
+TEST_P(StatusLineFit, KeepsTheTimeAndTheKeysWhole) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\n");
+  auto t = Start({"/N3"});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type(std::string(GetParam().Typed) + "\r");
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  if (GetParam().Help) {
+    t->SendLocal("\x1bOP");  // F1
+    ASSERT_TRUE(t->WaitFor("F10 eject"));
+  }
+  ASSERT_TRUE(t->WaitForAt(25, 2, "Skarnoth - Node 3"));
+  const std::string status = t->Row(25);
+  for (const std::string& part : GetParam().Shown)
+    EXPECT_NE(status.find(part), std::string::npos) << part << " in: " << status;
+  EXPECT_LE(status.size(), 79u) << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusLineFit,
+    ::testing::Values(StatusFit{"Help",
+                                "Solo Flyer",
+                                true,
+                                {"Time left: 999 min", "F2 chat", "F7 +5", "F8 -5", "F10 eject"}},
+                      StatusFit{"LongName",
+                                "Maximilianus-Bartholomaeus-Xy Fitzwilliam-Worthington-Smythe",
+                                false,
+                                {"Maximilianus-Bartholomaeus-X", "Time left: 999 min", "F1 keys"}},
+                      StatusFit{"LongNameWithHelp",
+                                "Maximilianus-Bartholomaeus-Xy Fitzwilliam-Worthington-Smythe",
+                                true,
+                                {"Time left: 999 min", "F10 eject"}}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
 }  // namespace
 }  // namespace gametest
