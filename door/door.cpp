@@ -18,6 +18,10 @@ using namespace std::chrono_literals;
 
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The cursor saved and given back (ESC 7, ESC 8), for what is drawn away from it.
+constexpr std::string_view kSaveCursor = "\0337";
+constexpr std::string_view kRestoreCursor = "\0338";
+
 std::string SgrFor(const Attr& a) {
   std::string s = "\x1b[0;";
   if (a.Fore & 8) s += "1;";
@@ -29,10 +33,52 @@ std::string SgrFor(const Attr& a) {
   return s;
 }
 
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// The cells of one row as they are, from its first column to its last one that shows anything.
+// `colour` is what the terminal has on entry and is left as it is after.
+void AppendRow(std::string& out, const AnsiTracker& screen, int row, Attr& colour) {
+  auto blank = [](const Cell& c) { return c.Ch == ' ' && c.Colour.Back == 0; };
+  int last = screen.Columns();
+  while (last > 0 && blank(screen.At(row, last))) --last;
+  // The bottom right corner is never written: some terminals scroll when it is.
+  if (row == screen.Rows() && last == screen.Columns()) --last;
+  for (int c = 1; c <= last; ++c) {
+    const Cell& cell = screen.At(row, c);
+    if (cell.Colour != colour) {
+      out += SgrFor(cell.Colour);
+      colour = cell.Colour;
+    }
+    out.push_back(cell.Ch);
+  }
+}
+
+// Draws `screen` again from nothing, then puts the cursor and colour back where they were.
+std::string ScreenOf(const AnsiTracker& screen) {
+  std::string out = "\x1b[0m\x1b[2J";
+  Attr colour;
+  for (int r = 1; r <= screen.Rows(); ++r) {
+    std::string row;
+    AppendRow(row, screen, r, colour);
+    if (!row.empty()) out += CursorTo(r, 1) + row;
+  }
+  return out + CursorTo(screen.Row(), screen.Column()) + SgrFor(screen.Current());
+}
+
+// The rows the game has: the console's status line keeps the last one of the console.
+int GameRows(const DoorOptions& o) {
+  return o.StatusLine && o.CallerIsLocal ? std::max(1, o.ConsoleRows - 1) : 25;
+}
+
 }  // namespace
 
 Door::Door(DoorOptions options, Caller caller, ClockFn clock)
-    : opt_(options), caller_(std::move(caller)), clock_(std::move(clock)) {
+    : opt_(options),
+      caller_(std::move(caller)),
+      clock_(std::move(clock)),
+      tracker_(80, GameRows(options)) {
   start_ = lastKey_ = Now();
   if (opt_.Telnet) {
     callerOut_ += TelnetFilter::Greeting();
@@ -68,6 +114,7 @@ Clock::time_point Door::Now() const { return clock_ ? clock_() : Clock::now(); }
 void Door::SetProgramName(std::string name) { programName_ = std::move(name); }
 
 void Door::Emit(std::string_view cp437) {
+  if (noticeRow_) TakeNoticeAway();
   tracker_.Feed(cp437);
   if (carrierLost_) return;
   if (opt_.Utf8) {
@@ -83,6 +130,51 @@ void Door::Emit(std::string_view cp437) {
     else
       localOut_.append(cp437);
   }
+}
+
+// Bytes over the screen the game drew, not part of it: the tracker does not follow them, so the
+// screen can be put back as it was.
+void Door::Overlay(std::string_view cp437) {
+  if (carrierLost_) return;
+  const std::string bytes = opt_.Utf8 ? Cp437ToUtf8(cp437) : std::string(cp437);
+  callerOut_ += opt_.Telnet ? TelnetFilter::Escape(bytes) : bytes;
+  if (opt_.LocalOutFd >= 0) localOut_ += opt_.LocalUtf8 ? Cp437ToUtf8(cp437) : std::string(cp437);
+}
+
+std::chrono::seconds Door::WarningBefore() const {
+  return opt_.InactivityMinutes >= 2 ? std::chrono::seconds(60) : std::chrono::seconds(30);
+}
+
+// A minute before the inactivity timeout the caller is told on one line near the bottom, the
+// cursor left where the game has it; the line is put back at the next key or output.
+void Door::WarnInactivity() {
+  warned_ = true;
+  if (!caller_.Ansi) return;
+  const int rows = tracker_.Rows();
+  noticeRow_ = tracker_.Row() == rows && rows > 1 ? rows - 1 : rows;
+  const std::string text = std::string("(*** Inactivity timeout in ") +
+                           (WarningBefore().count() >= 60 ? "one minute" : "30 seconds") +
+                           ": press a key to keep playing ***)";
+  Attr warning;
+  warning.Fore = 12;
+  std::string out(kSaveCursor);
+  out += CursorTo(noticeRow_, 1) + SgrFor(warning) + text + "\x1b[K";
+  out += kRestoreCursor;
+  if (tracker_.ColourKnown()) out += SgrFor(tracker_.Current());
+  Overlay(out);
+}
+
+void Door::TakeNoticeAway() {
+  const int row = noticeRow_;
+  noticeRow_ = 0;
+  std::string out(kSaveCursor);
+  out += CursorTo(row, 1) + "\x1b[0m";
+  Attr colour;
+  AppendRow(out, tracker_, row, colour);
+  out += "\x1b[0m\x1b[K";
+  out += kRestoreCursor;
+  if (tracker_.ColourKnown()) out += SgrFor(tracker_.Current());
+  Overlay(out);
 }
 
 void Door::Write(std::string_view text) { Emit(text); }
@@ -298,8 +390,12 @@ void Door::CheckDeadlines() {
   const auto now = Now();
   if (now - start_ >= std::chrono::minutes(opt_.MinutesAllowed + extraMinutes_))
     End(EndReason::TimeUp);
-  if (opt_.InactivityMinutes > 0 && now - lastKey_ >= std::chrono::minutes(opt_.InactivityMinutes))
-    End(EndReason::Inactivity);
+  if (opt_.InactivityMinutes > 0) {
+    const auto idle = now - lastKey_;
+    const auto limit = std::chrono::minutes(opt_.InactivityMinutes);
+    if (idle >= limit) End(EndReason::Inactivity);
+    if (!warned_ && idle >= limit - WarningBefore()) WarnInactivity();
+  }
 }
 
 bool Door::ReadAvailable(int fd, bool isCallerLine) {
@@ -328,6 +424,8 @@ bool Door::ReadAvailable(int fd, bool isCallerLine) {
   if (now >= esc.LateRestUntil) keys.Settle();
   const bool wasPending = keys.Pending();
   keys.Feed(bytes);
+  warned_ = false;
+  if (noticeRow_) TakeNoticeAway();
   if (!keys.Pending())
     esc.Since.reset();
   else if (!wasPending || !esc.Since)
@@ -355,12 +453,14 @@ void Door::ResolveQuietEscapes(Clock::time_point reached) {
 }
 
 void Door::WaitForInput(std::optional<Clock::time_point> until) {
+  CheckDeadlines();  // first, so that a warning it gives goes out with the flush
   Flush();
-  CheckDeadlines();
   auto now = Now();
   auto deadline = start_ + std::chrono::minutes(opt_.MinutesAllowed + extraMinutes_);
-  if (opt_.InactivityMinutes > 0)
-    deadline = std::min(deadline, lastKey_ + std::chrono::minutes(opt_.InactivityMinutes));
+  if (opt_.InactivityMinutes > 0) {
+    const auto timeout = lastKey_ + std::chrono::minutes(opt_.InactivityMinutes);
+    deadline = std::min(deadline, warned_ ? timeout : timeout - WarningBefore());
+  }
   if (until) deadline = std::min(deadline, *until);
   if (opt_.StatusLine) {
     // The status clock shows whole minutes: wake when the shown figure changes.
@@ -409,8 +509,9 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
 }
 
 void Door::Chat() {
-  // The sysop and the caller type to each other; the sysop ends it with F2 or ESC.
-  const Attr saved = tracker_.Current();
+  // The sysop and the caller type to each other; the sysop ends it with F2 or ESC. Then the
+  // screen from before comes back whole, with the prompt the caller was answering.
+  const AnsiTracker before = tracker_;
   SetColors(14, 0);
   WriteLine();
   WriteLine("[Chat with the sysop]");
@@ -438,10 +539,7 @@ void Door::Chat() {
       Emit(std::string(1, static_cast<char>(k)));
     }
   }
-  SetColors(14, 0);
-  WriteLine();
-  WriteLine("[End of chat]");
-  SetColors(saved.Fore | (saved.Blink ? 16 : 0), saved.Back);
+  Emit(ScreenOf(before));
 }
 
 void Door::HandleSysopKey(int key) {

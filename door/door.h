@@ -118,6 +118,10 @@ class Door {
  private:
   std::chrono::steady_clock::time_point Now() const;
   void Emit(std::string_view cp437);
+  void Overlay(std::string_view cp437);
+  std::chrono::seconds WarningBefore() const;
+  void WarnInactivity();
+  void TakeNoticeAway();
   // An ESC waiting for the rest of its sequence, on one line.
   struct EscapeTiming {
     std::optional<std::chrono::steady_clock::time_point> Since;
@@ -158,6 +162,8 @@ class Door {
   bool ended_ = false;
   int lastStatusMinutes_ = -1;
   bool statusHelp_ = false;
+  bool warned_ = false;  // of the inactivity timeout, since the last key
+  int noticeRow_ = 0;    // the row the warning stands on; 0 = none shown
   std::size_t writeCalls_ = 0;
 };
 

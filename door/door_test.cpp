@@ -15,6 +15,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What a terminal shows after these bytes, row by row, as the kit's own tracker follows them.
+std::vector<std::string> Shown(const AnsiTracker& t) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= t.Rows(); ++r) {
+    std::string row;
+    for (int c = 1; c <= t.Columns(); ++c) row.push_back(t.At(r, c).Ch);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // A door whose caller is the other end of a socket pair.
 struct Line {
   int caller = -1;  // what the test holds
@@ -337,6 +349,104 @@ INSTANTIATE_TEST_SUITE_P(Ends, StalledOutput,
                                            StallCase{"SocketClosed", InputEnd::SocketClosed},
                                            StallCase{"SocketShutDown", InputEnd::SocketShutDown}),
                          [](const auto& p) { return std::string(p.param.Name); });
+
+const std::string kMenuScreen =
+    "\x1b[2J\x1b[H\x1b[0;1;33;40mMain menu\r\n\r\n\x1b[0;37;44m(B)ar  (C)lock\x1b[0;37;40m\r\n"
+    "\r\n\x1b[0;1;37;40mYour Command : ";
+
+// The sysop breaks in with F2 and leaves with ESC: the caller gets back the screen they were at,
+// prompt and colours and cursor, not the chat's lines.
+TEST(Door, ChatEndsWithTheScreenItBrokeInto) {
+  int console[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, console), 0);
+  DoorOptions o;
+  o.LocalInFd = o.LocalOutFd = console[1];
+  Line l(o);
+  l.door->Write(kMenuScreen);
+  l.door->Flush();
+  std::string seen = l.Received();
+  // F2, "hi", ESC; then a key for the menu.
+  ASSERT_EQ(write(console[0], "\x1b[12~hi\x1bk", 10), 10);
+  EXPECT_EQ(l.door->ReadKey(), 'k');
+  l.door->Flush();
+  const std::string chat = l.Received();
+  EXPECT_NE(chat.find("[Chat with the sysop]"), std::string::npos);
+  seen += chat;
+  AnsiTracker want, shown;
+  want.Feed(kMenuScreen);
+  shown.Feed(seen);
+  EXPECT_EQ(Shown(shown), Shown(want));
+  EXPECT_EQ(shown.At(3, 1).Colour, want.At(3, 1).Colour);
+  EXPECT_EQ(shown.At(5, 1).Colour, want.At(5, 1).Colour);
+  EXPECT_EQ(shown.Row(), want.Row());
+  EXPECT_EQ(shown.Column(), want.Column());
+  EXPECT_EQ(shown.Current(), want.Current());
+  l.door.reset();
+  close(console[0]);
+  close(console[1]);
+}
+
+// A minute before the inactivity timeout the caller is warned on one line; the next key puts the
+// line back as it was.
+TEST(Door, InactivityIsWarnedOnOneLineAMinuteBefore) {
+  DoorOptions o;
+  o.InactivityMinutes = 3;
+  Line l(o, true);
+  l.door->Write(kMenuScreen);
+  l.door->Flush();
+  const std::string before = l.Received();
+  l.fakeNow += 2min + 1s;
+  std::string notice;
+  std::thread caller([&] {
+    // Reads until the warning has come (or long enough without it), then presses a key.
+    char buf[4096];
+    pollfd p{l.caller, POLLIN, 0};
+    while (notice.find("***)") == std::string::npos && poll(&p, 1, 10'000) > 0) {
+      const ssize_t n = read(l.caller, buf, sizeof buf);
+      if (n <= 0) break;
+      notice.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(write(l.caller, "k", 1), 1);
+  });
+  EXPECT_EQ(l.door->ReadKey(), 'k');
+  caller.join();
+  l.door->Flush();
+  const std::string after = l.Received();
+  EXPECT_NE(notice.find("(*** Inactivity timeout in one minute: press a key to keep playing ***)"),
+            std::string::npos)
+      << testing::PrintToString(notice);
+  EXPECT_EQ(notice.find_first_of("\r\n"), std::string::npos) << testing::PrintToString(notice);
+  AnsiTracker screen;
+  screen.Feed(before);
+  AnsiTracker warned = screen;
+  warned.Feed(notice);
+  const auto rowsBefore = Shown(screen);
+  const auto rowsWarned = Shown(warned);
+  int changed = 0;
+  for (std::size_t r = 0; r < rowsBefore.size(); ++r) changed += rowsBefore[r] != rowsWarned[r];
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(warned.Row(), screen.Row());
+  EXPECT_EQ(warned.Column(), screen.Column());
+  AnsiTracker back = warned;
+  back.Feed(after);
+  EXPECT_EQ(Shown(back), rowsBefore);
+  EXPECT_EQ(back.Row(), screen.Row());
+  EXPECT_EQ(back.Column(), screen.Column());
+}
+
+TEST(Door, KeysPutOffTheInactivityWarning) {
+  DoorOptions o;
+  o.InactivityMinutes = 3;
+  Line l(o, true);
+  l.fakeNow += 1min + 59s;
+  l.Send("a");
+  EXPECT_EQ(l.door->ReadKey(), 'a');
+  l.fakeNow += 1min + 59s;
+  l.Send("b");
+  EXPECT_EQ(l.door->ReadKey(), 'b');
+  l.door->Flush();
+  EXPECT_EQ(l.Received().find("Inactivity"), std::string::npos);
+}
 
 TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
   int console[2];

@@ -427,6 +427,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLine,
                                                       true, 14, 4},
                                            StatusCase{"STATUS OFF\r\n", false, 0, 0}));
 
+// The sysop chats with a local caller at the main menu: after ESC the menu is back as it was, the
+// cursor at its prompt, and the game goes on.
+TEST_F(GameTest, SysopChatEndsWithTheScreenItBrokeInto) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n");
+  auto t = Start({});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type("Solo Flyer\r");
+  PassTitle(*t);
+  Create(*t, "Solo");
+  ToMainMenu(*t);
+  std::vector<std::string> before;
+  for (int r = 1; r <= 24; ++r) before.push_back(t->Row(r));
+  const int row = t->CursorRow(), col = t->CursorCol();
+  t->SendLocal("\x1bOQ");  // F2
+  ASSERT_TRUE(t->WaitFor("[Chat with the sysop]"));
+  t->Type("hello there");
+  ASSERT_TRUE(t->WaitFor("hello there"));
+  t->SendLocal("\x1b");
+  ASSERT_TRUE(t->WaitForGone("[Chat with the sysop]"));
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(t->Row(r), before[static_cast<std::size_t>(r - 1)]) << r;
+  EXPECT_EQ(t->CursorRow(), row);
+  EXPECT_EQ(t->CursorCol(), col);
+  EXPECT_NE(t->Row(25).find("Skarnoth - Node"), std::string::npos);
+  t->Send("c");
+  EXPECT_TRUE(t->WaitFor("Time left in this door:"));
+}
+
 struct StatusFit {
   const char* Name;
   const char* Typed;  // the name typed at the local logon

@@ -153,6 +153,15 @@ TEST(Harness, StandardInputAsAPipe) {
   EXPECT_EQ(t->WaitExit(), 128 + SIGHUP);
 }
 
+TEST(Harness, WaitsForTextToGo) {
+  auto t = Terminal::Start(Shell(R"(printf 'soon gone'; read x; printf '\033[2J\033[Hthere')"));
+  ASSERT_TRUE(t->WaitFor("soon gone"));
+  EXPECT_FALSE(t->WaitForGone("soon gone", std::chrono::milliseconds(100)));
+  t->Send("\n");
+  EXPECT_TRUE(t->WaitForGone("soon gone"));
+  EXPECT_TRUE(t->WaitFor("there"));
+}
+
 TEST(Harness, InputEndsWhileTheTerminalStaysOpen) {
   Launch launch = Shell("cat >/dev/null; echo input ended");
   launch.StdinIsPty = false;

@@ -477,6 +477,12 @@ bool Terminal::WaitFor(std::string_view text, std::chrono::milliseconds timeout)
   return false;
 }
 
+bool Terminal::WaitForGone(std::string_view text, std::chrono::milliseconds timeout) {
+  if (WaitUntil([&] { return !caller_->Contains(text); }, timeout)) return true;
+  Report("end of \"" + std::string(text) + "\" on the caller's screen", timeout, *caller_);
+  return false;
+}
+
 bool Terminal::WaitForAt(int row, int col, std::string_view text,
                          std::chrono::milliseconds timeout) {
   const int len = CodePoints(text);

@@ -64,6 +64,8 @@ class Terminal {
   // Waits until `text` is on the caller's screen. On a timeout, or when the program has ended and
   // its output is read to the end, returns false and prints the screen to stderr.
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = kWait);
+  // Waits until `text` is no longer anywhere on the caller's screen.
+  bool WaitForGone(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Waits until the cells from (row, col) read `text`.
   bool WaitForAt(int row, int col, std::string_view text,
                  std::chrono::milliseconds timeout = kWait);
