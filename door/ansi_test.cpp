@@ -45,7 +45,7 @@ TEST(AnsiTracker, LongLineWrapsOnlyWhenTheNextCharacterComes) {
   EXPECT_EQ(RowText(t, 2), "e");
 }
 
-TEST(AnsiTracker, ErasesLinesAndScreenParts) {
+TEST(AnsiTracker, ErasesLinesAndTheScreen) {
   AnsiTracker t(6, 3);
   t.Feed("aaaaaa\r\nbbbbbb\r\ncccccc\x1b[2;3H\x1b[K");
   EXPECT_EQ(RowText(t, 2), "bb");
