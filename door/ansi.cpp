@@ -1,12 +1,54 @@
 #include "door/ansi.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace door {
 namespace {
 // ANSI colour order against PC colour order (red and blue swap places).
 constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
+
+AnsiTracker::AnsiTracker(int cols, int rows)
+    : cols_(std::max(cols, 1)),
+      rows_(std::max(rows, 1)),
+      cells_(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_)) {}
+
+const Cell& AnsiTracker::At(int row, int col) const {
+  row = std::clamp(row, 1, rows_);
+  col = std::clamp(col, 1, cols_);
+  return cells_[static_cast<std::size_t>((row - 1) * cols_ + (col - 1))];
+}
+
+Cell& AnsiTracker::CellAt(int row, int col) {
+  return const_cast<Cell&>(std::as_const(*this).At(row, col));
+}
+
+// Erased cells take the current colour, as the caller's terminal fills them with its background.
+void AnsiTracker::Erase(int row, int fromCol, int toCol) {
+  for (int c = std::max(fromCol, 1); c <= std::min(toCol, cols_); ++c)
+    CellAt(row, c) = Cell{' ', attr_};
+}
+
+void AnsiTracker::LineFeed() {
+  if (row_ < rows_) {
+    ++row_;
+    return;
+  }
+  // The bottom row: the screen scrolls up one line.
+  std::move(cells_.begin() + cols_, cells_.end(), cells_.begin());
+  Erase(rows_, 1, cols_);
+}
+
+void AnsiTracker::Put(char ch) {
+  // Writing in the last column leaves the cursor there until the next character wraps.
+  if (col_ > cols_) {
+    col_ = 1;
+    LineFeed();
+  }
+  CellAt(row_, col_) = Cell{ch, attr_};
+  ++col_;
+}
 
 int AnsiTracker::Param(int i, int dflt) const {
   return i < nparams_ && params_[i] > 0 ? params_[i] : dflt;
@@ -64,9 +106,29 @@ void AnsiTracker::Csi(char final) {
     case 'D':
       col_ = std::max(1, col_ - Param(0, 1));
       break;
-    case 'J':
-      if (Param(0, 0) == 2) row_ = col_ = 1;  // ANSI-BBS clears and homes
+    case 'J': {
+      const int mode = nparams_ > 0 ? params_[0] : 0;
+      const int col = Column();
+      if (mode == 0) {
+        Erase(row_, col, cols_);
+        for (int r = row_ + 1; r <= rows_; ++r) Erase(r, 1, cols_);
+      } else if (mode == 1) {
+        for (int r = 1; r < row_; ++r) Erase(r, 1, cols_);
+        Erase(row_, 1, col);
+      } else if (mode == 2) {
+        for (int r = 1; r <= rows_; ++r) Erase(r, 1, cols_);
+        row_ = col_ = 1;  // ANSI-BBS clears and homes
+      }
       break;
+    }
+    case 'K': {
+      const int mode = nparams_ > 0 ? params_[0] : 0;
+      const int col = Column();
+      if (mode == 0) Erase(row_, col, cols_);
+      if (mode == 1) Erase(row_, 1, col);
+      if (mode == 2) Erase(row_, 1, cols_);
+      break;
+    }
     case 's':
       savedCol_ = col_, savedRow_ = row_;
       break;
@@ -120,7 +182,7 @@ void AnsiTracker::Feed(std::string_view bytes) {
     } else if (b == '\r') {
       col_ = 1;
     } else if (b == '\n') {
-      row_ = std::min(rows_, row_ + 1);
+      LineFeed();
     } else if (b == '\b') {
       col_ = std::max(1, col_ - 1);
     } else if (b == '\t') {
@@ -128,12 +190,7 @@ void AnsiTracker::Feed(std::string_view bytes) {
     } else if (b == 7 || b == 0) {
       // bell and NUL don't move
     } else {
-      // Writing in the last column leaves the cursor there until the next character wraps.
-      if (col_ > cols_) {
-        col_ = 1;
-        row_ = std::min(rows_, row_ + 1);
-      }
-      ++col_;
+      Put(ch);
     }
   }
 }

@@ -137,6 +137,16 @@ std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
     }
   } else if (is("INACTIVITY")) {
     SetNumber(ctl.InactivityMinutes, value, 0, 1440);
+  } else if (is("DOOR32TIME")) {
+    if (EqualsIgnoringCase(value, "AUTO")) {
+      ctl.Door32Time = TimeUnit::Auto;
+    } else if (EqualsIgnoringCase(value, "SECONDS")) {
+      ctl.Door32Time = TimeUnit::Seconds;
+    } else if (EqualsIgnoringCase(value, "MINUTES")) {
+      ctl.Door32Time = TimeUnit::Minutes;
+    } else {
+      return kInvalid;
+    }
   } else {
     // Not the kit's: kept for the program, which may have settings of its own here.
     std::string word(key);

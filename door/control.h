@@ -16,7 +16,9 @@
 //   so a typo in a setting costs that setting, not the door.
 // - A DOS end-of-file mark (^Z) ends the file.
 // - Our own keywords: CHARSET CP437|UTF8|AUTO (what the caller's terminal takes; AUTO decides from
-//   the connection and locale) and INACTIVITY <minutes> (0 = never end an idle session).
+//   the connection and locale), INACTIVITY <minutes> (0 = never end an idle session) and
+//   DOOR32TIME SECONDS|MINUTES|AUTO (the unit of DOOR32.SYS's time left; AUTO goes by the BBS
+//   that wrote it). An unknown DOOR32TIME is "Invalid parameter" too.
 #pragma once
 
 #include <array>
@@ -45,6 +47,9 @@ enum class BbsType {
 };
 
 enum class Charset { Auto, Cp437, Utf8 };
+
+// How a drop file gives the time left: Auto reads it the way its writer is known to write it.
+enum class TimeUnit { Auto, Seconds, Minutes };
 
 // PORT1..PORT4: hardware settings of COM1..COM4. Kept for completeness; Linux has no use for them.
 struct PortSetting {
@@ -76,10 +81,10 @@ struct ControlFile {
   bool Color1 = false;
   std::string PauseCode = "@PAUSE@";
   Charset Output = Charset::Auto;
-  int InactivityMinutes = 5;
+  int InactivityMinutes = 5;  // an idle caller is sent back to the BBS after this; 0 = never
+  TimeUnit Door32Time = TimeUnit::Auto;  // DOOR32.SYS's line 9
   // Keywords the kit does not know, upper-cased, with their values: the program's own settings.
-  std::map<std::string, std::string>
-      Extra;  // an idle caller is sent back to the BBS after this; 0 = never
+  std::map<std::string, std::string> Extra;
   bool operator==(const ControlFile&) const = default;
 };
 

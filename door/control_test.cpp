@@ -71,6 +71,7 @@ TEST(ControlFile, EmptyFileGivesTheBuiltInSession) {
   EXPECT_EQ(got.Value->PauseCode, "@PAUSE@");
   EXPECT_EQ(got.Value->Output, Charset::Auto);
   EXPECT_EQ(got.Value->InactivityMinutes, 5);
+  EXPECT_EQ(got.Value->Door32Time, TimeUnit::Auto);
   EXPECT_FALSE(got.Value->Mono);
 }
 
@@ -165,6 +166,10 @@ const Setting kSettings[] = {
     {"CHARSET CP437\nCHARSET AUTO", Changed([](ControlFile& c) { c.Output = Charset::Auto; })},
     {"INACTIVITY 0", Changed([](ControlFile& c) { c.InactivityMinutes = 0; })},
     {"INACTIVITY 12", Changed([](ControlFile& c) { c.InactivityMinutes = 12; })},
+    {"DOOR32TIME SECONDS", Changed([](ControlFile& c) { c.Door32Time = TimeUnit::Seconds; })},
+    {"door32time minutes", Changed([](ControlFile& c) { c.Door32Time = TimeUnit::Minutes; })},
+    {"DOOR32TIME MINUTES\nDOOR32TIME AUTO",
+     Changed([](ControlFile& c) { c.Door32Time = TimeUnit::Auto; })},
     {"MAXTIME 20\nMAXTIME 40", Changed([](ControlFile& c) { c.MaxTime = 40; })},
     {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }), "MAXTIME_45_EndOfFile"},
     {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }),
@@ -198,9 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Keywords, ControlSetting, ::testing::ValuesIn(kSettings
 
 TEST(ControlFile, BadWordValuesStopTheDoor) {
   const char* const cases[] = {
-      "BBSTYPE MAXIMUS", "BBSTYPE", "BBSTYPE DOOR SYS",
-      "STATUS MAYBE",    "STATUS",  "STATUS 1",
-      "CHARSET LATIN1",  "CHARSET", "SYSOPFIRST Ann\r\nBBSTYPE DOORSYS\r\nSTATUS YES\r\n",
+      "BBSTYPE MAXIMUS",  "BBSTYPE",    "BBSTYPE DOOR SYS",
+      "STATUS MAYBE",     "STATUS",     "STATUS 1",
+      "CHARSET LATIN1",   "CHARSET",    "SYSOPFIRST Ann\r\nBBSTYPE DOORSYS\r\nSTATUS YES\r\n",
+      "DOOR32TIME HOURS", "DOOR32TIME",
   };
   for (const char* text : cases) {
     ControlFileResult got = ParseControlFile(text);

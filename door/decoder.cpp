@@ -55,18 +55,27 @@ int KeyDecoder::NextKey() {
 }
 
 void KeyDecoder::Resolve() {
-  if (seq_.empty()) return;
-  if (seq_.size() == 1) {
-    keys_.push_back(KeyEscape);
-  } else {
-    // ESC then one more byte and silence: alt-key style; give both so no key is lost.
-    keys_.push_back(KeyEscape);
-    std::string rest = seq_.substr(1);
-    seq_.clear();
-    Feed(rest);
-    return;
-  }
+  // The end of an overlong sequence never came: the next byte is a key again.
+  discarding_ = false;
+  if (seq_.empty() || late_) return;
+  // A lone ESC was the Escape key; a sequence cut short types nothing. Either stays behind to
+  // catch its late rest.
+  if (seq_.size() == 1) keys_.push_back(KeyEscape);
+  late_ = true;
+}
+
+void KeyDecoder::Settle() {
+  if (late_) EndLateRest();
+}
+
+void KeyDecoder::EndLateRest() {
   seq_.clear();
+  late_ = false;
+}
+
+bool KeyDecoder::ContinuesLateRest(unsigned char b) const {
+  if (seq_.size() == 1) return b == '[' || b == 'O';
+  return b >= 0x20 && b <= 0x7E;  // parameters, intermediates and the final byte
 }
 
 void KeyDecoder::FinishSequence() {
@@ -75,8 +84,9 @@ void KeyDecoder::FinishSequence() {
   for (const auto& [text, code] : kSequences) {
     if (text == body) key = code;
   }
-  if (key) keys_.push_back(key);
-  seq_.clear();
+  // The late rest of a resolved sequence: its ESC was given already, the rest is dropped.
+  if (key && !late_) keys_.push_back(key);
+  EndLateRest();
 }
 
 void KeyDecoder::FeedByte(unsigned char b) {
@@ -85,17 +95,22 @@ void KeyDecoder::FeedByte(unsigned char b) {
     if (b >= 0x40 && b <= 0x7E) discarding_ = false;
     return;
   }
+  if (late_ && !ContinuesLateRest(b)) EndLateRest();
   if (!seq_.empty()) {
     if (seq_.size() == 1 && b != '[' && b != 'O') {
       // Not a sequence: ESC was a key, and this byte is one too.
       seq_.clear();
       keys_.push_back(KeyEscape);
+    } else if (b == 27) {
+      // A new ESC inside a sequence: the unfinished one is dropped, this one starts.
+      seq_.assign(1, '\x1b');
+      return;
     } else {
       seq_.push_back(static_cast<char>(b));
       if (SequenceComplete(std::string_view(seq_).substr(1))) {
         FinishSequence();
       } else if (seq_.size() > kLongestSequence) {
-        seq_.clear();  // garbage: drop it rather than typing it
+        EndLateRest();  // garbage: drop it rather than typing it
         discarding_ = true;
       }
       return;

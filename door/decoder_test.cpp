@@ -81,6 +81,84 @@ TEST(KeyDecoder, LoneEscapeIsAKeyOnlyAfterResolve) {
   EXPECT_EQ(Decode("\x1bq", false), (std::vector<int>{KeyEscape, 'q'}));
 }
 
+TEST(KeyDecoder, OneResolveSettlesEveryPendingByte) {
+  struct Case {
+    std::string_view bytes;
+    std::vector<int> keys;
+  };
+  const std::vector<Case> cases = {
+      {"\x1b", {KeyEscape}},
+      // A sequence cut off by a new ESC is dropped; the new ESC alone is the Escape key.
+      {"\x1b[6\x1b", {KeyEscape}},
+      {"a\x1b[1;5\x1b\x1b", {'a', KeyEscape, KeyEscape}},
+      {"\x1b[6\x1b[B", {KeyDown}},
+      // A sequence cut short types nothing: no stray letters.
+      {"\x1b[", {}},
+      {"\x1bO", {}},
+      {"\x1b[21", {}},
+      {"\x1b[111111111111111111111111", {}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    d.Feed(c.bytes);
+    d.Resolve();
+    EXPECT_FALSE(d.Pending()) << testing::PrintToString(c.bytes);
+    std::vector<int> keys;
+    while (d.HasKey()) keys.push_back(d.NextKey());
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, OverlongSequenceResolvedLeavesTheNextLetterAKey) {
+  KeyDecoder d;
+  d.Feed("\x1b[111111111111111111111111");
+  d.Resolve();
+  d.Feed("A");
+  EXPECT_EQ(d.NextKey(), 'A');
+}
+
+// ESC, a pause longer than the wait, then the rest of the arrow key: the rest types nothing.
+TEST(KeyDecoder, LateRestOfASplitSequenceIsDropped) {
+  struct Case {
+    std::string_view first;
+    std::string_view rest;
+    std::vector<int> keys;
+  };
+  const std::vector<Case> cases = {
+      {"\x1b", "[Bx", {KeyEscape, 'x'}},
+      {"\x1b", "OAx", {KeyEscape, 'x'}},
+      {"\x1b", "[6~x", {KeyEscape, 'x'}},
+      {"\x1b", "[1;5Ax", {KeyEscape, 'x'}},
+      {"\x1b[", "Bx", {'x'}},
+      {"\x1b[2", "1~x", {'x'}},
+      // Not the rest of a sequence: keys as typed, the ESC given once.
+      {"\x1b", "qB", {KeyEscape, 'q', 'B'}},
+      {"\x1b", "\x1b[A", {KeyEscape, KeyUp}},
+      {"\x1b[", "\r", {KeyEnter}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    d.Feed(c.first);
+    d.Resolve();
+    d.Feed(c.rest);
+    std::vector<int> keys;
+    while (d.HasKey()) keys.push_back(d.NextKey());
+    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.first) << testing::PrintToString(c.rest);
+  }
+}
+
+TEST(KeyDecoder, AfterSettleTheSameBytesAreKeysAgain) {
+  KeyDecoder d;
+  d.Feed("\x1b");
+  d.Resolve();
+  d.Settle();
+  d.Feed("[B");
+  EXPECT_EQ(d.NextKey(), KeyEscape);
+  EXPECT_EQ(d.NextKey(), '[');
+  EXPECT_EQ(d.NextKey(), 'B');
+  EXPECT_FALSE(d.HasKey());
+}
+
 TEST(KeyDecoder, UnknownOrOverlongSequencesTypeNothing) {
   EXPECT_TRUE(Decode("\x1b[99~", false).empty());
   EXPECT_EQ(Decode("\x1b[1111111111111111111111xq", false), (std::vector<int>{'q'}));

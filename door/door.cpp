@@ -16,10 +16,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// A caller who takes this long to accept a single write is not coming back.
-constexpr int kWriteStallMs = 60'000;
-
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The cursor saved and given back (ESC 7, ESC 8), for what is drawn away from it.
+constexpr std::string_view kSaveCursor = "\0337";
+constexpr std::string_view kRestoreCursor = "\0338";
 
 std::string SgrFor(const Attr& a) {
   std::string s = "\x1b[0;";
@@ -32,10 +33,52 @@ std::string SgrFor(const Attr& a) {
   return s;
 }
 
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// The cells of one row as they are, from its first column to its last one that shows anything.
+// `colour` is what the terminal has on entry and is left as it is after.
+void AppendRow(std::string& out, const AnsiTracker& screen, int row, Attr& colour) {
+  auto blank = [](const Cell& c) { return c.Ch == ' ' && c.Colour.Back == 0; };
+  int last = screen.Columns();
+  while (last > 0 && blank(screen.At(row, last))) --last;
+  // The bottom right corner is never written: some terminals scroll when it is.
+  if (row == screen.Rows() && last == screen.Columns()) --last;
+  for (int c = 1; c <= last; ++c) {
+    const Cell& cell = screen.At(row, c);
+    if (cell.Colour != colour) {
+      out += SgrFor(cell.Colour);
+      colour = cell.Colour;
+    }
+    out.push_back(cell.Ch);
+  }
+}
+
+// Draws `screen` again from nothing, then puts the cursor and colour back where they were.
+std::string ScreenOf(const AnsiTracker& screen) {
+  std::string out = "\x1b[0m\x1b[2J";
+  Attr colour;
+  for (int r = 1; r <= screen.Rows(); ++r) {
+    std::string row;
+    AppendRow(row, screen, r, colour);
+    if (!row.empty()) out += CursorTo(r, 1) + row;
+  }
+  return out + CursorTo(screen.Row(), screen.Column()) + SgrFor(screen.Current());
+}
+
+// The rows the game has: the console's status line keeps the last one of the console.
+int GameRows(const DoorOptions& o) {
+  return o.StatusLine && o.CallerIsLocal ? std::max(1, o.ConsoleRows - 1) : 25;
+}
+
 }  // namespace
 
 Door::Door(DoorOptions options, Caller caller, ClockFn clock)
-    : opt_(options), caller_(std::move(caller)), clock_(std::move(clock)) {
+    : opt_(options),
+      caller_(std::move(caller)),
+      clock_(std::move(clock)),
+      tracker_(80, GameRows(options)) {
   start_ = lastKey_ = Now();
   if (opt_.Telnet) {
     callerOut_ += TelnetFilter::Greeting();
@@ -48,14 +91,20 @@ Door::Door(DoorOptions options, Caller caller, ClockFn clock)
 }
 
 Door::~Door() {
+  // The terminal is left as it was found: the whole screen scrolls again, the colour is plain and
+  // the cursor stands below the game, on the emptied status line. These are the last bytes sent,
+  // so the status line is not drawn again after them.
+  const std::string plain = "\x1b[0m";
   if (opt_.StatusLine) {
     std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
-    console += "\x1b[r\x1b[" + std::to_string(opt_.ConsoleRows) + ";1H\x1b[0m\x1b[K";
+    console += "\x1b[r\x1b[" + std::to_string(opt_.ConsoleRows) + ";1H" + plain + "\x1b[K";
   }
+  if (!(opt_.StatusLine && opt_.CallerIsLocal) && caller_.Ansi) callerOut_ += plain;
+  if (!opt_.StatusLine && opt_.LocalOutFd >= 0) localOut_ += plain;
   // Last words go out if the line still takes them; nothing may be thrown from here.
   ended_ = true;
   try {
-    Flush();
+    SendBuffers();
   } catch (const SessionEnded&) {
   }
 }
@@ -65,6 +114,7 @@ Clock::time_point Door::Now() const { return clock_ ? clock_() : Clock::now(); }
 void Door::SetProgramName(std::string name) { programName_ = std::move(name); }
 
 void Door::Emit(std::string_view cp437) {
+  if (noticeRow_) TakeNoticeAway();
   tracker_.Feed(cp437);
   if (carrierLost_) return;
   if (opt_.Utf8) {
@@ -80,6 +130,51 @@ void Door::Emit(std::string_view cp437) {
     else
       localOut_.append(cp437);
   }
+}
+
+// Bytes over the screen the game drew, not part of it: the tracker does not follow them, so the
+// screen can be put back as it was.
+void Door::Overlay(std::string_view cp437) {
+  if (carrierLost_) return;
+  const std::string bytes = opt_.Utf8 ? Cp437ToUtf8(cp437) : std::string(cp437);
+  callerOut_ += opt_.Telnet ? TelnetFilter::Escape(bytes) : bytes;
+  if (opt_.LocalOutFd >= 0) localOut_ += opt_.LocalUtf8 ? Cp437ToUtf8(cp437) : std::string(cp437);
+}
+
+std::chrono::seconds Door::WarningBefore() const {
+  return opt_.InactivityMinutes >= 2 ? std::chrono::seconds(60) : std::chrono::seconds(30);
+}
+
+// A minute before the inactivity timeout the caller is told on one line near the bottom, the
+// cursor left where the game has it; the line is put back at the next key or output.
+void Door::WarnInactivity() {
+  warned_ = true;
+  if (!caller_.Ansi) return;
+  const int rows = tracker_.Rows();
+  noticeRow_ = tracker_.Row() == rows && rows > 1 ? rows - 1 : rows;
+  const std::string text = std::string("(*** Inactivity timeout in ") +
+                           (WarningBefore().count() >= 60 ? "one minute" : "30 seconds") +
+                           ": press a key to keep playing ***)";
+  Attr warning;
+  warning.Fore = 12;
+  std::string out(kSaveCursor);
+  out += CursorTo(noticeRow_, 1) + SgrFor(warning) + text + "\x1b[K";
+  out += kRestoreCursor;
+  if (tracker_.ColourKnown()) out += SgrFor(tracker_.Current());
+  Overlay(out);
+}
+
+void Door::TakeNoticeAway() {
+  const int row = noticeRow_;
+  noticeRow_ = 0;
+  std::string out(kSaveCursor);
+  out += CursorTo(row, 1) + "\x1b[0m";
+  Attr colour;
+  AppendRow(out, tracker_, row, colour);
+  out += "\x1b[0m\x1b[K";
+  out += kRestoreCursor;
+  if (tracker_.ColourKnown()) out += SgrFor(tracker_.Current());
+  Overlay(out);
 }
 
 void Door::Write(std::string_view text) { Emit(text); }
@@ -112,7 +207,8 @@ void Door::SetBack(int back) {
   SetColors(cur.Fore | (cur.Blink ? 16 : 0), back);
 }
 
-bool Door::WriteAll(int fd, const std::string& bytes) {
+Door::Written Door::WriteAll(int fd, const std::string& bytes) {
+  const auto stallEnd = Clock::now() + opt_.WriteStallLimit;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -123,25 +219,76 @@ bool Door::WriteAll(int fd, const std::string& bytes) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, kWriteStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) return false;
+      const Written waited = WaitWritable(fd, stallEnd);
+      if (waited != Written::All) return waited;
       continue;
     }
-    return false;
+    return Written::Failed;
   }
-  return true;
+  return Written::All;
+}
+
+// While nobody reads what we write, the caller's side still counts: the end of their input or a
+// hang-up signal ends the session at once instead of when the stall runs out.
+Door::Written Door::WaitWritable(int fd, Clock::time_point stallEnd) {
+  for (;;) {
+    pollfd fds[2];
+    nfds_t count = 0;
+    fds[count++] = pollfd{fd, POLLOUT | POLLRDHUP, 0};
+    if (opt_.InFd != fd) fds[count++] = pollfd{opt_.InFd, POLLRDHUP, 0};
+    const auto left = stallEnd - Clock::now();
+    if (left <= Clock::duration::zero()) return Written::Failed;
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec ts{
+        static_cast<time_t>(secs.count()),
+        static_cast<long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(left - secs).count())};
+    const int r = ::ppoll(fds, count, &ts, WaitMask());
+    if (HangUpReceived()) return Written::CallerGone;
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return Written::Failed;
+    if (count > 1 && (fds[1].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)))
+      return Written::CallerGone;
+    const bool isCallerLine = fd == opt_.OutFd;
+    if (fds[0].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))
+      return isCallerLine ? Written::CallerGone : Written::Failed;
+    if (fds[0].revents & POLLOUT) return Written::All;
+  }
+}
+
+// The status line's text, 79 columns (the last one is left alone, so the bottom row never scrolls).
+// The time left and the keys always show in full: what does not fit is cut from the caller's
+// name first, then from the program's. F1's help takes the name's place.
+std::string Door::StatusText(int minutesLeft) const {
+  constexpr std::size_t kWidth = 79;
+  const std::string time = "   Time left: " + std::to_string(minutesLeft) + " min";
+  const std::string keys = statusHelp_ ? "F2 chat  F7 +5  F8 -5  F10 eject " : "F1 keys ";
+  std::string head = " " + programName_ + " - Node " + std::to_string(caller_.Node);
+  std::string name;
+  if (!statusHelp_)
+    name = caller_.FirstName + (caller_.LastName.empty() ? "" : " ") + caller_.LastName;
+  const std::size_t fixed = time.size() + 1 + keys.size();
+  std::size_t room = kWidth > fixed ? kWidth - fixed : 0;
+  if (head.size() > room) head.resize(room);
+  room -= head.size();
+  std::string text = head;
+  const std::string gap = "   ";
+  if (!name.empty() && room > gap.size()) {
+    name.resize(std::min(name.size(), room - gap.size()));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    text += gap + name;
+  }
+  text += time;
+  text.resize(std::min(kWidth, std::max(text.size() + 1, kWidth - keys.size())), ' ');
+  text += keys;
+  text.resize(kWidth, ' ');
+  return text;
 }
 
 void Door::DrawStatus(std::string& out) {
   const int left = MinutesLeft();
   lastStatusMinutes_ = left;
-  std::string text = " " + programName_ + " - Node " + std::to_string(caller_.Node) + "   " +
-                     caller_.FirstName + (caller_.LastName.empty() ? "" : " ") + caller_.LastName +
-                     "   Time left: " + std::to_string(left) + " min";
-  const std::string help = statusHelp_ ? "F2 chat F7 +5 F8 -5 F10 eject " : "F1 keys ";
-  if (text.size() + help.size() < 79) text += std::string(79 - text.size() - help.size(), ' ');
-  text += help;
-  text.resize(79, ' ');
+  const std::string text = StatusText(left);
   Attr st;
   st.Fore = opt_.StatusFore & 15;
   st.Back = opt_.StatusBack & 7;
@@ -165,18 +312,27 @@ void Door::Flush() {
     std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
     if (!console.empty() || lastStatusMinutes_ != MinutesLeft()) DrawStatus(console);
   }
+  SendBuffers();
+}
+
+void Door::SendBuffers() {
+  bool callerGone = false;
   if (!localOut_.empty()) {
-    if (opt_.LocalOutFd >= 0 && !WriteAll(opt_.LocalOutFd, localOut_)) opt_.LocalOutFd = -1;
+    if (opt_.LocalOutFd >= 0) {
+      const Written w = WriteAll(opt_.LocalOutFd, localOut_);
+      if (w == Written::Failed) opt_.LocalOutFd = -1;  // the console went away; the caller plays on
+      callerGone = w == Written::CallerGone;
+    }
     localOut_.clear();
   }
-  if (callerOut_.empty()) return;
   if (carrierLost_) {
     callerOut_.clear();
     return;
   }
-  const bool ok = WriteAll(opt_.OutFd, callerOut_);
+  if (!callerGone && !callerOut_.empty())
+    callerGone = WriteAll(opt_.OutFd, callerOut_) != Written::All;
   callerOut_.clear();
-  if (!ok) {
+  if (callerGone) {
     carrierLost_ = true;
     if (!ended_) End(EndReason::CarrierLost);
   }
@@ -234,8 +390,12 @@ void Door::CheckDeadlines() {
   const auto now = Now();
   if (now - start_ >= std::chrono::minutes(opt_.MinutesAllowed + extraMinutes_))
     End(EndReason::TimeUp);
-  if (opt_.InactivityMinutes > 0 && now - lastKey_ >= std::chrono::minutes(opt_.InactivityMinutes))
-    End(EndReason::Inactivity);
+  if (opt_.InactivityMinutes > 0) {
+    const auto idle = now - lastKey_;
+    const auto limit = std::chrono::minutes(opt_.InactivityMinutes);
+    if (idle >= limit) End(EndReason::Inactivity);
+    if (!warned_ && idle >= limit - WarningBefore()) WarnInactivity();
+  }
 }
 
 bool Door::ReadAvailable(int fd, bool isCallerLine) {
@@ -257,18 +417,50 @@ bool Door::ReadAvailable(int fd, bool isCallerLine) {
     converted = (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes);
     bytes = converted;
   }
-  (isCallerLine ? callerKeys_ : localKeys_).Feed(bytes);
-  if (!bytes.empty()) lastKey_ = Now();
+  if (bytes.empty()) return true;
+  KeyDecoder& keys = isCallerLine ? callerKeys_ : localKeys_;
+  EscapeTiming& esc = isCallerLine ? callerEsc_ : localEsc_;
+  const auto now = Now();
+  if (now >= esc.LateRestUntil) keys.Settle();
+  const bool wasPending = keys.Pending();
+  keys.Feed(bytes);
+  warned_ = false;
+  if (noticeRow_) TakeNoticeAway();
+  if (!keys.Pending())
+    esc.Since.reset();
+  else if (!wasPending || !esc.Since)
+    esc.Since = now;
+  lastKey_ = now;
   return true;
 }
 
+std::chrono::milliseconds Door::EscapeWaitOf(bool isCallerLine) const {
+  return isCallerLine && !opt_.CallerIsLocal ? opt_.EscapeWait : opt_.ConsoleEscapeWait;
+}
+
+// `reached` is how far the clock has come: a wait that timed out reached its deadline.
+void Door::ResolveQuietEscapes(Clock::time_point reached) {
+  for (const bool callerLine : {true, false}) {
+    KeyDecoder& keys = callerLine ? callerKeys_ : localKeys_;
+    EscapeTiming& esc = callerLine ? callerEsc_ : localEsc_;
+    if (!keys.Pending() || !esc.Since) continue;
+    const auto due = *esc.Since + EscapeWaitOf(callerLine);
+    if (reached < due) continue;
+    keys.Resolve();
+    esc.LateRestUntil = due + EscapeWaitOf(callerLine);
+    esc.Since.reset();
+  }
+}
+
 void Door::WaitForInput(std::optional<Clock::time_point> until) {
+  CheckDeadlines();  // first, so that a warning it gives goes out with the flush
   Flush();
-  CheckDeadlines();
   auto now = Now();
   auto deadline = start_ + std::chrono::minutes(opt_.MinutesAllowed + extraMinutes_);
-  if (opt_.InactivityMinutes > 0)
-    deadline = std::min(deadline, lastKey_ + std::chrono::minutes(opt_.InactivityMinutes));
+  if (opt_.InactivityMinutes > 0) {
+    const auto timeout = lastKey_ + std::chrono::minutes(opt_.InactivityMinutes);
+    deadline = std::min(deadline, warned_ ? timeout : timeout - WarningBefore());
+  }
   if (until) deadline = std::min(deadline, *until);
   if (opt_.StatusLine) {
     // The status clock shows whole minutes: wake when the shown figure changes.
@@ -277,8 +469,11 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
                                          std::chrono::ceil<std::chrono::minutes>(used + 1ms));
     deadline = std::min(deadline, nextMinute);
   }
-  const bool escPending = callerKeys_.Pending() || localKeys_.Pending();
-  if (escPending) deadline = std::min(deadline, now + opt_.EscapeWait);
+  for (const bool callerLine : {true, false}) {
+    const EscapeTiming& esc = callerLine ? callerEsc_ : localEsc_;
+    if ((callerLine ? callerKeys_ : localKeys_).Pending())
+      deadline = std::min(deadline, esc.Since.value_or(now) + EscapeWaitOf(callerLine));
+  }
 
   pollfd fds[2];
   nfds_t count = 0;
@@ -296,11 +491,8 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
     if (errno == EINTR) return;
     End(EndReason::CarrierLost);
   }
+  ResolveQuietEscapes(r == 0 ? deadline : Now());
   if (r == 0) {
-    if (escPending) {
-      callerKeys_.Resolve();
-      localKeys_.Resolve();
-    }
     CheckDeadlines();
     return;
   }
@@ -317,8 +509,9 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
 }
 
 void Door::Chat() {
-  // The sysop and the caller type to each other; the sysop ends it with F2 or ESC.
-  const Attr saved = tracker_.Current();
+  // The sysop and the caller type to each other; the sysop ends it with F2 or ESC. Then the
+  // screen from before comes back whole, with the prompt the caller was answering.
+  const AnsiTracker before = tracker_;
   SetColors(14, 0);
   WriteLine();
   WriteLine("[Chat with the sysop]");
@@ -346,10 +539,7 @@ void Door::Chat() {
       Emit(std::string(1, static_cast<char>(k)));
     }
   }
-  SetColors(14, 0);
-  WriteLine();
-  WriteLine("[End of chat]");
-  SetColors(saved.Fore | (saved.Blink ? 16 : 0), saved.Back);
+  Emit(ScreenOf(before));
 }
 
 void Door::HandleSysopKey(int key) {

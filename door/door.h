@@ -54,7 +54,14 @@ struct DoorOptions {
   int ConsoleRows = 25;
   int MinutesAllowed = 60;
   int InactivityMinutes = 0;  // 0 = never
-  std::chrono::milliseconds EscapeWait{60};
+  // After an ESC, how long the rest of an arrow or function key may take. A network can split
+  // one, so a remote line waits as long as terminal libraries do; a rest that comes within the
+  // same time again, after the ESC was given as a key, is dropped instead of typed.
+  std::chrono::milliseconds EscapeWait{400};
+  // The same for the console's own keyboard, whose terminal sends a sequence in one piece.
+  std::chrono::milliseconds ConsoleEscapeWait{60};
+  // A caller who takes this long to accept a single write is not coming back.
+  std::chrono::milliseconds WriteStallLimit{60'000};
 };
 
 class Door {
@@ -113,12 +120,28 @@ class Door {
  private:
   std::chrono::steady_clock::time_point Now() const;
   void Emit(std::string_view cp437);
+  void Overlay(std::string_view cp437);
+  std::chrono::seconds WarningBefore() const;
+  void WarnInactivity();
+  void TakeNoticeAway();
+  // An ESC waiting for the rest of its sequence, on one line.
+  struct EscapeTiming {
+    std::optional<std::chrono::steady_clock::time_point> Since;
+    std::chrono::steady_clock::time_point LateRestUntil{};
+  };
+
   void WaitForInput(std::optional<std::chrono::steady_clock::time_point> until);
   bool ReadAvailable(int fd, bool isCallerLine);
+  std::chrono::milliseconds EscapeWaitOf(bool isCallerLine) const;
+  void ResolveQuietEscapes(std::chrono::steady_clock::time_point reached);
   void HandleSysopKey(int key);
   void Chat();
+  std::string StatusText(int minutesLeft) const;
   void DrawStatus(std::string& out);
-  bool WriteAll(int fd, const std::string& bytes);
+  void SendBuffers();
+  enum class Written { All, Failed, CallerGone };
+  Written WriteAll(int fd, const std::string& bytes);
+  Written WaitWritable(int fd, std::chrono::steady_clock::time_point stallEnd);
   void CheckDeadlines();
   std::string EndText(EndReason reason) const;
   bool IsPrintable(int key) const;
@@ -132,6 +155,7 @@ class Door {
   std::string localOut_;
   Utf8Encoder callerEnc_, localEnc_;
   KeyDecoder callerKeys_, localKeys_;
+  EscapeTiming callerEsc_, localEsc_;
   TelnetFilter telnet_;
   Utf8ToCp437 callerUtf8In_, localUtf8In_;
   std::chrono::steady_clock::time_point start_, lastKey_;
@@ -140,6 +164,8 @@ class Door {
   bool ended_ = false;
   int lastStatusMinutes_ = -1;
   bool statusHelp_ = false;
+  bool warned_ = false;  // of the inactivity timeout, since the last key
+  int noticeRow_ = 0;    // the row the warning stands on; 0 = none shown
   std::size_t writeCalls_ = 0;
 };
 

@@ -265,7 +265,14 @@ DropResult ParseTribbs(std::string_view bytes) {
   return f.Result(std::move(info));
 }
 
-DropResult ParseDoor32(std::string_view bytes) {
+// BBS software that writes DOOR32.SYS's time left in seconds, by the name on line 4
+// ("WWIV 5.4.0").
+bool WritesSeconds(std::string_view software) {
+  if (!StartsIgnoringCase(software, "WWIV")) return false;
+  return software.size() == 4 || !std::isalpha(static_cast<unsigned char>(software[4]));
+}
+
+DropResult ParseDoor32(std::string_view bytes, TimeUnit unit) {
   Lines f("DOOR32.SYS", bytes, 10);
   DropInfo info;
   long long type = f.Required(1, "comm type");
@@ -278,7 +285,9 @@ DropResult ParseDoor32(std::string_view bytes) {
   info.Alias = Printable(f.Text(7), 255);
   SetFullName(info, f.Text(6).empty() ? f.Text(7) : f.Text(6));
   long long left = f.Required(9, "time left");
-  info.MinutesLeft = MinutesFrom(left > 1440 ? left / 60 : left);
+  const bool seconds = unit == TimeUnit::Seconds ||
+                       (unit == TimeUnit::Auto && (WritesSeconds(f.Text(4)) || left > 24 * 60));
+  info.MinutesLeft = MinutesFrom(seconds ? left / 60 : left);
   info.Ansi = f.Required(10, "emulation") >= 1;
   info.Node = NodeFrom(f.Optional(11, "node"));
   return f.Result(std::move(info));
@@ -391,7 +400,7 @@ int DorinfoNode(const std::filesystem::path& path) {
 
 }  // namespace
 
-DropResult ParseDropFile(BbsType type, std::string_view bytes) {
+DropResult ParseDropFile(BbsType type, std::string_view bytes, TimeUnit door32Time) {
   switch (type) {
     case BbsType::Local:
       return {std::nullopt, "a local logon has no drop file"};
@@ -414,7 +423,7 @@ DropResult ParseDropFile(BbsType type, std::string_view bytes) {
     case BbsType::Tribbs:
       return ParseTribbs(bytes);
     case BbsType::Door32:
-      return ParseDoor32(bytes);
+      return ParseDoor32(bytes, door32Time);
   }
   return {std::nullopt, "unknown drop file type"};
 }
@@ -455,10 +464,8 @@ std::optional<std::filesystem::path> FindDropFile(const std::filesystem::path& p
   fs::path given = pathOrFile.empty() ? fs::path(".") : pathOrFile;
   if (fs::is_directory(given, ec)) {
     std::vector<std::string> names{DropFileName(type, node)};
-    if (type == BbsType::Dorinfo) {
-      names.push_back("DORINFO1.DEF");
-      names.push_back("DORINFO.DEF");
-    }
+    // Only node 1 may fall back: on any other node DORINFO1.DEF is another caller's file.
+    if (type == BbsType::Dorinfo && node <= 1) names.push_back("DORINFO.DEF");
     for (const auto& name : names) {
       if (auto found = FindIgnoringCase(given, name)) return found;
     }
@@ -470,12 +477,12 @@ std::optional<std::filesystem::path> FindDropFile(const std::filesystem::path& p
   return FindIgnoringCase(given.parent_path(), given.filename().string());
 }
 
-std::string OpenFailureMessage(BbsType type) {
+std::string OpenFailureMessage(BbsType type, int node) {
   switch (type) {
     case BbsType::Local:
       return "No drop file for a local logon";
     case BbsType::Dorinfo:
-      return "Can't open DORINFO";
+      return "Can't open " + DropFileName(type, node);
     case BbsType::Wwiv:
       return "Error in opening \"Chain.txt\"";
     default:
@@ -483,12 +490,13 @@ std::string OpenFailureMessage(BbsType type) {
   }
 }
 
-DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type, int node) {
+DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type, int node,
+                        TimeUnit door32Time) {
   auto path = FindDropFile(pathOrFile, type, node);
-  if (!path) return {std::nullopt, OpenFailureMessage(type)};
+  if (!path) return {std::nullopt, OpenFailureMessage(type, node)};
   auto bytes = ReadWholeFile(*path, kDropFileLimit);
-  if (!bytes) return {std::nullopt, OpenFailureMessage(type)};
-  DropResult result = ParseDropFile(type, *bytes);
+  if (!bytes) return {std::nullopt, OpenFailureMessage(type, node)};
+  DropResult result = ParseDropFile(type, *bytes, door32Time);
   if (!result.Value) return result;
   DropInfo& info = *result.Value;
   if (info.Node == 0) info.Node = node;

@@ -46,8 +46,9 @@
 // - DOOR32.SYS: comm type 1 (0, 1 or 2), handle 2 (-1 or a descriptor), speed 3, real name 6 (the
 //   alias when it is blank), alias 7, time left 9, emulation 10 (0 = ASCII; ANSI, Avatar, RIP and
 //   the rest have ANSI), node 11. 10 lines needed.
-//   A time left over 1440 cannot be minutes: a current Linux BBS writes seconds there, so it is
-//   divided by 60.
+//   Line 9 is described as minutes, but WWIV 5 writes seconds there (60 times its minutes): with
+//   TimeUnit::Auto it is read as seconds when line 4 names WWIV, and when it is over 1440, which
+//   cannot be minutes; as minutes otherwise. Seconds or Minutes (DOOR32TIME) say it outright.
 // - JUMPER.DAT and INFO.BBS: no public description of these two was at hand. We read name 1,
 //   speed 2, port 3, minutes left 4, graphics 5 (a number, or Y/N, TRUE/FALSE), node 6 when given;
 //   5 lines needed. Check this against a file the BBS really writes before relying on it.
@@ -89,21 +90,25 @@ struct [[nodiscard]] DropResult {
   std::string Error;  // set when Value is empty
 };
 
-[[nodiscard]] DropResult ParseDropFile(BbsType type, std::string_view bytes);
+// door32Time is the unit of DOOR32.SYS's time left; other formats ignore it.
+[[nodiscard]] DropResult ParseDropFile(BbsType type, std::string_view bytes,
+                                       TimeUnit door32Time = TimeUnit::Auto);
 
 // The name the BBS gives the file: "DOOR.SYS", "PCBOARD.SYS", "DORINFO3.DEF" (node 0 or 1 ->
 // "DORINFO1.DEF"); empty for Local.
 [[nodiscard]] std::string DropFileName(BbsType type, int node);
 
 // The drop file to read. pathOrFile is the file itself or the folder that holds it (empty = the
-// current folder); names match without regard to case. For DORINFO, DORINFOn.DEF is tried first,
-// then DORINFO1.DEF (which many writers use on every node), then DORINFO.DEF.
+// current folder); names match without regard to case. For DORINFO a folder gives DORINFOn.DEF,
+// and on node 1 (or none given) DORINFO.DEF when there is no DORINFO1.DEF. Node 2 never takes
+// DORINFO1.DEF: that is node 1's caller. A BBS that writes DORINFO1.DEF on every node names the
+// file itself with /P.
 [[nodiscard]] std::optional<std::filesystem::path> FindDropFile(
     const std::filesystem::path& pathOrFile, BbsType type, int node);
 
 // What the kit says when the drop file can't be opened: "Cannot load DOOR.SYS", "Can't open
-// DORINFO", "Error in opening "Chain.txt"", ...
-[[nodiscard]] std::string OpenFailureMessage(BbsType type);
+// DORINFO2.DEF" (the node's file), "Error in opening "Chain.txt"", ...
+[[nodiscard]] std::string OpenFailureMessage(BbsType type, int node);
 
 // Finds, reads and parses the drop file. node is the command line's (0 = not given); it picks
 // DORINFOn.DEF. The node of the result is never 0: the file's own, else node, else the n of a
@@ -112,7 +117,7 @@ struct [[nodiscard]] DropResult {
 // that lets the command line overrule the file, to correct a writer that always writes the same
 // node, does so itself.
 [[nodiscard]] DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type,
-                                      int node);
+                                      int node, TimeUnit door32Time = TimeUnit::Auto);
 
 enum class Connection { Stdio, Socket };
 

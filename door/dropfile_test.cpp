@@ -18,18 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(SKARN_SOURCE_DIR) + "/door/testdata/real/" + name, std::ios::binary);
+// A file under door/testdata.
+std::string ReadTestData(const std::string& name) {
+  std::ifstream in(std::string(SKARN_SOURCE_DIR) + "/door/testdata/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string ReadFixture(const std::string& name) { return ReadTestData("real/" + name); }
+
 // Parses from a buffer of exactly the given size, so that the sanitizer build catches a read past
 // its end (a std::string would hide one behind its terminator and spare capacity).
-DropResult ParseExact(BbsType type, std::string_view bytes) {
+DropResult ParseExact(BbsType type, std::string_view bytes, TimeUnit door32Time = TimeUnit::Auto) {
   auto buffer = std::make_unique<char[]>(bytes.size());
   std::copy(bytes.begin(), bytes.end(), buffer.get());
-  return ParseDropFile(type, std::string_view(buffer.get(), bytes.size()));
+  return ParseDropFile(type, std::string_view(buffer.get(), bytes.size()), door32Time);
 }
 
 using testing::TempDir;
@@ -261,6 +264,65 @@ TEST_P(OddDropFile, IsReadSensibly) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, OddDropFile, ::testing::ValuesIn(kVariants),
                          [](const auto& p) { return std::string(p.param.Name); });
+
+// --- DOOR32.SYS time left: minutes as described, seconds as WWIV writes it ----------------------
+
+struct Door32Time {
+  const char* Name;
+  const char* TestData;  // under door/testdata; nullptr: Bytes
+  std::string Bytes;
+  TimeUnit Unit;
+  int Minutes;
+};
+
+std::string Door32From(const std::string& software, const std::string& left) {
+  return Join({"0", "7", "38400", software, "1", "Jane Doe", "JD", "10", left, "1", "2"}, "\n");
+}
+
+const Door32Time kDoor32Times[] = {
+    // WWIV 5 writes 480 for 8 minutes.
+    {"WwivFiveAsItWrites", "wwiv5_linux_door32.sys", "", TimeUnit::Auto, 8},
+    {"WwivSaidSeconds", "wwiv5_linux_door32.sys", "", TimeUnit::Seconds, 8},
+    {"WwivSaidMinutes", "wwiv5_linux_door32.sys", "", TimeUnit::Minutes, 480},
+    {"WwivInAnyCase", nullptr, Door32From("wwiv 5.7.1", "600"), TimeUnit::Auto, 10},
+    {"WwivWithoutVersion", nullptr, Door32From("WWIV", "600"), TimeUnit::Auto, 10},
+    // Other writers give minutes.
+    {"TalismanAsItWrites", "real/talisman_ec2game_door32.sys", "", TimeUnit::Auto, 90},
+    {"TalismanSaidSeconds", "real/talisman_ec2game_door32.sys", "", TimeUnit::Seconds, 1},
+    {"OtherBbs", nullptr, Door32From("Mystic 1.12", "480"), TimeUnit::Auto, 480},
+    {"NameThatOnlyStartsLikeWwiv", nullptr, Door32From("WWIVerse 2", "480"), TimeUnit::Auto, 480},
+    // More than a day cannot be minutes, unless the sysop says so.
+    {"OtherBbsOverADay", nullptr, Door32From("Some BBS v1", "5400"), TimeUnit::Auto, 90},
+    {"OverADaySaidMinutes", nullptr, Door32From("Some BBS v1", "5400"), TimeUnit::Minutes, 5400},
+};
+
+class Door32TimeLeft : public ::testing::TestWithParam<Door32Time> {};
+
+TEST_P(Door32TimeLeft, IsReadInTheWritersUnit) {
+  const Door32Time& c = GetParam();
+  const std::string bytes = c.TestData ? ReadTestData(c.TestData) : c.Bytes;
+  DropResult got = ParseExact(BbsType::Door32, bytes, c.Unit);
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->MinutesLeft, c.Minutes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, Door32TimeLeft, ::testing::ValuesIn(kDoor32Times),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(DropFile, WwivDoor32LoadsWithTheControlFilesUnit) {
+  TempDir dir;
+  dir.Write("door32.sys", ReadTestData("wwiv5_linux_door32.sys"));
+  DropResult got = LoadDropFile(dir.path(), BbsType::Door32, 0);
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->FirstName, "Ann");
+  EXPECT_EQ(got.Value->LastName, "Lee");
+  EXPECT_EQ(got.Value->Node, 2);
+  EXPECT_EQ(got.Value->MinutesLeft, 8);
+  EXPECT_EQ(ConnectionFor(*got.Value), Connection::Stdio);
+  got = LoadDropFile(dir.path(), BbsType::Door32, 0, TimeUnit::Minutes);
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->MinutesLeft, 480);
+}
 
 struct Damage {
   const char* Name;
@@ -522,35 +584,55 @@ TEST(DropFile, FileNamedWithTheWrongCaseIsFound) {
   EXPECT_EQ(FindDropFile(dir.path() / "DOOR.SYS", BbsType::DoorSys, 1), file);
 }
 
-TEST(DropFile, DorinfoPrefersTheNodesOwnFileThenTheCommonNames) {
+TEST(DropFile, DorinfoOnNodeOneFallsBackToThePlainName) {
+  for (int node : {0, 1}) {
+    TempDir dir;
+    EXPECT_FALSE(FindDropFile(dir.path(), BbsType::Dorinfo, node));
+    fs::path plain = dir.Write("DORINFO.DEF", "x");
+    EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, node), plain);
+    fs::path first = dir.Write("DORINFO1.DEF", "x");
+    EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, node), first);
+  }
+}
+
+// Node 1's caller is in DORINFO1.DEF: node 2 must not play as them.
+TEST(DropFile, DorinfoOnALaterNodeIsOnlyThatNodesFile) {
   TempDir dir;
+  dir.Write("DORINFO1.DEF", Dorinfo());
+  dir.Write("DORINFO.DEF", Dorinfo());
   EXPECT_FALSE(FindDropFile(dir.path(), BbsType::Dorinfo, 2));
-  fs::path plain = dir.Write("DORINFO.DEF", "x");
-  EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, 2), plain);
-  fs::path first = dir.Write("DORINFO1.DEF", "x");
-  EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, 2), first);
-  fs::path own = dir.Write("DORINFO2.DEF", "x");
+  DropResult got = LoadDropFile(dir.path(), BbsType::Dorinfo, 2);
+  EXPECT_FALSE(got.Value);
+  EXPECT_EQ(got.Error, "Can't open DORINFO2.DEF");
+  fs::path own = dir.Write("dorinfo2.def", Dorinfo());
   EXPECT_EQ(FindDropFile(dir.path(), BbsType::Dorinfo, 2), own);
+  // The BBS may still name node 1's file for node 2 outright.
+  got = LoadDropFile(dir.path() / "DORINFO1.DEF", BbsType::Dorinfo, 2);
+  ASSERT_TRUE(got.Value) << got.Error;
+  EXPECT_EQ(got.Value->Node, 2);
 }
 
 TEST(DropFile, MissingFileGivesTheKitsMessage) {
   struct {
     BbsType Type;
+    int Node;
     const char* Message;
   } const cases[] = {
-      {BbsType::DoorSys, "Cannot load DOOR.SYS"},
-      {BbsType::Dorinfo, "Can't open DORINFO"},
-      {BbsType::Wwiv, "Error in opening \"Chain.txt\""},
-      {BbsType::Door32, "Cannot load DOOR32.SYS"},
-      {BbsType::Pcb15, "Cannot load PCBOARD.SYS"},
+      {BbsType::DoorSys, 3, "Cannot load DOOR.SYS"},
+      {BbsType::Dorinfo, 0, "Can't open DORINFO1.DEF"},
+      {BbsType::Dorinfo, 1, "Can't open DORINFO1.DEF"},
+      {BbsType::Dorinfo, 7, "Can't open DORINFO7.DEF"},
+      {BbsType::Wwiv, 1, "Error in opening \"Chain.txt\""},
+      {BbsType::Door32, 1, "Cannot load DOOR32.SYS"},
+      {BbsType::Pcb15, 2, "Cannot load PCBOARD.SYS"},
   };
   TempDir dir;
   for (const auto& c : cases) {
-    EXPECT_EQ(OpenFailureMessage(c.Type), c.Message);
-    DropResult got = LoadDropFile(dir.path(), c.Type, 1);
+    EXPECT_EQ(OpenFailureMessage(c.Type, c.Node), c.Message);
+    DropResult got = LoadDropFile(dir.path(), c.Type, c.Node);
     EXPECT_FALSE(got.Value);
     EXPECT_EQ(got.Error, c.Message);
-    EXPECT_EQ(LoadDropFile(dir.path() / "nothing.here", c.Type, 1).Error, c.Message);
+    EXPECT_EQ(LoadDropFile(dir.path() / "nothing.here", c.Type, c.Node).Error, c.Message);
   }
 }
 

@@ -115,7 +115,7 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
   } else {
     const std::filesystem::path where =
         cl.DropPath.empty() ? std::filesystem::current_path() : std::filesystem::path(cl.DropPath);
-    const auto drop = LoadDropFile(where, s.Control.Type, cl.Node);
+    const auto drop = LoadDropFile(where, s.Control.Type, cl.Node, s.Control.Door32Time);
     if (!drop.Value) throw StartFailed(drop.Error);
     const DropInfo& d = *drop.Value;
     caller.FirstName = d.FirstName;

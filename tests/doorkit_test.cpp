@@ -1,5 +1,7 @@
 // The door kit as a caller and a sysop meet it: drop files of every kind, control-file errors,
 // keys one at a time, line editing, hang-ups, time limits and a telnet socket.
+#include <signal.h>
+
 #include <fstream>
 
 #include "tests/harness/game.h"
@@ -68,6 +70,38 @@ INSTANTIATE_TEST_SUITE_P(
       return n.substr(0, n.find('_'));
     });
 
+struct Door32TimeCase {
+  const char* Name;
+  const char* Ctl;  // added to the control file
+  const char* Shown;
+};
+
+void PrintTo(const Door32TimeCase& c, std::ostream* os) { *os << c.Name; }
+
+class WwivDoor32 : public GameTest, public ::testing::WithParamInterface<Door32TimeCase> {};
+
+// WWIV 5 writes the time left of DOOR32.SYS in seconds: 480 is 8 minutes, not 480.
+TEST_P(WwivDoor32, TimeLeftIsTheBbssOwn) {
+  std::ifstream in(harness::SourceDir() / "door/testdata/wwiv5_linux_door32.sys", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  dir.Write("zyr.ctl",
+            std::string("BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n") + GetParam().Ctl);
+  auto t = Caller("Ann Lee", 2, bytes.str());
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  t->Send("c");
+  EXPECT_TRUE(t->WaitFor(std::string("Time left in this door: ") + GetParam().Shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, WwivDoor32,
+    ::testing::Values(Door32TimeCase{"ReadByTheBbsName", "", "8 minutes"},
+                      Door32TimeCase{"SaidSeconds", "DOOR32TIME SECONDS\r\n", "8 minutes"},
+                      Door32TimeCase{"SaidMinutes", "DOOR32TIME MINUTES\r\n", "480 minutes"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
 struct StartError {
   const char* Name;
   const char* Ctl;  // nullptr: no control file at all
@@ -97,10 +131,33 @@ INSTANTIATE_TEST_SUITE_P(
         StartError{"StatusNeitherOnNorOff", "STATUS MAYBE\r\nBBSTYPE DOORSYS\r\n",
                    "ERROR: Invalid parameter"},
         StartError{"NoDoorSys", "BBSTYPE DOORSYS\r\n", "Cannot load DOOR.SYS"},
-        StartError{"NoDorinfo", "BBSTYPE DORINFO1\r\n", "Can't open DORINFO"},
+        StartError{"NoDorinfo", "BBSTYPE DORINFO1\r\n", "Can't open DORINFO1.DEF"},
         StartError{"NoChainTxt", "BBSTYPE WWIV\r\n", "Error in opening \"Chain.txt\""},
         StartError{"NoBbsType", "BBSNAME Forgetful\r\n", "ERROR: zyr.ctl names no BBSTYPE"}),
     [](const ::testing::TestParamInfo<StartError>& c) { return std::string(c.param.Name); });
+
+class NodeTwoDorinfo : public GameTest, public ::testing::WithParamInterface<const char*> {};
+
+// A folder with only node 1's DORINFO1.DEF: node 2 is refused instead of playing as node 1's
+// caller, and the message names the file that was looked for.
+TEST_P(NodeTwoDorinfo, IsNotGivenNodeOnesCaller) {
+  std::ifstream in(harness::SourceDir() / "door/testdata/real/planetzod_jezebel_DORINFO1.DEF",
+                   std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::create_directories(dir.path() / "drop");
+  dir.Write("drop/DORINFO1.DEF", bytes.str());
+  dir.Write("zyr.ctl", std::string("BBSNAME Test BBS\r\nBBSTYPE ") + GetParam() + "\r\n");
+  auto t = Start({"/N2", "/P" + (dir.path() / "drop").string()});
+  EXPECT_TRUE(t->WaitFor("Can't open DORINFO2.DEF"));
+  const auto status = t->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_NE(*status, 0);
+  EXPECT_FALSE(dir.Exists("users.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, NodeTwoDorinfo, ::testing::Values("DORINFO1", "QUICK", "RBBS"),
+                         [](const auto& p) { return std::string(p.param); });
 
 TEST_F(GameTest, ControlFileInAnyOrderWithBlankLinesGivesTheSameSession) {
   dir.Write("zyr.ctl",
@@ -149,6 +206,52 @@ TEST_F(GameTest, HangUpEndsTheProcessAndRunsTheExitRoutine) {
   EXPECT_NE(dir.Read("SCORES.ASC").find("Zork"), std::string::npos);
 }
 
+enum class CallerLeaves { InputEnds, HangUpSignal };
+
+struct StalledCase {
+  const char* Name;
+  CallerLeaves How;
+};
+
+void PrintTo(const StalledCase& c, std::ostream* os) { *os << c.Name; }
+
+class StalledOutputGame : public GameTest, public ::testing::WithParamInterface<StalledCase> {};
+
+// The BBS stops reading the node's output (its buffers full) and then the caller leaves: the game
+// ends and frees its slot without anyone reading a byte more.
+TEST_P(StalledOutputGame, CallerLeavingEndsTheSession) {
+  std::filesystem::create_directories(dir.path() / "node1");
+  dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1));
+  Launch l;
+  l.Argv = {harness::Bin("skarnoth").string(), "/N1", "/P" + (dir.path() / "node1").string()};
+  l.Cwd = dir.path();
+  l.Cp437 = true;
+  l.StdinIsPty = false;
+  l.Env = {{"SKARNOTH_SEED", "7"}, {"SKARNOTH_NOW", "2027-03-02T20:00:00"}};
+  auto t = Terminal::Start(l);
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  ASSERT_EQ(SlotsTaken(), 1);
+  // Every ? draws the main menu again: far more than the terminal holds unread.
+  t->Send(std::string(400, '?'));
+  if (GetParam().How == CallerLeaves::InputEnds) {
+    t->CloseInput();
+  } else {
+    ASSERT_EQ(kill(t->Pid(), SIGHUP), 0);
+  }
+  ASSERT_TRUE(t->WaitExitUnread());
+  EXPECT_EQ(SlotsTaken(), 0);
+  const auto players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].Online, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StalledOutputGame,
+                         ::testing::Values(StalledCase{"InputEnds", CallerLeaves::InputEnds},
+                                           StalledCase{"HangUpSignal", CallerLeaves::HangUpSignal}),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
 TEST_F(GameTest, TimeLimitFromTheDropFileEndsTheVisit) {
   auto t = Caller("Ann Lee", 1, Door32("Ann Lee", 1, /*minutes=*/0));
   EXPECT_TRUE(t->WaitFor("(*** Time limit exceeded ***)"));
@@ -179,6 +282,25 @@ TEST_F(GameTest, LocalLogonAsksForTheLastNameWhenOnlyOneWasTyped) {
   Quit(*t);
   ASSERT_EQ(Players().size(), 1u);
   EXPECT_EQ(Players()[0].LastName.Str(), "Flyer");
+}
+
+// The sysop quits a local game: the terminal is left whole-screen, plain and with the cursor below
+// the game, by the very last bytes the program sends.
+TEST_F(GameTest, LocalGameLeavesTheTerminalAsItFoundIt) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\n");
+  auto t = Start({});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type("Solo Flyer\r");
+  PassTitle(*t);
+  Create(*t, "Solo");
+  ToMainMenu(*t);
+  Quit(*t);
+  const std::string& raw = t->RawOutput();
+  EXPECT_TRUE(raw.ends_with("\x1b[r\x1b[25;1H\x1b[0m\x1b[K"))
+      << testing::PrintToString(raw.substr(raw.size() - std::min<std::size_t>(raw.size(), 200)));
+  EXPECT_EQ(t->Row(25), "");
+  EXPECT_EQ(t->CursorRow(), 25);
+  EXPECT_EQ(t->CursorCol(), 1);
 }
 
 TEST_F(GameTest, TelnetSocketIsNegotiatedAndFiltered) {
@@ -242,6 +364,37 @@ TEST_F(GameTest, MissingScreenFileIsNamedAndTheMenusStillWork) {
   ASSERT_TRUE(t->WaitFor("Alias you wish to use :"));
 }
 
+struct SplitKey {
+  const char* Name;
+  const char* Rest;  // what follows the ESC after the network held it back
+};
+
+void PrintTo(const SplitKey& k, std::ostream* os) { *os << k.Name; }
+
+class SplitArrowKey : public GameTest, public ::testing::WithParamInterface<SplitKey> {};
+
+// The menu ignores arrow keys: an arrow split by the network must not become the letter command
+// of its last byte (B the bar, A a street fight, O the player list).
+TEST_P(SplitArrowKey, IsNotReadAsAMenuCommand) {
+  auto t = Caller("Ann Lee");
+  PassTitle(*t);
+  Create(*t, "Zork");
+  ToMainMenu(*t);
+  const std::size_t from = t->RawOutput().size();
+  t->Send("\x1b");
+  t->PumpFor(std::chrono::milliseconds(80));
+  t->Send(GetParam().Rest);
+  t->Send("c");
+  ASSERT_TRUE(t->WaitFor("Time left in this door:"));
+  // No other screen was drawn on the way.
+  EXPECT_EQ(t->RawOutput().find("\x1b[2J", from), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SplitArrowKey,
+                         ::testing::Values(SplitKey{"Down", "[B"}, SplitKey{"Up", "[A"},
+                                           SplitKey{"UpApplicationMode", "OA"}),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
 struct StatusCase {
   const char* Name;
   const char* Ctl;
@@ -277,6 +430,78 @@ INSTANTIATE_TEST_SUITE_P(
                                  "STATUS ON\r\nSTATFORE 14\r\nSTATBACK 4\r\n", true, 14, 4},
                       StatusCase{"Off", "STATUS OFF\r\n", false, 0, 0}),
     [](const ::testing::TestParamInfo<StatusCase>& c) { return std::string(c.param.Name); });
+
+// The sysop chats with a local caller at the main menu: after ESC the menu is back as it was, the
+// cursor at its prompt, and the game goes on.
+TEST_F(GameTest, SysopChatEndsWithTheScreenItBrokeInto) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\nINACTIVITY 0\r\n");
+  auto t = Start({});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type("Solo Flyer\r");
+  PassTitle(*t);
+  Create(*t, "Solo");
+  ToMainMenu(*t);
+  std::vector<std::string> before;
+  for (int r = 1; r <= 24; ++r) before.push_back(t->Row(r));
+  const int row = t->CursorRow(), col = t->CursorCol();
+  t->SendLocal("\x1bOQ");  // F2
+  ASSERT_TRUE(t->WaitFor("[Chat with the sysop]"));
+  t->Type("hello there");
+  ASSERT_TRUE(t->WaitFor("hello there"));
+  t->SendLocal("\x1b");
+  ASSERT_TRUE(t->WaitForGone("[Chat with the sysop]"));
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(t->Row(r), before[static_cast<std::size_t>(r - 1)]) << r;
+  EXPECT_EQ(t->CursorRow(), row);
+  EXPECT_EQ(t->CursorCol(), col);
+  EXPECT_NE(t->Row(25).find("Skarnoth - Node"), std::string::npos);
+  t->Send("c");
+  EXPECT_TRUE(t->WaitFor("Time left in this door:"));
+}
+
+struct StatusFit {
+  const char* Name;
+  const char* Typed;  // the name typed at the local logon
+  bool Help;          // F1 pressed
+  std::vector<std::string> Shown;
+};
+
+void PrintTo(const StatusFit& c, std::ostream* os) { *os << c.Name; }
+
+class StatusLineFit : public GameTest, public ::testing::WithParamInterface<StatusFit> {};
+
+// Whatever the name, the status line keeps the time left and the keys whole within 80 columns.
+TEST_P(StatusLineFit, KeepsTheTimeAndTheKeysWhole) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\n");
+  auto t = Start({"/N3"});
+  ASSERT_TRUE(t->WaitFor("Please enter your name:"));
+  t->Type(std::string(GetParam().Typed) + "\r");
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  if (GetParam().Help) {
+    t->SendLocal("\x1bOP");  // F1
+    ASSERT_TRUE(t->WaitFor("F10 eject"));
+  }
+  ASSERT_TRUE(t->WaitForAt(25, 2, "Skarnoth - Node 3"));
+  const std::string status = t->Row(25);
+  for (const std::string& part : GetParam().Shown)
+    EXPECT_NE(status.find(part), std::string::npos) << part << " in: " << status;
+  EXPECT_LE(status.size(), 79u) << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusLineFit,
+    ::testing::Values(StatusFit{"Help",
+                                "Solo Flyer",
+                                true,
+                                {"Time left: 999 min", "F2 chat", "F7 +5", "F8 -5", "F10 eject"}},
+                      StatusFit{"LongName",
+                                "Maximilianus-Bartholomaeus-Xy Fitzwilliam-Worthington-Smythe",
+                                false,
+                                {"Maximilianus-Bartholomaeus-X", "Time left: 999 min", "F1 keys"}},
+                      StatusFit{"LongNameWithHelp",
+                                "Maximilianus-Bartholomaeus-Xy Fitzwilliam-Worthington-Smythe",
+                                true,
+                                {"Time left: 999 min", "F10 eject"}}),
+    [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
 }  // namespace gametest

@@ -153,6 +153,31 @@ TEST(Harness, StandardInputAsAPipe) {
   EXPECT_EQ(t->WaitExit(), 128 + SIGHUP);
 }
 
+TEST(Harness, WaitsForTextToGo) {
+  auto t = Terminal::Start(Shell(R"(printf 'soon gone'; read x; printf '\033[2J\033[Hthere')"));
+  ASSERT_TRUE(t->WaitFor("soon gone"));
+  EXPECT_FALSE(t->WaitForGone("soon gone", std::chrono::milliseconds(100)));
+  t->Send("\n");
+  EXPECT_TRUE(t->WaitForGone("soon gone"));
+  EXPECT_TRUE(t->WaitFor("there"));
+}
+
+TEST(Harness, InputEndsWhileTheTerminalStaysOpen) {
+  Launch launch = Shell("cat >/dev/null; echo input ended");
+  launch.StdinIsPty = false;
+  auto t = Terminal::Start(launch);
+  t->CloseInput();
+  EXPECT_EQ(t->WaitExitUnread(), 0);
+  EXPECT_TRUE(t->WaitFor("input ended"));
+}
+
+TEST(Harness, ExitUnreadLeavesAWriterBlocked) {
+  // 1 MB is more than a pty holds: unread, the writer never ends.
+  auto t = Terminal::Start(Shell("head -c 1000000 /dev/zero | tr '\\0' x; echo; echo end"));
+  EXPECT_FALSE(t->WaitExitUnread(std::chrono::milliseconds(300)));
+  EXPECT_EQ(t->WaitExit(), 0);
+}
+
 TEST(Harness, AnswersCursorPositionReports) {
   auto t = Terminal::Start(
       Shell(R"(stty raw -echo; printf '\033[3;7H\033[6n'; r=$(dd bs=1 count=6 2>/dev/null); )"

@@ -31,6 +31,8 @@ class CallerLine {
   // session as a lost carrier would.
   void EndKeys();
   void HangUp();
+  // Ends the door as the program's end does (its last bytes go to the caller).
+  void CloseDoor() { door_.reset(); }
   // What has arrived at the caller since the last call; does not flush the door.
   std::string Received();
 

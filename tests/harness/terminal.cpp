@@ -477,6 +477,12 @@ bool Terminal::WaitFor(std::string_view text, std::chrono::milliseconds timeout)
   return false;
 }
 
+bool Terminal::WaitForGone(std::string_view text, std::chrono::milliseconds timeout) {
+  if (WaitUntil([&] { return !caller_->Contains(text); }, timeout)) return true;
+  Report("end of \"" + std::string(text) + "\" on the caller's screen", timeout, *caller_);
+  return false;
+}
+
 bool Terminal::WaitForAt(int row, int col, std::string_view text,
                          std::chrono::milliseconds timeout) {
   const int len = CodePoints(text);
@@ -527,6 +533,27 @@ void Terminal::HangUp() {
   CloseFd(stdinPipe_);
   CloseFd(master_);
   ptyEnded_ = true;
+}
+
+void Terminal::CloseInput() { CloseFd(stdinPipe_); }
+
+std::optional<int> Terminal::WaitExitUnread(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    ReapIfExited(false);
+    if (status_) return status_;
+    const int wait = MillisecondsUntil(deadline);
+    if (wait == 0) break;
+    // Without a process descriptor (old kernels) an exit is only seen by looking now and then.
+    pollfd exit{pidfd_, POLLIN, 0};
+    if (pidfd_ >= 0) {
+      poll(&exit, 1, wait);
+    } else {
+      poll(nullptr, 0, std::min(wait, 20));
+    }
+  }
+  Report("exit, the output left unread,", timeout, *caller_);
+  return std::nullopt;
 }
 
 bool Terminal::Running() {

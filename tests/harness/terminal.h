@@ -64,6 +64,8 @@ class Terminal {
   // Waits until `text` is on the caller's screen. On a timeout, or when the program has ended and
   // its output is read to the end, returns false and prints the screen to stderr.
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = kWait);
+  // Waits until `text` is no longer anywhere on the caller's screen.
+  bool WaitForGone(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Waits until the cells from (row, col) read `text`.
   bool WaitForAt(int row, int col, std::string_view text,
                  std::chrono::milliseconds timeout = kWait);
@@ -100,6 +102,12 @@ class Terminal {
   // The caller drops the line: the pty master closes (SIGHUP), or in socket mode the caller's end
   // of the socket closes.
   void HangUp();
+  // Only the caller's input ends: standard input's pipe closes (pipe mode), while the terminal
+  // stays open.
+  void CloseInput();
+  // Like WaitExit, but nothing of the program's output is read meanwhile: for a program whose
+  // output nobody reads. What it wrote can still be read afterwards.
+  std::optional<int> WaitExitUnread(std::chrono::milliseconds timeout = kWait);
   bool Running();
   pid_t Pid() const { return pid_; }
 
