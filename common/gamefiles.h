@@ -79,6 +79,9 @@ class LockedFile {
   void WriteAt(std::uint64_t offset, std::string_view bytes);  // offset at most Size()
   void Append(std::string_view bytes);
   void Replace(std::string_view bytes);  // atomic: temp file, fsync, rename, fsync directory
+  // Another file that this lock guards in place of its own (a message of the base under the
+  // index's lock): created or replaced atomically like Replace, without taking its own lock.
+  void ReplaceGuarded(std::string_view name, std::string_view bytes);
 
  private:
   friend class GameDir;
@@ -133,6 +136,10 @@ class GameDir {
   std::optional<Presence> ClaimPresence(int slot, int node);
   // The node of the running game that holds slot k; nothing when none does.
   std::optional<int> PresenceNode(int slot) const;
+
+  // The names of the files in the game directory, in no order, from one read of the directory.
+  // Takes no lock and never waits, so it may be called inside another lock's callback.
+  std::vector<std::string> ListFiles() const;
 
   // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
   // a relative path is taken from the game directory. Replaced atomically under a lock.
