@@ -265,44 +265,63 @@ TEST(Mail, ABlankRecipientIsAskedForAgain) {
   EXPECT_EQ(ParseMessage(w.Disk("1.Msg"))->To, "CARL");
 }
 
-TEST(Mail, ANumberTypedWhileReadingShowsEverythingFromThereOn) {
+// Public messages 1 to Stored, of which LastPublicRead are read; the keys from the menu on.
+struct JumpCase {
+  const char* Name;
+  int Stored;
+  std::int32_t LastPublicRead;
+  const char* Keys;
+  std::vector<int> Shown;  // the topics shown, in order
+  std::int32_t CounterAfter;
+  int NothingNew;  // how often "There are no new messages" came
+};
+
+class Jump : public ::testing::TestWithParam<JumpCase> {};
+
+TEST_P(Jump, GoesOnFromTheNumberTyped) {
+  const JumpCase& c = GetParam();
   MailWorld w;
-  w.StorePublic(8);
-  w.Player().LastPublicRead = 7;
-  EXPECT_TRUE(w.Play("RP5\r\r\r\r\rQ", MailMenu));
-  EXPECT_EQ(SubjectsShown(w.Text()),
-            (std::vector<std::string>{"Topic 8", "Topic 5", "Topic 6", "Topic 7", "Topic 8"}));
-  EXPECT_EQ(w.Player().LastPublicRead, 8);
+  w.StorePublic(c.Stored);
+  w.Player().LastPublicRead = c.LastPublicRead;
+  EXPECT_TRUE(w.Play(c.Keys, MailMenu));
+  std::vector<std::string> topics;
+  for (const int n : c.Shown) topics.push_back("Topic " + std::to_string(n));
+  EXPECT_EQ(SubjectsShown(w.Text()), topics);
+  EXPECT_EQ(w.Player().LastPublicRead, c.CounterAfter);
+  EXPECT_EQ(Count(w.Text(), "There are no new messages for you to read."), c.NothingNew);
 }
 
-TEST(Mail, ANumberAboveTheHighestEndsTheScan) {
-  MailWorld w;
-  w.StorePublic(3);
-  EXPECT_TRUE(w.Play("RP99\rQ", MailMenu));
-  EXPECT_EQ(SubjectsShown(w.Text()), std::vector<std::string>{"Topic 1"});
-  EXPECT_EQ(w.Player().LastPublicRead, 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Mail, Jump,
+    ::testing::Values(
+        // At the reading prompt the counter follows every message shown, read before or not.
+        JumpCase{"WhileReadingShowsEverythingFromThereOn",
+                 8,
+                 7,
+                 "RP5\r\r\r\r\rQ",
+                 {8, 5, 6, 7, 8},
+                 8,
+                 0},
+        JumpCase{"WhileReadingPastTheHighestEndsTheScan", 3, 0, "RP99\rQ", {1}, 1, 0},
+        // When nothing is new the counter is put back afterwards.
+        JumpCase{"WhenNothingIsNewShowsFromThereAndPutsTheCounterBack",
+                 8,
+                 8,
+                 "RP5\r\rQ\rQ",
+                 {5, 6},
+                 8,
+                 1},
+        JumpCase{"WhenNothingIsNewPastTheHighestAsksAgain", 2, 2, "RP99\r\rQ", {}, 2, 2}),
+    [](const ::testing::TestParamInfo<JumpCase>& c) { return std::string(c.param.Name); });
 
-TEST(Mail, AJumpWhenNothingIsNewShowsFromThereAndPutsTheCounterBack) {
+TEST(Mail, TheNoNewMessagesPromptOffersTheBasesRange) {
   MailWorld w;
   w.StorePublic(8);
   w.Player().LastPublicRead = 8;
-  EXPECT_TRUE(w.Play("RP5\r\rQ\rQ", MailMenu));
-  const std::string text = w.Text();
-  EXPECT_NE(text.find("Hit [ENTER] to exit or [1-8] to jump to that message : 5\n"),
+  EXPECT_TRUE(w.Play("RP\rQ", MailMenu));
+  EXPECT_NE(w.Text().find("\nThere are no new messages for you to read.\n\nHit [ENTER] to exit or "
+                          "[1-8] to jump to that message : \n"),
             std::string::npos);
-  EXPECT_EQ(SubjectsShown(text), (std::vector<std::string>{"Topic 5", "Topic 6"}));
-  EXPECT_EQ(w.Player().LastPublicRead, 8);
-}
-
-TEST(Mail, AJumpPastTheHighestWhenNothingIsNewAsksAgain) {
-  MailWorld w;
-  w.StorePublic(2);
-  w.Player().LastPublicRead = 2;
-  EXPECT_TRUE(w.Play("RP99\r\rQ", MailMenu));
-  EXPECT_EQ(Count(w.Text(), "There are no new messages for you to read."), 2);
-  EXPECT_TRUE(SubjectsShown(w.Text()).empty());
-  EXPECT_EQ(w.Player().LastPublicRead, 2);
 }
 
 TEST(Mail, AnAnswerThatIsNoNumberWhenNothingIsNewIsRefused) {
