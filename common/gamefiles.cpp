@@ -1,5 +1,6 @@
 #include "common/gamefiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -435,6 +436,11 @@ bool LockedFile::CopyTo(std::string_view name) const {
   return true;
 }
 
+void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes) {
+  RequireExclusive("cannot replace");
+  AtomicReplace(dir_.PathOf(name), bytes, dir_.options_);
+}
+
 GameDir::GameDir(std::filesystem::path root, GameDirOptions options)
     : root_(std::move(root)), options_(std::move(options)) {
   if (root_.empty()) root_ = ".";
@@ -557,6 +563,29 @@ bool GameDir::RenameFile(std::string_view from, std::string_view to) {
   }
   if (renamed && options_.Sync) SyncDirectory(root_);
   return renamed;
+}
+
+std::vector<std::string> GameDir::ListFiles() const {
+  DIR* d = ::opendir(root_.c_str());
+  if (!d) Fail("cannot list", root_, errno);
+  std::vector<std::string> names;
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) {
+      err = errno;
+      break;
+    }
+    // The type is only known without a stat on most file systems; an unknown one is kept.
+    if (e->d_type == DT_DIR) continue;
+    const std::string_view name = e->d_name;
+    if (name == "." || name == ".." || name == kLockFileName) continue;
+    names.emplace_back(name);
+  }
+  ::closedir(d);
+  if (err != 0) Fail("cannot list", root_, err);
+  return names;
 }
 
 void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes) {

@@ -85,6 +85,9 @@ class LockedFile {
   // Writes the file's present bytes to a new game file `name`, never over an existing one: false
   // when that name is taken.
   [[nodiscard]] bool CopyTo(std::string_view name) const;
+  // Another file that this lock guards in place of its own (a message of the base under the
+  // index's lock): created or replaced atomically like Replace, without taking its own lock.
+  void ReplaceGuarded(std::string_view name, std::string_view bytes);
 
  private:
   friend class GameDir;
@@ -148,6 +151,10 @@ class GameDir {
   // (a node killed between writing one and renaming it), each under its file's lock; a live
   // writer's temporary is never touched. Returns how many went.
   int ClearStaleTemporaries();
+
+  // The names of the files in the game directory, in no order, from one read of the directory.
+  // Takes no lock and never waits, so it may be called inside another lock's callback.
+  std::vector<std::string> ListFiles() const;
 
   // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
   // a relative path is taken from the game directory. Replaced atomically under a lock.

@@ -116,6 +116,26 @@ TEST_F(GameFilesTest, RenameReplacesTheTargetAndReportsAMissingSource) {
   EXPECT_EQ(Disk("yestlog.dat"), "today");
 }
 
+TEST_F(GameFilesTest, TheListingNamesTheFilesButNotTheLockFileNorFolders) {
+  GameDir dir(root_);
+  EXPECT_TRUE(dir.ListFiles().empty());
+  dir.ReplaceFile("users.dat", "u");
+  dir.ReplaceFile("7.Msg", "m");
+  fs::create_directory(root_ / "node1");
+  std::vector<std::string> names = dir.ListFiles();
+  std::sort(names.begin(), names.end());
+  EXPECT_TRUE(fs::exists(root_ / ".skarnoth.lock"));
+  EXPECT_EQ(names, (std::vector<std::string>{"7.Msg", "users.dat"}));
+}
+
+TEST_F(GameFilesTest, AFileGuardedByAnothersLockIsReplacedWhole) {
+  GameDir dir(root_);
+  dir.WithExclusive("messages.dat", [](LockedFile& f) { f.ReplaceGuarded("1.Msg", "first"); });
+  dir.WithExclusive("messages.dat", [](LockedFile& f) { f.ReplaceGuarded("1.Msg", "second"); });
+  EXPECT_EQ(Disk("1.Msg"), "second");
+  EXPECT_EQ(dir.ListFiles().size(), 1u) << "no temporary file is left";
+}
+
 TEST_F(GameFilesTest, FilesOutsideTheGameNamesGoWhereThePathSays) {
   GameDir dir(root_);
   fs::create_directory(root_ / "bbs");

@@ -68,12 +68,6 @@ TEST_F(City, PartsNotOpenYetSaySo) {
   ASSERT_TRUE(t->WaitFor("The attack room is closed for now."));
   t->Send(" ");
   ASSERT_TRUE(t->WaitFor("Your Command :"));
-  t->Send("q");
-  ASSERT_TRUE(t->WaitFor("Your Command :"));
-  t->Send("l");
-  ASSERT_TRUE(t->WaitFor("Your Command :"));
-  t->Send("m");
-  ASSERT_TRUE(t->WaitFor("The lodge's mailbox is not in service yet."));
 }
 
 TEST_F(City, AWonStreetFightPaysAndIsSaved) {

@@ -8,6 +8,7 @@
 #include "common/pagers.h"
 #include "common/users.h"
 #include "game/core/menu.h"
+#include "game/multinode/mail.h"
 
 namespace skarn {
 namespace {
@@ -46,11 +47,8 @@ MenuResult TakeRoom(Session& s) {
   return s.QuitRequested ? MenuResult::Close : MenuResult::Stay;
 }
 
-// Seam: the mailbox opens the message base, which is not built yet.
-void Mailbox(Session& s) { NotOpenYet(s, "The lodge's mailbox is not in service yet."); }
-
 constexpr MenuCommand kLodgeCommands[] = {
-    {'?'}, {'L', ShowPlayers}, {'M', Mailbox}, {'Q', Leave}, {'R', TakeRoom}};
+    {'?'}, {'L', ShowPlayers}, {'M', MailMenu}, {'Q', Leave}, {'R', TakeRoom}};
 
 void DrawMaster(Session& s) {
   door::Door& line = s.Line;

@@ -171,12 +171,10 @@ TEST(Lodge, TakingARoomClosesTheLodgeAndEndsTheScreenWithOneMoment) {
 
 TEST(Lodge, MenuKeysEchoAndTheMailboxComesBack) {
   Lodge l(31);
-  EXPECT_TRUE(l.Play("x5M ?rNQ", LodgeMenu));
+  EXPECT_TRUE(l.Play("x5MQ?rNQ", LodgeMenu));
   const std::string text = l.Text();
-  EXPECT_EQ(Count(text, "Your Command : "), 4);
-  EXPECT_NE(text.find("Your Command : M\n\nThe lodge's mailbox is not in service yet.\n\n[PAUSE]"),
-            std::string::npos)
-      << text;
+  EXPECT_EQ(Count(text, "Your Command : "), 5);
+  EXPECT_NE(text.find("You mail box is : EMPTY\n\nYour Command : Q\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Your Command : ?\n\n"), std::string::npos);
   EXPECT_NE(text.find("Your Command : R\n\n\n\nA room costs 200"), std::string::npos);
   EXPECT_NE(text.find("Your Command : Q\n\n"), std::string::npos);

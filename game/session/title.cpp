@@ -4,8 +4,10 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/messages.h"
 #include "common/pagers.h"
 #include "game/core/menu.h"
+#include "game/multinode/mail.h"
 
 namespace skarn {
 namespace {
@@ -36,6 +38,19 @@ void DrawTitleMenu(Session& s) {
   line.MoveCursor(std::max(1, (78 - length) / 2), 10);
   SayRuns(line, {{13, running}, {11, bbs}});
   line.MoveCursor(1, 20);
+}
+
+void MailBanner(door::Door& line) {
+  line.ClearScreen();
+  line.SetColors(12, 1);
+  AtColumn(line, 20);
+  line.Write(" >>YOU HAVE PERSONAL MAIL WAITING!<< ");
+  SetBackground(line, 0);
+  BlankLines(line, 2);
+  SayLines(line, 15,
+           {" (To read or write private mail either stop by the Latinum Lodge, or if you)",
+            " (own a ship you can purchase a computer so that you can have E-Mail there.)"});
+  BlankLines(line, 1);
 }
 
 MenuResult ContinueFromTitle(Session& s) {
@@ -88,7 +103,10 @@ void ShowHeroes(Session& s) {
 void ArrivalMailAndNews(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 1);
-  // Seam: the personal-mail banner comes with the message base; until then nothing is tested.
+  if (s.Files.Exists(MessageIndexFileName)) {
+    CheckMailbox(s);
+    if (s.CurrentPlayer.MailWaiting) MailBanner(line);
+  }
   for (;;) {
     BlankLines(line, 1);
     WriteAlternating(line, 14, 15,
