@@ -19,9 +19,10 @@ constexpr int kSecondLabelColumn = 41;
 
 void HeaderRow(door::Door& line, std::string_view label, std::string_view value,
                std::string_view secondLabel, std::string_view secondValue) {
-  SayRuns(line, {{10, label}, {15, value.substr(0, kFirstValueWidth)}});
+  SayRuns(line, {{10, label}, {15, Untrusted(line, value.substr(0, kFirstValueWidth))}});
   AtColumn(line, kSecondLabelColumn);
-  SayRuns(line, {{10, secondLabel}, {15, secondValue.substr(0, kSecondValueWidth)}});
+  SayRuns(line,
+          {{10, secondLabel}, {15, Untrusted(line, secondValue.substr(0, kSecondValueWidth))}});
   line.WriteLine();
 }
 

@@ -40,7 +40,7 @@ void ShowMessage(MailVisit& v, const Message& m) {
   ShowMessageHeader(line, m);
   int onPage = 0;
   for (const std::string& text : m.Body) {
-    SayLines(line, 15, {text});
+    SayLines(line, 15, {Untrusted(line, text)});
     if (++onPage < kLinesPerPage) continue;
     BlankLines(line, 1);
     onPage = 0;
