@@ -1,6 +1,7 @@
 #include "common/gamefiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace skarn {
@@ -76,10 +78,78 @@ bool IsValidName(std::string_view name) {
          name != kLockFileName;
 }
 
-// Writes `bytes` to a fresh temporary beside `target` and renames it over the target.
-void AtomicReplace(const std::filesystem::path& target, std::string_view bytes,
+// A temporary is named after the file it replaces and the process writing it, so that a start-up
+// can tell one left by a killed node (its process is gone) from one being written right now.
+std::string TemporaryName(const std::string& file, long pid, unsigned n) {
+  return "." + file + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+}
+
+struct Temporary {
+  std::string File;  // the name it would have replaced
+  long Pid = 0;      // the process that made it
+};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 18 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The file and the process a name made by TemporaryName tells of; nothing for any other name.
+std::optional<Temporary> ParseTemporaryName(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  std::string_view rest = name.substr(1, name.size() - 1 - 4);
+  const std::size_t nDot = rest.rfind('.');
+  if (nDot == std::string_view::npos || !AllDigits(rest.substr(nDot + 1))) return std::nullopt;
+  rest = rest.substr(0, nDot);
+  const std::size_t pidDot = rest.rfind('.');
+  if (pidDot == std::string_view::npos || !AllDigits(rest.substr(pidDot + 1))) return std::nullopt;
+  Temporary t;
+  t.File = std::string(rest.substr(0, pidDot));
+  t.Pid = std::stol(std::string(rest.substr(pidDot + 1)));
+  if (t.Pid < 1 || t.Pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return t;
+}
+
+// The file a replace must write. A symbolic link (a bulletin the sysop linked into the BBS's own
+// folder) is followed to its last target: replacing the link itself would cut it, and the other
+// side would go on showing the old file.
+std::filesystem::path FinalTarget(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  std::error_code ec;
+  for (int hops = 0; std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)); ++hops) {
+    if (hops == 40) Fail("cannot follow the links of", path, ELOOP);
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) Fail("cannot read link", at, ec.value());
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+// The folder lets the file be changed but no file be added beside it (a BBS's bulletin folder may
+// be set up so): no temporary can be made there, so rewriting the file where it lies, under its
+// lock, is the only way left to update it. The new bytes go in before the old length is cut, so a
+// crash midway leaves a mixed file but never an empty one.
+void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes,
+                    const GameDirOptions& options) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot write", target, errno);
+  try {
+    PWriteAll(fd, bytes.data(), bytes.size(), 0, target);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) Fail("cannot write", target, errno);
+    if (options.Sync) SyncFd(fd, target);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) Fail("cannot write", target, errno);
+}
+
+// Writes `bytes` to a fresh temporary beside the file `path` names (through any links) and
+// renames it over that file.
+void AtomicReplace(const std::filesystem::path& path, std::string_view bytes,
                    const GameDirOptions& options) {
   static std::atomic<unsigned> counter{0};
+  const std::filesystem::path target = FinalTarget(path);
   const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
   struct stat old {};
   const bool hadTarget = ::stat(target.c_str(), &old) == 0;
@@ -87,10 +157,13 @@ void AtomicReplace(const std::filesystem::path& target, std::string_view bytes,
   std::filesystem::path temp;
   int fd = -1;
   for (int tries = 0; fd < 0; ++tries) {
-    temp = dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                  std::to_string(counter++) + ".tmp");
+    temp = dir / TemporaryName(target.filename().string(), ::getpid(), counter++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || tries > 100)) Fail("cannot create", temp, errno);
+    if (fd >= 0) break;
+    if (errno == EACCES || errno == EPERM || errno == EROFS) {
+      return RewriteInPlace(target, bytes, options);
+    }
+    if (errno != EEXIST || tries > 100) Fail("cannot create", temp, errno);
   }
   try {
     if (hadTarget) ::fchmod(fd, old.st_mode & 07777);
@@ -336,6 +409,32 @@ void LockedFile::Replace(std::string_view bytes) {
   if (fd_ < 0) Fail("cannot open", path_, errno);
 }
 
+bool LockedFile::CopyTo(std::string_view name) const {
+  RequireExclusive("cannot copy");
+  const std::filesystem::path copy = dir_.PathOf(name);
+  const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    Fail("cannot create", copy, errno);
+  }
+  try {
+    const Bytes bytes = ReadAll();
+    WriteAll(fd, bytes.data(), bytes.size(), copy);
+    if (dir_.options_.Sync) SyncFd(fd, copy);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(copy.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(copy.c_str());
+    Fail("cannot write", copy, err);
+  }
+  if (dir_.options_.Sync) SyncDirectory(dir_.root_);
+  return true;
+}
+
 GameDir::GameDir(std::filesystem::path root, GameDirOptions options)
     : root_(std::move(root)), options_(std::move(options)) {
   if (root_.empty()) root_ = ".";
@@ -467,6 +566,31 @@ void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view 
   const std::filesystem::path full = path.is_absolute() ? path : root_ / path;
   if (full.filename().empty()) throw FileError("not a file name: " + path.string());
   Locked(full.string(), full, true, [&](LockedFile& f) { f.Replace(bytes); });
+}
+
+int GameDir::ClearStaleTemporaries() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  int cleared = 0;
+  for (const std::string& name : names) {
+    const std::optional<Temporary> temp = ParseTemporaryName(name);
+    if (!temp || !IsValidName(temp->File)) continue;
+    try {
+      // A writer holds this lock from making its temporary to renaming it, so with the lock ours
+      // nobody is writing this one by that name; one written under a path (a bulletin named by
+      // its path has a lock of its own) is still told by its process being alive.
+      Lock lock(*this, temp->File, true);
+      if (::kill(static_cast<pid_t>(temp->Pid), 0) == 0 || errno != ESRCH) continue;
+      const std::filesystem::path path = root_ / name;
+      if (::unlink(path.c_str()) == 0) ++cleared;
+    } catch (const LockStop&) {
+      // Busy: left for a later start.
+    }
+  }
+  return cleared;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -78,7 +78,13 @@ class LockedFile {
   // Writers; only under an exclusive lock.
   void WriteAt(std::uint64_t offset, std::string_view bytes);  // offset at most Size()
   void Append(std::string_view bytes);
-  void Replace(std::string_view bytes);  // atomic: temp file, fsync, rename, fsync directory
+  // Atomic: temp file, fsync, rename, fsync directory. A symbolic link is followed and the file
+  // it ends at is replaced in its own folder; where that folder takes no new file, the file is
+  // rewritten in place instead.
+  void Replace(std::string_view bytes);
+  // Writes the file's present bytes to a new game file `name`, never over an existing one: false
+  // when that name is taken.
+  [[nodiscard]] bool CopyTo(std::string_view name) const;
 
  private:
   friend class GameDir;
@@ -137,6 +143,11 @@ class GameDir {
   // under attack), by a name; nothing when a running game has it.
   std::optional<Presence> ClaimHold(std::string_view key);
   bool HoldTaken(std::string_view key) const;
+
+  // Deletes the temporaries that replaces of processes now gone left in the game directory
+  // (a node killed between writing one and renaming it), each under its file's lock; a live
+  // writer's temporary is never touched. Returns how many went.
+  int ClearStaleTemporaries();
 
   // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
   // a relative path is taken from the game directory. Replaced atomically under a lock.

@@ -1,10 +1,15 @@
 #include "common/gamefiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +125,153 @@ TEST_F(GameFilesTest, FilesOutsideTheGameNamesGoWhereThePathSays) {
   EXPECT_EQ(Disk("bbs/SCORES.ASC"), "there");
 }
 
+// Names of the entries of a folder, hidden ones too.
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A sysop links the game's bulletin into the BBS's bulletin folder (or the game's own file
+// elsewhere): the link stays, and the file it ends at gets the new text.
+TEST_F(GameFilesTest, ALinkedFileStaysALinkAndTheFileItNamesGetsTheText) {
+  struct Case {
+    const char* What;
+    std::vector<std::pair<std::string, std::string>> Links;  // link name (in the game) -> target
+    std::string Replaced;  // as the game names it: a plain name or a path from the game
+    std::string Target;    // the file that must get the text, from the game directory
+    bool TargetExists;
+  };
+  const std::vector<Case> cases = {
+      {"relative link", {{"SCORES.ANS", "bull/SCORES.ANS"}}, "SCORES.ANS", "bull/SCORES.ANS", true},
+      {"absolute link",
+       {{"SCORES.ASC", "@/bull/SCORES.ASC"}},
+       "SCORES.ASC",
+       "bull/SCORES.ASC",
+       true},
+      {"named by a path",
+       {{"SCORES.ASC", "bull/SCORES.ASC"}},
+       "@/SCORES.ASC",
+       "bull/SCORES.ASC",
+       true},
+      {"link to a link",
+       {{"SCORES.ANS", "bull/SCORES.ANS"}, {"bull/SCORES.ANS", "../other/SCORES.ANS"}},
+       "SCORES.ANS",
+       "other/SCORES.ANS",
+       true},
+      {"link to nothing yet",
+       {{"SCORES.ANS", "bull/SCORES.ANS"}},
+       "SCORES.ANS",
+       "bull/SCORES.ANS",
+       false},
+      {"a game file", {{"log.dat", "bull/news.txt"}}, "log.dat", "bull/news.txt", true},
+  };
+  const auto at = [&](std::string text) {
+    if (text.starts_with('@')) text = root_.string() + text.substr(1);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "bull");
+    fs::create_directories(root_ / "other");
+    if (c.TargetExists) WriteDisk(c.Target, "old text");
+    for (const auto& [link, target] : c.Links) fs::create_symlink(at(target), root_ / link);
+
+    GameDir dir(root_);
+    dir.ReplaceFileAt(at(c.Replaced), "new text\r\n");
+
+    for (const auto& [link, target] : c.Links) {
+      ASSERT_TRUE(fs::is_symlink(fs::symlink_status(root_ / link))) << link;
+      EXPECT_EQ(fs::read_symlink(root_ / link).string(), at(target)) << link;
+    }
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(root_ / c.Target)));
+    EXPECT_EQ(Disk(c.Target), "new text\r\n");
+    EXPECT_EQ(Disk(c.Links.front().first), "new text\r\n") << "read through the link";
+    for (const char* folder : {".", "bull", "other"}) {
+      for (const std::string& name : Entries(root_ / folder))
+        EXPECT_FALSE(name.ends_with(".tmp")) << folder << "/" << name << " left behind";
+    }
+  }
+}
+
+// A folder whose files the game may write but where it may not make new ones. Permissions do
+// that for an ordinary user; root passes them, so there the folder is made immutable instead
+// (no entry may be added, its files stay writable). Made() is false when neither holds.
+class NoNewFiles {
+ public:
+  explicit NoNewFiles(fs::path dir) : dir_(std::move(dir)) {
+    if (::geteuid() != 0) {
+      fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+      chmodded_ = true;
+    } else if (const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+      int flags = 0;
+      if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+      }
+      ::close(fd);
+    }
+    // Proven, not assumed: a new file must really be refused.
+    const fs::path probe = dir_ / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      fs::remove(probe);
+    } else {
+      made_ = errno == EACCES || errno == EPERM;
+    }
+  }
+  ~NoNewFiles() {
+    if (chmodded_) fs::permissions(dir_, fs::perms::owner_all);
+    if (immutable_) {
+      if (const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+          flags &= ~FS_IMMUTABLE_FL;
+          (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+      }
+    }
+  }
+  NoNewFiles(const NoNewFiles&) = delete;
+  NoNewFiles& operator=(const NoNewFiles&) = delete;
+  bool Made() const { return made_; }
+
+ private:
+  fs::path dir_;
+  bool chmodded_ = false;
+  bool immutable_ = false;
+  bool made_ = false;
+};
+
+TEST_F(GameFilesTest, AFolderThatTakesNoNewFileHasItsFileRewrittenInPlace) {
+  fs::create_directories(root_ / "bull");
+  WriteDisk("bull/SCORES.ASC", "an old bulletin, longer than the new one\r\n");
+  WriteDisk("bull/SCORES.ANS", "old colour bulletin\r\n");
+  fs::create_symlink("bull/SCORES.ANS", root_ / "SCORES.ANS");
+  struct stat before {};
+  ASSERT_EQ(::stat((root_ / "bull/SCORES.ASC").c_str(), &before), 0);
+  {
+    NoNewFiles locked(root_ / "bull");
+    if (!locked.Made()) GTEST_SKIP() << "no way here to refuse new files in a folder";
+    GameDir dir(root_);
+    dir.ReplaceFileAt(root_ / "bull" / "SCORES.ASC", "new\r\n");
+    dir.ReplaceFileAt("SCORES.ANS", "new colour bulletin, longer than the old one\r\n");
+    EXPECT_THROW(dir.ReplaceFileAt(root_ / "bull" / "NEW.ASC", "x"), FileError)
+        << "a file that is not there cannot be made there either";
+  }
+  EXPECT_EQ(Disk("bull/SCORES.ASC"), "new\r\n");
+  EXPECT_EQ(Disk("bull/SCORES.ANS"), "new colour bulletin, longer than the old one\r\n");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root_ / "SCORES.ANS")));
+  struct stat after {};
+  ASSERT_EQ(::stat((root_ / "bull/SCORES.ASC").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written where it lies";
+  EXPECT_EQ(Entries(root_ / "bull"), (std::vector<std::string>{"SCORES.ANS", "SCORES.ASC"}));
+}
+
 TEST_F(GameFilesTest, AHeldLockEndsInTheLockStopAfterTheLastAttempt) {
   GameDir other = Impatient();
   GameDir(root_).ReplaceFile("users.dat", "old");
@@ -199,6 +351,83 @@ TEST_F(GameFilesTest, ANodeKilledDuringAReplaceLeavesOldOrNewNeverAMix) {
       return std::optional<Bytes>(*old + "!");
     }));
   }
+}
+
+// A process id that no process has any more: a child that has ended and been reaped.
+pid_t GonePid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(GameFilesTest, AtStartTemporariesOfProcessesThatAreGoneAreClearedAndNoOthers) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string alive = std::to_string(::getpid());
+  struct Case {
+    std::string Name;
+    bool Cleared;
+  };
+  const std::vector<Case> cases = {
+      {".log.dat." + gone + ".0.tmp", true},
+      {".users.dat." + gone + ".17.tmp", true},
+      {".SCORES.ANS." + gone + ".3.tmp", true},
+      {".log.dat." + alive + ".1.tmp", false},  // a live writer's
+      {".log.dat.1.2.tmp", false},              // process 1 never ends
+      {"log.dat." + gone + ".0.tmp", false},    // not ours: no leading dot
+      {".log.dat." + gone + ".tmp", false},     // no counter
+      {".log.dat.x" + gone + ".0.tmp", false},  // not a process number
+      {".log.dat." + gone + ".0.tmp.bak", false},
+      {".." + gone + ".0.tmp", false},  // no file name
+      {"log.dat", false},
+  };
+  for (const Case& c : cases) WriteDisk(c.Name, "half a file");
+  EXPECT_EQ(GameDir(root_).ClearStaleTemporaries(), 3);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(root_ / c.Name), !c.Cleared) << c.Name;
+  EXPECT_EQ(Disk("log.dat"), "half a file");
+}
+
+// The temporary of a node killed after writing it and before the rename is cleared at the next
+// start; one whose writer is still at work is left to it.
+TEST_F(GameFilesTest, ATemporaryOfAKilledReplaceGoesAndALiveWritersStays) {
+  GameDir(root_).ReplaceFile("log.dat", "old");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    GameDirOptions options;
+    options.OnReplaceStep = [&](ReplaceStep step) {
+      if (step != ReplaceStep::TempWritten) return;
+      char x = 'w';
+      (void)!::write(ready[1], &x, 1);
+      for (;;) ::pause();  // wait here, the temporary written and not yet renamed
+    };
+    GameDir(root_, options).ReplaceFile("log.dat", "new");
+    ::_exit(0);
+  }
+  char x;
+  ASSERT_EQ(::read(ready[0], &x, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const auto temporaries = [&] {
+    std::vector<std::string> found;
+    for (const std::string& name : Entries(root_))
+      if (name.ends_with(".tmp")) found.push_back(name);
+    return found;
+  };
+  ASSERT_EQ(temporaries().size(), 1u);
+
+  EXPECT_EQ(Impatient().ClearStaleTemporaries(), 0) << "its writer is alive";
+  EXPECT_EQ(temporaries().size(), 1u);
+
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(GameDir(root_).ClearStaleTemporaries(), 1);
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_EQ(Disk("log.dat"), "old");
 }
 
 TEST(SplitLines, ReadsCrLfAndLoneLfAndAnUnendedLastLine) {

@@ -36,13 +36,24 @@ std::string FormatColouredLine(int colour, std::string_view text) {
   return std::to_string(colour) + " !" + std::string(text);
 }
 
+namespace {
+
+// A log that is empty or holds only the line EnsureLogs put there has no news yet: the first
+// news of the day replaces it with the header.
+bool LogStarted(std::string_view log) {
+  const std::vector<std::string> lines = SplitLines(log);
+  return !lines.empty() && !(lines.size() == 1 && lines[0] == NoLogLine);
+}
+
+}  // namespace
+
 void AppendNews(GameDir& dir, std::string_view line) {
   std::string clean(line);
   for (char& c : clean) {
     if (c == '\r' || c == '\n') c = ' ';
   }
   dir.Update(NewsLogFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
-    Bytes next = old ? *old : JoinLines({std::string(NewsHeaderLine)});
+    Bytes next = old && LogStarted(*old) ? *old : JoinLines({std::string(NewsHeaderLine)});
     if (!next.empty() && next.back() != '\n') next += "\r\n";
     next += clean;
     next += "\r\n";

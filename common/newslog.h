@@ -34,7 +34,8 @@ std::vector<ColouredLine> ParseColouredText(std::string_view text);
 std::string FormatColouredLine(int colour, std::string_view text);
 
 // Appends one coloured line ("15 !" + ...) to today's log under its lock, replacing the file
-// atomically; a new log starts with the "Universe Today" header. Line breaks inside the line
+// atomically; a new log (none, an empty one, or one holding only the "no log" line) starts with
+// the "Universe Today" header. Line breaks inside the line
 // become spaces, so one call always adds exactly one line.
 void AppendNews(GameDir& dir, std::string_view line);
 // Creates yestlog.dat and log.dat holding the "no log" line when they are missing.

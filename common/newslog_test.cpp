@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "common/testing/game_dir.h"
@@ -20,12 +21,44 @@ const std::string kHeader =
     "14 !-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-= Universe Today =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n";
 
 TEST_F(NewsLogTest, TheFirstNewsOfADayStartsTheLogWithItsHeader) {
+  struct Case {
+    const char* What;
+    std::optional<std::string> Before;  // log.dat before the first news; nothing: no file
+  };
+  const Case cases[] = {
+      {"no log", std::nullopt},
+      {"the no-log line of the start-up", "12 ! There is no log for this day yet.\r\n"},
+      {"the no-log line ended by LF only", "12 ! There is no log for this day yet.\n"},
+      {"the no-log line unended", "12 ! There is no log for this day yet."},
+      {"an empty log", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(root_ / "log.dat");
+    if (c.Before) WriteDisk("log.dat", *c.Before);
+    GameDir dir(root_);
+    AppendNews(dir, "15 !Bones is seen in the Milky Way galaxy.");
+    AppendNews(dir, "13 !Zed's cloak fails.");
+    EXPECT_EQ(Disk("log.dat"), kHeader +
+                                   "15 !Bones is seen in the Milky Way galaxy.\r\n"
+                                   "13 !Zed's cloak fails.\r\n")
+        << c.What;
+  }
+}
+
+TEST_F(NewsLogTest, TheLogTheStartUpMadeIsStartedByTheFirstNews) {
   GameDir dir(root_);
+  EnsureLogs(dir);
   AppendNews(dir, "15 !Bones is seen in the Milky Way galaxy.");
-  AppendNews(dir, "13 !Zed's cloak fails.");
-  EXPECT_EQ(Disk("log.dat"), kHeader +
-                                 "15 !Bones is seen in the Milky Way galaxy.\r\n"
-                                 "13 !Zed's cloak fails.\r\n");
+  EXPECT_EQ(Disk("log.dat"), kHeader + "15 !Bones is seen in the Milky Way galaxy.\r\n");
+  EXPECT_EQ(Disk("yestlog.dat"), "12 ! There is no log for this day yet.\r\n")
+      << "yesterday had no news";
+}
+
+TEST_F(NewsLogTest, ANoLogLineWithNewsAfterItIsLeftAsItIs) {
+  GameDir dir(root_);
+  WriteDisk("log.dat", "12 ! There is no log for this day yet.\r\n9 !kept\r\n");
+  AppendNews(dir, "15 !more");
+  EXPECT_EQ(Disk("log.dat"), "12 ! There is no log for this day yet.\r\n9 !kept\r\n15 !more\r\n");
 }
 
 TEST_F(NewsLogTest, AfterTheLogIsRotatedTheNextNewsStartsANewOne) {

@@ -10,6 +10,8 @@
 namespace skarn {
 namespace {
 
+const FakeClock kClock(MakeDateTime(2027, 2, 10, 4, 5, 6));
+
 PlayerRecord Stored(std::string_view first, int online, int slot, int busy = 0) {
   PlayerRecord r = testing::TestPlayer({.First = std::string(first), .Alias = std::string(first)});
   r.Online = static_cast<std::uint8_t>(online);
@@ -72,7 +74,7 @@ TEST_F(PresenceTest, StaleFlagsAreClearedAndRunningGamesKept) {
          Stored("SameSlot", 1, 1), Stored("BusyOnly", 0, 0, 1), Stored("Away", 0, 0)});
   auto own = dir.ClaimPresence(1, 1);
   auto live = dir.ClaimPresence(2, 2);
-  ClearStalePresence(dir, 1, 1);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 1, 1), "");
   const std::vector<PlayerRecord> after = ScanPlayers(dir);
   ASSERT_EQ(after.size(), 6u);
   EXPECT_EQ(after[0].PageCode, 1);
@@ -92,7 +94,7 @@ TEST_F(PresenceTest, NothingStaleLeavesTheFileUnwritten) {
   const auto before = std::filesystem::last_write_time(root_ / "users.dat");
   std::filesystem::last_write_time(root_ / "users.dat", before - std::chrono::hours(1));
   const auto aged = std::filesystem::last_write_time(root_ / "users.dat");
-  ClearStalePresence(dir, 1, 1);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 1, 1), "");
   EXPECT_EQ(std::filesystem::last_write_time(root_ / "users.dat"), aged);
 }
 

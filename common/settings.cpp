@@ -72,6 +72,18 @@ SettingsLoad LoadSettings(GameDir& dir) {
     }
     result.Settings =
         FromBytes<SettingsRecord>(std::span<const char>(bytes->data(), bytes->size()));
+    // A record of the right size may still be damage (a file of 0xFF bytes reads as -1 days):
+    // fewer than one day would have the next maintenance delete everyone but the caller. The
+    // allowances are single bytes, so every value they can hold is one a sysop may mean.
+    if (result.Settings.DaysUntilDelete < 1) {
+      const SettingsRecord defaults = DefaultSettings();
+      result.Message =
+          (dir.Root() / std::string(SettingsFileName)).string() +
+          " is damaged (DaysUntilDelete is " + std::to_string(result.Settings.DaysUntilDelete) +
+          " where at least 1 belongs): the default of " + std::to_string(defaults.DaysUntilDelete) +
+          " days is used and the file is left as it is";
+      result.Settings.DaysUntilDelete = defaults.DaysUntilDelete;
+    }
   });
   return result;
 }

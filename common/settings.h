@@ -22,7 +22,9 @@ struct SettingsLoad {
   std::string Message;  // set when sysop.cfg was damaged and the defaults stand in
 };
 // Reads sysop.cfg. A missing file is written with the defaults; a damaged one is reported and
-// left exactly as it is, so nothing the sysop stored is lost, while the defaults are used.
+// left exactly as it is, so nothing the sysop stored is lost, while the defaults are used: all of
+// them for a file cut short, the default in place of each value outside its range (a
+// DaysUntilDelete below 1) for one of the right size.
 [[nodiscard]] SettingsLoad LoadSettings(GameDir& dir);
 void SaveSettings(GameDir& dir, const SettingsRecord& settings);
 

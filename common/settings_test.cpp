@@ -78,6 +78,50 @@ TEST_F(SettingsTest, ACutShortSysopCfgIsReportedAndKeptWhileTheDefaultsStandIn) 
   }
 }
 
+// The right size, but a value no sysop means: reported, the default used for it, the rest as
+// stored, the file left alone.
+TEST_F(SettingsTest, AValueOutsideItsRangeIsReportedAndItsDefaultUsed) {
+  struct Case {
+    const char* What;
+    std::string File;
+    std::int16_t Days;  // DaysUntilDelete used
+    bool Damaged;
+  };
+  const auto withDays = [](int days) {
+    SettingsRecord s = Custom();
+    s.DaysUntilDelete = static_cast<std::int16_t>(days);
+    return testing::RecordBytes(s);
+  };
+  const std::vector<Case> cases = {
+      {"every byte 0xFF", std::string(533, '\xFF'), 60, true},
+      {"no days", withDays(0), 60, true},
+      {"minus one day", withDays(-1), 60, true},
+      {"the lowest number", withDays(-32768), 60, true},
+      {"one day", withDays(1), 1, false},
+      {"the highest number", withDays(32767), 32767, false},
+  };
+  for (const Case& c : cases) {
+    WriteDisk("sysop.cfg", c.File);
+    GameDir dir(root_);
+    const SettingsLoad load = LoadSettings(dir);
+    EXPECT_EQ(load.Settings.DaysUntilDelete, c.Days) << c.What;
+    if (c.Damaged) {
+      EXPECT_NE(load.Message.find("sysop.cfg is damaged"), std::string::npos) << c.What;
+      EXPECT_NE(load.Message.find("DaysUntilDelete"), std::string::npos) << load.Message;
+    } else {
+      EXPECT_EQ(load.Message, "") << c.What;
+    }
+    EXPECT_EQ(Disk("sysop.cfg"), c.File) << "nothing stored is lost: " << c.What;
+  }
+  // The values in range are the file's own.
+  WriteDisk("sysop.cfg", std::string(533, '\xFF'));
+  GameDir dir(root_);
+  const SettingsLoad load = LoadSettings(dir);
+  EXPECT_EQ(load.Settings.StreetFightsPerDay, 255);
+  EXPECT_EQ(load.Settings.PlayerFightsPerDay, 255);
+  EXPECT_EQ(load.Settings.JumpsPerDay, 255);
+}
+
 TEST(MaintenanceDate, ANewDayUnlessEveryStoredFieldIsAtLeastTodays) {
   struct Case {
     std::optional<Date> Stored;

@@ -99,7 +99,7 @@ Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::str
   return a;
 }
 
-void ClearStalePresence(GameDir& dir, int own, int ownSlot) {
+std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot) {
   // Probed again inside the pass: a node that arrives meanwhile holds its slot before it marks
   // its record under the users-file lock, so a record marked by then shows as running.
   const auto stale = [&](const PlayerRecord& p, int n) {
@@ -111,8 +111,8 @@ void ClearStalePresence(GameDir& dir, int own, int ownSlot) {
   bool any = false;
   for (std::size_t i = 0; i < players.size() && !any; ++i)
     any = stale(players[i], static_cast<int>(i) + 1);
-  if (!any) return;
-  UpdatePlayers(dir, [&](PlayerRecord& p, int n) {
+  if (!any) return {};
+  return UpdatePlayers(dir, clock, [&](PlayerRecord& p, int n) {
     if (!stale(p, n)) return;
     p.Online = 0;
     p.PageCode = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
 #include "common/gamefiles.h"
 #include "common/records.h"
 
@@ -43,7 +44,9 @@ struct Arrival {
                                      std::string_view lastName, int slot);
 // Clears Online, PageCode and Busy of every record whose slot no running game holds, and of any
 // record but record `own` that names `ownSlot`; the users file is rewritten only when one does.
-void ClearStalePresence(GameDir& dir, int own, int ownSlot);
+// Returns UpdatePlayers' message when a damaged users file was copied aside.
+[[nodiscard]] std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own,
+                                             int ownSlot);
 // Marks slot k free when page.dat exists.
 void FreeSlot(GameDir& dir, int k);
 // Maintenance: when more than `limit` slots are taken, all are freed. True when it emptied them.

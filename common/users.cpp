@@ -43,6 +43,33 @@ int FindIn(const std::vector<PlayerRecord>& records, const PlayerRecord& who) {
   return -1;
 }
 
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// Before a pass that writes back whole records only: a cut-off last record would be lost, so the
+// file is kept aside as it is first. The message for the sysop, or nothing for a whole file.
+std::string KeepCutOffRecord(LockedFile& f, const GameDir& dir, const Clock& clock) {
+  const std::uint64_t size = f.Size();
+  const std::uint64_t cut = size % kSize;
+  if (cut == 0) return {};
+  const DateTime now = clock.Now();
+  const std::string day = std::string(UsersFileName) + ".damaged-" + std::to_string(now.Year) +
+                          TwoDigits(now.Month) + TwoDigits(now.Day);
+  const std::string time =
+      day + "-" + TwoDigits(now.Hour) + TwoDigits(now.Minute) + TwoDigits(now.Second);
+  std::string kept;
+  for (int n = 1; n <= 100 && kept.empty(); ++n) {
+    const std::string name = n == 1 ? day : n == 2 ? time : time + "-" + std::to_string(n - 1);
+    if (f.CopyTo(name)) kept = name;
+  }
+  if (kept.empty()) {
+    throw FileError((dir.Root() / std::string(UsersFileName)).string() +
+                    " is damaged and no copy of it can be kept: every name for one is taken");
+  }
+  // Names in the game directory, short enough for a line or two of the screen.
+  return std::string(UsersFileName) + " is damaged (" + std::to_string(cut) +
+         " bytes of a cut-off record at its end): kept as it was in " + kept;
+}
+
 }  // namespace
 
 int CountPlayers(const GameDir& dir) {
@@ -185,11 +212,12 @@ std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n, const PlayerRecor
   return written;
 }
 
-Compaction CompactPlayers(GameDir& dir, const std::function<bool(const PlayerRecord&, int)>& keep,
-                          int before) {
+Compaction CompactPlayers(GameDir& dir, const Clock& clock,
+                          const std::function<bool(const PlayerRecord&, int)>& keep, int before) {
   Compaction result;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
     if (!f.Exists()) return;
+    result.Message = KeepCutOffRecord(f, dir, clock);
     std::vector<PlayerRecord> kept;
     const std::vector<PlayerRecord> records = Records(f.ReadAll());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -207,13 +235,17 @@ Compaction CompactPlayers(GameDir& dir, const std::function<bool(const PlayerRec
   return result;
 }
 
-void UpdatePlayers(GameDir& dir, const std::function<void(PlayerRecord&, int)>& change) {
+std::string UpdatePlayers(GameDir& dir, const Clock& clock,
+                          const std::function<void(PlayerRecord&, int)>& change) {
+  std::string message;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
     if (!f.Exists()) return;
+    message = KeepCutOffRecord(f, dir, clock);
     std::vector<PlayerRecord> records = Records(f.ReadAll());
     for (std::size_t i = 0; i < records.size(); ++i) change(records[i], static_cast<int>(i + 1));
     f.Replace(Image(records));
   });
+  return message;
 }
 
 std::vector<int> RankByExperience(std::span<const PlayerRecord> players) {

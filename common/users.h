@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/gamefiles.h"
 #include "common/records.h"
 
@@ -74,18 +75,27 @@ struct CreationResult {
 [[nodiscard]] std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n,
                                                         const PlayerRecord& record);
 
+// The whole-file passes below write back whole records only. A users.dat that ends in a cut-off
+// record is first copied, as it is, to users.dat.damaged-YYYYMMDD (-HHMMSS added when that name
+// is taken, then -2, -3...) so the bytes of the cut-off record are kept; the pass's message then
+// says so, for the game to show and log.
+
 struct Compaction {
   int Kept = 0;
   int Dropped = 0;
   int DroppedBefore = 0;  // dropped records whose number was below the one given
+  std::string Message;    // set when a damaged file was copied aside
 };
 // Keeps the records keep() approves (given the record and its number) and replaces the file
 // with them atomically.
-Compaction CompactPlayers(GameDir& dir, const std::function<bool(const PlayerRecord&, int)>& keep,
+Compaction CompactPlayers(GameDir& dir, const Clock& clock,
+                          const std::function<bool(const PlayerRecord&, int)>& keep,
                           int before = 0);
 // Lets change() edit every record (with its number) and replaces the file, under one lock.
 // change() must not use the game directory, but for probes of slot holds (they never wait).
-void UpdatePlayers(GameDir& dir, const std::function<void(PlayerRecord&, int)>& change);
+// Returns the message when a damaged file was copied aside, else nothing.
+[[nodiscard]] std::string UpdatePlayers(GameDir& dir, const Clock& clock,
+                                        const std::function<void(PlayerRecord&, int)>& change);
 
 // Record positions (0-based) by Experience, highest first; equal experience keeps file order.
 std::vector<int> RankByExperience(std::span<const PlayerRecord> players);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -25,6 +26,8 @@ namespace fs = std::filesystem;
 
 using testing::RecordBytes;
 using testing::TestPlayer;
+
+const FakeClock kClock(MakeDateTime(2027, 2, 10, 4, 5, 6));
 
 class UsersTest : public testing::GameDirTest {
  protected:
@@ -177,7 +180,8 @@ TEST_F(UsersTest, ASaveAfterAnotherNodeCompactedTheFileLandsOnThePlayersRecord) 
     const std::vector<PlayerRecord> before = ScanPlayers(node);
 
     const Compaction compaction = CompactPlayers(
-        other, [&](const PlayerRecord& r, int) { return r.Alias.View() != c.Dropped; }, c.Number);
+        other, kClock, [&](const PlayerRecord& r, int) { return r.Alias.View() != c.Dropped; },
+        c.Number);
 
     PlayerRecord me = before[static_cast<std::size_t>(c.Number - 1)];
     me.Experience = 777;
@@ -206,7 +210,7 @@ TEST_F(UsersTest, CompactionCountsWhatItDroppedInFrontOfARecord) {
   GameDir dir(root_);
   Create(dir, {"A", "B", "C", "D", "E"});
   const Compaction result = CompactPlayers(
-      dir, [](const PlayerRecord&, int n) { return n != 1 && n != 2 && n != 5; }, 4);
+      dir, kClock, [](const PlayerRecord&, int n) { return n != 1 && n != 2 && n != 5; }, 4);
   EXPECT_EQ(result.Kept, 2);
   EXPECT_EQ(result.Dropped, 3);
   EXPECT_EQ(result.DroppedBefore, 2);
@@ -219,12 +223,79 @@ TEST_F(UsersTest, CompactionCountsWhatItDroppedInFrontOfARecord) {
 TEST_F(UsersTest, EveryRecordCanBeChangedInOnePass) {
   GameDir dir(root_);
   Create(dir, {"A", "B", "C"});
-  UpdatePlayers(dir,
-                [](PlayerRecord& r, int n) { r.DaysSincePlayed = static_cast<int16_t>(n * 10); });
+  EXPECT_EQ(UpdatePlayers(
+                dir, kClock,
+                [](PlayerRecord& r, int n) { r.DaysSincePlayed = static_cast<int16_t>(n * 10); }),
+            "");
   std::vector<PlayerRecord> all = ScanPlayers(dir);
   ASSERT_EQ(all.size(), 3u);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(all[static_cast<std::size_t>(i)].DaysSincePlayed, (i + 1) * 10);
+}
+
+// A users.dat cut off inside its last record: a whole-file pass would write back the whole
+// records only, so the file is first kept aside as it was, and the pass says so.
+TEST_F(UsersTest, AWholeFilePassKeepsACutOffFileAsideFirst) {
+  struct Pass {
+    const char* What;
+    std::function<std::string(GameDir&)> Run;  // the pass's message
+  };
+  const std::vector<Pass> passes = {
+      {"the day's pass",
+       [](GameDir& dir) {
+         return UpdatePlayers(dir, kClock, [](PlayerRecord& r, int) { r.KnockedOut = 1; });
+       }},
+      {"the compaction",
+       [](GameDir& dir) {
+         return CompactPlayers(dir, kClock, [](const PlayerRecord&, int) { return true; }).Message;
+       }},
+  };
+  const std::string whole =
+      RecordBytes(TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Azure"})) +
+      RecordBytes(TestPlayer({.First = "Bob", .Last = "B", .Alias = "B"}));
+  for (const Pass& pass : passes) {
+    for (std::size_t cut : {std::size_t{1}, std::size_t{100}, sizeof(PlayerRecord) - 1}) {
+      SCOPED_TRACE(std::string(pass.What) + ", " + std::to_string(cut) + " bytes cut off");
+      fs::remove_all(root_);
+      fs::create_directory(root_);
+      const std::string damaged = whole + std::string(cut, '\x7e');
+      WriteDisk("users.dat", damaged);
+      GameDir dir(root_);
+      const std::string message = pass.Run(dir);
+      EXPECT_EQ(Disk("users.dat.damaged-20270210"), damaged) << "every byte kept";
+      EXPECT_NE(message.find("users.dat is damaged"), std::string::npos) << message;
+      EXPECT_NE(message.find("users.dat.damaged-20270210"), std::string::npos) << message;
+      EXPECT_EQ(Disk("users.dat").size(), whole.size()) << "the whole records go on";
+      EXPECT_EQ(ScanPlayers(dir).size(), 2u);
+      EXPECT_EQ(pass.Run(dir), "") << "whole now: nothing more to keep";
+    }
+  }
+}
+
+TEST_F(UsersTest, ACopyAlreadyMadeTodayIsNotOverwritten) {
+  const std::string whole =
+      RecordBytes(TestPlayer({.First = "Ann", .Last = "Ames", .Alias = "Azure"}));
+  GameDir dir(root_);
+  WriteDisk("users.dat", whole + "first tail");
+  EXPECT_NE(UpdatePlayers(dir, kClock, [](PlayerRecord&, int) {}), "");
+  WriteDisk("users.dat", whole + "second tail");
+  const std::string message = UpdatePlayers(dir, kClock, [](PlayerRecord&, int) {});
+  EXPECT_NE(message.find("users.dat.damaged-20270210-040506"), std::string::npos) << message;
+  WriteDisk("users.dat", whole + "third tail");
+  EXPECT_NE(UpdatePlayers(dir, kClock, [](PlayerRecord&, int) {}), "");
+  EXPECT_EQ(Disk("users.dat.damaged-20270210"), whole + "first tail");
+  EXPECT_EQ(Disk("users.dat.damaged-20270210-040506"), whole + "second tail");
+  EXPECT_EQ(Disk("users.dat.damaged-20270210-040506-2"), whole + "third tail");
+}
+
+TEST_F(UsersTest, AWholeFileIsPassedWithoutACopy) {
+  GameDir dir(root_);
+  Create(dir, {"A", "B"});
+  EXPECT_EQ(UpdatePlayers(dir, kClock, [](PlayerRecord&, int) {}), "");
+  EXPECT_EQ(CompactPlayers(dir, kClock, [](const PlayerRecord&, int n) { return n == 1; }).Message,
+            "");
+  for (const auto& e : fs::directory_iterator(root_))
+    EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos);
 }
 
 TEST_F(UsersTest, AnotherPlayersRecordIsChangedInPlace) {

@@ -77,5 +77,68 @@ TEST_F(GameTest, FirstCallerOfANewMonthRunsMaintenanceOnScreen) {
   EXPECT_EQ(static_cast<int>(after[1].DaysSincePlayed), 4);
 }
 
+// A sysop.cfg of the right size full of 0xFF reads as -1 days until deletion: it is reported,
+// and the maintenance it meets deletes by the default 60 days instead of deleting everyone.
+TEST_F(GameTest, ASysopCfgOfDamagedBytesIsReportedAndMaintenanceKeepsToTheDefault) {
+  const std::vector<PlayerRecord> players = {Spent("Vic", "Vic", 0), Spent("Kay", "Recent", 3),
+                                             Spent("Old", "Stale", 58),
+                                             Spent("Ann", "Ancient", 400)};
+  std::string bytes;
+  for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
+  dir.Write("users.dat", bytes);
+  dir.Write("sysop.cfg", std::string(533, '\xFF'));
+  dir.Write("misc.dat", "2027\r\n2\r\n9\r\n");
+  std::filesystem::create_directories(dir.path() / "node1");
+  std::ofstream(dir.path() / "node1" / "DOOR32.SYS", std::ios::binary) << Door32("Vic Last", 1);
+  auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()},
+                 {{"SKARNOTH_NOW", "2027-02-10T10:00:00"}});
+
+  ASSERT_TRUE(t->WaitForRaw("sysop.cfg is damaged (DaysUntilDelete is -1"));
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
+  EXPECT_EQ(t->Row(5), "Deleting inactive players....") << t->Screen();
+  EXPECT_EQ(t->Row(6), "    Ancient is deleted.");
+  EXPECT_EQ(t->Row(7), "");
+  ToMainMenu(*t);
+  Quit(*t);
+
+  std::vector<std::string> kept;
+  for (const PlayerRecord& p : Players()) kept.push_back(p.Alias.Str());
+  EXPECT_EQ(kept, (std::vector<std::string>{"Vic", "Recent", "Stale"}));
+  EXPECT_EQ(dir.Read("sysop.cfg"), std::string(533, '\xFF'));
+}
+
+// users.dat ends in a cut-off record: the first caller of the day is told the file is damaged and
+// where it was kept as it was, and the game goes on with the whole records.
+TEST_F(GameTest, ACutOffUsersFileIsKeptAsideBeforeMaintenance) {
+  const std::vector<PlayerRecord> players = {Spent("Vic", "Vic", 0), Spent("Kay", "Kay", 3)};
+  std::string bytes;
+  for (const PlayerRecord& p : players) bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
+  const std::string damaged = bytes + std::string(200, '\x55');
+  dir.Write("users.dat", damaged);
+  dir.Write("misc.dat", "2027\r\n2\r\n9\r\n");
+  std::filesystem::create_directories(dir.path() / "node1");
+  std::ofstream(dir.path() / "node1" / "DOOR32.SYS", std::ios::binary) << Door32("Vic Last", 1);
+  auto t = Start({"/N1", "/P" + (dir.path() / "node1").string()},
+                 {{"SKARNOTH_NOW", "2027-02-10T10:00:00"}});
+
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :"));
+  EXPECT_EQ(t->Row(5),
+            "users.dat is damaged (200 bytes of a cut-off record at its end): kept as it was")
+      << t->Screen();
+  EXPECT_EQ(t->Row(6), "in users.dat.damaged-20270210");
+  EXPECT_EQ(t->At(5, 1).Fg, 12);
+  ToMainMenu(*t);
+  Quit(*t);
+
+  // As it was when maintenance met it: the login had marked the caller online in place since.
+  const std::string kept = dir.Read("users.dat.damaged-20270210");
+  EXPECT_EQ(kept.size(), damaged.size());
+  EXPECT_TRUE(kept.ends_with(std::string(200, '\x55')));
+  ASSERT_EQ(Players().size(), 2u);
+  EXPECT_EQ(dir.Read("users.dat").size(), bytes.size());
+}
+
 }  // namespace
 }  // namespace gametest

@@ -1,6 +1,8 @@
 // A caller's visit end to end: creation and login, the main menu, quitting and hanging up, the
 // bulletins, paging between two nodes, and many nodes at once in one directory.
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -208,6 +210,28 @@ TEST_F(GameTest, QuitAtTheTitleLeavesNoTraceButTheBulletins) {
   EXPECT_EQ(SlotsTaken(), 0);
   ASSERT_TRUE(dir.Exists("SCORES.ASC"));
   EXPECT_TRUE(dir.Exists("SCORES.ANS"));
+}
+
+// A node killed in the middle of a replace left its temporary behind; the next game to start
+// clears it, and leaves one whose writer is still running.
+TEST_F(GameTest, TemporariesOfKilledNodesAreClearedAtStart) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = std::to_string(child);
+  const std::string running = std::to_string(::getpid());
+  dir.Write(".users.dat." + gone + ".0.tmp", "half a record");
+  dir.Write(".log.dat." + gone + ".4.tmp", "half the news");
+  dir.Write(".log.dat." + running + ".1.tmp", "being written");
+  auto t = Caller("Ann Lee");
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Running On: Test BBS"));
+  t->Send("q");
+  ASSERT_TRUE(t->WaitExit());
+  EXPECT_FALSE(dir.Exists(".users.dat." + gone + ".0.tmp"));
+  EXPECT_FALSE(dir.Exists(".log.dat." + gone + ".4.tmp"));
+  EXPECT_TRUE(dir.Exists(".log.dat." + running + ".1.tmp"));
 }
 
 TEST_F(GameTest, HangUpDuringCreationWritesNothing) {

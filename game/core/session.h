@@ -1,15 +1,16 @@
 // One caller's visit: the state every location reads and changes, passed by reference.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "common/clock.h"
 #include "common/gamefiles.h"
+#include "common/hidden_keys.h"
 #include "common/random.h"
 #include "common/records.h"
 #include "door/door.h"
-#include "common/hidden_keys.h"
 
 namespace skarn {
 
@@ -40,6 +41,8 @@ struct Session {
   // Shows a page that has arrived for this node. Paging sits above the locations that check for
   // pages, so the program installs it; a session without it sees no pages.
   void (*ShowIncomingPage)(Session&) = nullptr;
+  // The sysop's log (the program sends it to standard error); a session without it logs nothing.
+  std::function<void(const std::string&)> LogForSysop;
 
   int R(int n) { return Rng.R(n); }
 };

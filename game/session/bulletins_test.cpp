@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "common/settings.h"
 #include "common/testing/records.h"
+#include "common/users.h"
+#include "game/core/testing/world.h"
 
 namespace skarn {
 namespace {
@@ -45,6 +49,39 @@ TEST(Bulletins, NoPlayersGivesTenBlankRows) {
       std::string::npos);
   EXPECT_NE(plain.find("  \xB3  10.  "), std::string::npos);
   EXPECT_EQ(AnsiBulletin({}).find("Vexa"), std::string::npos);
+}
+
+std::string Read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The sysop has linked both bulletins into the BBS's bulletin folder: after the visit the links
+// are still there and the BBS's folder holds the new bulletins.
+TEST(Bulletins, LinkedBulletinsStayLinksAndTheBbsFolderGetsTheNewOnes) {
+  namespace fs = std::filesystem;
+  testing::GameWorld w;
+  w.S().Settings = DefaultSettings();
+  const fs::path bbs = w.Root() / "bbs" / "bull";
+  fs::create_directories(bbs);
+  std::ofstream(bbs / "SCORES.ANS") << "yesterday's colour bulletin";
+  std::ofstream(bbs / "SCORES.ASC") << "yesterday's plain bulletin";
+  fs::create_symlink("bbs/bull/SCORES.ANS", w.Root() / "SCORES.ANS");
+  fs::create_symlink(bbs / "SCORES.ASC", w.Root() / "SCORES.ASC");
+  for (int i = 0; i < 3; ++i) WritePlayer(w.Files(), i + 1, kRanked[static_cast<std::size_t>(i)]);
+
+  w.Play("", WriteBulletins);
+
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(w.Root() / "SCORES.ANS")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(w.Root() / "SCORES.ASC")));
+  // Ranked by experience: Zork, Vexa, Ana.
+  const std::vector<PlayerRecord> ranked = {kRanked[1], kRanked[0], kRanked[2]};
+  EXPECT_EQ(Read(bbs / "SCORES.ANS"), AnsiBulletin(ranked));
+  EXPECT_EQ(Read(bbs / "SCORES.ASC"), PlainBulletin(ranked));
+  EXPECT_NE(w.Text().find("Writing color ANSI bulletin...."), std::string::npos);
+  EXPECT_NE(w.Text().find("Writing ASCII bulletin...."), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/slots.h"
 #include "common/users.h"
 #include "game/core/creation.h"
+#include "game/core/damage.h"
 #include "game/multinode/paging.h"
 
 namespace skarn {
@@ -76,7 +77,7 @@ void Login(Session& s) {
   } else {
     s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
   }
-  if (slot != 0) ClearStalePresence(s.Files, s.CurrentRecordNumber, slot);
+  if (slot != 0) ReportDamage(s, ClearStalePresence(s.Files, s.Clk, s.CurrentRecordNumber, slot));
 }
 
 }  // namespace skarn

@@ -16,6 +16,7 @@
 #include "common/settings.h"
 #include "common/slots.h"
 #include "common/users.h"
+#include "game/core/damage.h"
 
 namespace skarn {
 namespace {
@@ -75,23 +76,35 @@ void RotateLogs(GameDir& dir) {
   AppendNews(dir, "9 !Maintenance Runs.");
 }
 
+// The number of a message file's lower-cased name ("17.msg" is 17); nothing for any other name.
+std::optional<std::int64_t> MessageNumber(std::string_view lower) {
+  const std::string_view stem = lower.substr(0, lower.size() - 4);
+  const auto n = ParseNumber(stem);
+  if (!n || std::to_string(*n) != stem) return std::nullopt;
+  return *n;
+}
+
 void TrimMessageBase(Session& s) {
   const std::optional<Bytes> bytes = s.Files.ReadFile(MessageIndexFileName);
   if (!bytes) return;
   SayLines(s.Line, 10, {"Trimming message base...."});
   const std::optional<MessageIndex> index = ParseMessageIndex(*bytes);
   if (!index) return;
-  const auto excess = static_cast<std::int16_t>(index->Highest - index->Lowest - 100);
+  // Message numbers are never negative: such an index is as damaged as an unreadable one. In 64
+  // bits, since a damaged index may hold any two 32-bit numbers.
+  if (index->Highest < 0 || index->Lowest < 0) return;
+  const std::int64_t excess = std::int64_t{index->Highest} - index->Lowest - 100;
   if (excess <= 0) return;
 
-  const auto files = MessageFiles(s.Files);
+  // The oldest `excess` numbers go. The files present are walked rather than the numbers, which
+  // may run to billions in a damaged index.
   const std::int64_t end = std::int64_t{index->Lowest} + excess;
-  for (std::int64_t n = index->Lowest; n < end; ++n) {
-    const auto found = files.find(std::to_string(n) + ".msg");
-    if (found == files.end()) continue;
-    for (const std::string& name : found->second) s.Files.DeleteFile(name);
+  for (const auto& [lower, names] : MessageFiles(s.Files)) {
+    const std::optional<std::int64_t> n = MessageNumber(lower);
+    if (!n || *n < index->Lowest || *n >= end) continue;
+    for (const std::string& name : names) s.Files.DeleteFile(name);
   }
-  const auto lowest = static_cast<std::int32_t>(end);
+  const auto lowest = static_cast<std::int32_t>(end);  // Highest - 100: a 32-bit number
   // A message posted meanwhile has raised the highest number; that one is kept.
   s.Files.Update(MessageIndexFileName,
                  [&](const std::optional<Bytes>& now) -> std::optional<Bytes> {
@@ -127,7 +140,7 @@ void ResetPlayers(Session& s) {
   // The news goes out after the pass: the users file is locked while it runs.
   std::vector<std::string> news;
   bool callersCloakFailed = false;
-  UpdatePlayers(s.Files, [&](PlayerRecord& p, int) {
+  const std::string damage = UpdatePlayers(s.Files, s.Clk, [&](PlayerRecord& p, int) {
     if (p.HasShip && p.Ship.Cloaked && s.R(5) + 1 == 2) {
       news.push_back("13 !" + p.Alias.Str() + "'s cloak fails.");
       p.Ship.Cloaked = 0;
@@ -143,6 +156,7 @@ void ResetPlayers(Session& s) {
     // A character away for ever stays the oldest rather than wrapping round to young.
     if (p.DaysSincePlayed < std::numeric_limits<std::int16_t>::max()) ++p.DaysSincePlayed;
   });
+  ReportDamage(s, damage);
   // The caller's next save would otherwise bring back a cloak the news says has failed.
   if (callersCloakFailed) me.Ship.Cloaked = 0;
   for (const std::string& line : news) AppendNews(s.Files, line);
@@ -151,11 +165,13 @@ void ResetPlayers(Session& s) {
 void DeleteInactivePlayers(Session& s) {
   s.Line.WriteLine("Deleting inactive players....");
   const std::int16_t limit = s.Settings.DaysUntilDelete;
+  // Below one day every character not played today would go: only damage says that.
+  if (limit < 1) return;
   std::vector<std::string> deleted;
   int kept = 0;
   std::optional<int> callersNumber;
   const Compaction done = CompactPlayers(
-      s.Files,
+      s.Files, s.Clk,
       [&](const PlayerRecord& p, int) {
         // The caller holds 1 in the file now and plays today: never deleted, whatever the limit.
         const bool caller = IsCaller(s, p);
@@ -168,6 +184,7 @@ void DeleteInactivePlayers(Session& s) {
         return false;
       },
       s.CurrentRecordNumber);
+  ReportDamage(s, done.Message);
   for (const std::string& alias : deleted) {
     SayLines(s.Line, 14, {"    " + alias + " is deleted."});
   }

@@ -183,13 +183,41 @@ TEST(Maintenance, TheMessageBaseKeepsTheNewestHundredAndOne) {
 }
 
 TEST(Maintenance, ADamagedMessageIndexIsLeftAsItIs) {
+  const char* const damaged[] = {
+      "250\r\nlots\r\n",
+      // Numbers no index holds, whose difference is beyond 32 bits.
+      "2147483647\r\n-100\r\n",
+      "2147483647\r\n-200\r\n",
+      "-2147483648\r\n2147483647\r\n",
+      "-5\r\n-300\r\n",
+  };
+  const char* const messages[] = {"100.Msg", "-150.msg", "-101.msg", "0.msg", "5.MSG"};
+  for (const char* index : damaged) {
+    GameWorld w;
+    Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
+    w.Files().ReplaceFile("messages.dat", index);
+    for (const char* name : messages) w.Files().ReplaceFile(name, "x");
+    w.Play("", RunMaintenance);
+    EXPECT_EQ(*w.Files().ReadFile("messages.dat"), index);
+    for (const char* name : messages) EXPECT_TRUE(w.Files().Exists(name)) << index << name;
+    EXPECT_NE(w.Text().find("All Done!"), std::string::npos) << index;
+  }
+}
+
+TEST(Maintenance, AWideMessageIndexTrimsTheFilesThereAre) {
   GameWorld w;
   Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
-  w.Files().ReplaceFile("messages.dat", "250\r\nlots\r\n");
-  w.Files().ReplaceFile("100.Msg", "x");
+  w.Files().ReplaceFile("messages.dat", JoinLines({"2147483647", "0"}));
+  for (const char* name : {"0.msg", "7.msg", "2147483546.msg", "2147483547.msg", "x.msg"})
+    w.Files().ReplaceFile(name, "x");
   w.Play("", RunMaintenance);
-  EXPECT_EQ(*w.Files().ReadFile("messages.dat"), "250\r\nlots\r\n");
-  EXPECT_TRUE(w.Files().Exists("100.Msg"));
+  EXPECT_EQ(Lines(w.Files(), "messages.dat"),
+            (std::vector<std::string>{"2147483647", "2147483547"}));
+  EXPECT_FALSE(w.Files().Exists("0.msg"));
+  EXPECT_FALSE(w.Files().Exists("7.msg"));
+  EXPECT_FALSE(w.Files().Exists("2147483546.msg"));
+  EXPECT_TRUE(w.Files().Exists("2147483547.msg"));
+  EXPECT_TRUE(w.Files().Exists("x.msg"));
 }
 
 TEST(Maintenance, PlayersLeftOnlineByGamesThatAreGoneGoOffline) {
@@ -300,6 +328,29 @@ TEST(Maintenance, CharactersAwayTooLongAreDeletedAfterTheirDayIsAdded) {
   EXPECT_EQ(SavePlayer(w.Files(), w.S().CurrentRecordNumber, w.Player()), 4);
 }
 
+// users.dat ends in a cut-off record: before the first whole-file pass the file is copied
+// aside as it was, the caller sees why and the sysop's log gets it, and maintenance goes on.
+TEST(Maintenance, ACutOffUsersFileIsKeptAsideAndSaidSoOnScreenAndInTheLog) {
+  GameWorld w;
+  Prepare(w, {Other("Zed", 3)}, 1, MakeDateTime(2027, 2, 10, 10));
+  const std::string whole = *w.Files().ReadFile("users.dat");
+  const std::string damaged = whole + std::string(123, '\x41');
+  w.Files().ReplaceFile("users.dat", damaged);
+  std::vector<std::string> logged;
+  w.S().LogForSysop = [&](const std::string& line) { logged.push_back(line); };
+  w.Play("", RunMaintenance);
+
+  // The session's clock says 2026-12-22.
+  EXPECT_EQ(w.Files().ReadFile("users.dat.damaged-20261222"), damaged);
+  ASSERT_EQ(logged.size(), 1u) << "once: the later passes meet a whole file";
+  EXPECT_NE(logged[0].find("users.dat is damaged"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("users.dat.damaged-20261222"), std::string::npos) << logged[0];
+  EXPECT_NE(w.Text().find(logged[0].substr(0, 40)), std::string::npos) << w.Text();
+  EXPECT_NE(w.Text().find("All Done!"), std::string::npos);
+  EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie", "Zed"}));
+  EXPECT_EQ(*w.Files().FileSize("users.dat"), whole.size());
+}
+
 TEST(Maintenance, TheOldestPossibleAgeStillExpiresInsteadOfWrappingToYoung) {
   GameWorld w;
   Prepare(w, {Other("Ancient", 32767), Other("Elder", 32765)}, 1, MakeDateTime(2027, 2, 10, 10));
@@ -308,15 +359,30 @@ TEST(Maintenance, TheOldestPossibleAgeStillExpiresInsteadOfWrappingToYoung) {
   EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie", "Elder"}));
 }
 
-TEST(Maintenance, TheCallersOwnRecordIsKeptWhateverTheLimit) {
-  for (int limit : {1, 0, -3}) {
+TEST(Maintenance, TheCallersOwnRecordIsKeptAndALimitBelowOneDayDeletesNobody) {
+  struct Case {
+    int Limit;
+    std::vector<std::string> Kept;
+  };
+  const Case cases[] = {
+      {1, {"Annie"}},
+      {0, {"Before", "Annie", "After"}},
+      {-1, {"Before", "Annie", "After"}},
+      {-32768, {"Before", "Annie", "After"}},
+  };
+  for (const Case& c : cases) {
     GameWorld w;
     Prepare(w, {Other("Before", 0), Other("After", 0)}, 2, MakeDateTime(2027, 2, 10, 10));
-    w.S().Settings.DaysUntilDelete = static_cast<std::int16_t>(limit);
+    w.S().Settings.DaysUntilDelete = static_cast<std::int16_t>(c.Limit);
     w.Play("", RunMaintenance);
-    EXPECT_EQ(Aliases(w.Files()), (std::vector<std::string>{"Annie"})) << limit;
-    EXPECT_EQ(w.S().CurrentRecordNumber, 1) << limit;
-    EXPECT_EQ(w.Text().find("Annie is deleted."), std::string::npos) << limit;
+    EXPECT_EQ(Aliases(w.Files()), c.Kept) << c.Limit;
+    EXPECT_EQ(w.S().CurrentRecordNumber, c.Limit >= 1 ? 1 : 2) << c.Limit;
+    if (c.Limit >= 1) {
+      EXPECT_NE(w.Text().find("Before is deleted."), std::string::npos) << c.Limit;
+    } else {
+      EXPECT_EQ(w.Text().find("is deleted."), std::string::npos) << c.Limit;
+    }
+    EXPECT_EQ(w.Text().find("Annie is deleted."), std::string::npos) << c.Limit;
   }
 }
 

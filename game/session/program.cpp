@@ -17,6 +17,7 @@
 #include "door/start.h"
 #include "door/terminal.h"
 #include "game/city/lodge.h"
+#include "game/core/damage.h"
 #include "game/multinode/paging.h"
 #include "game/session/bulletins.h"
 #include "game/session/login.h"
@@ -65,6 +66,8 @@ bool AnsiCheck(Session& s) {
 }
 
 void StartUp(Session& s) {
+  // Before anything is replaced: left by nodes killed in the middle of a replace.
+  s.Files.ClearStaleTemporaries();
   const auto trivia = s.Files.FileSize(TriviaFileName);
   if (!trivia) throw FileError("File not found: trivia.dat");
   s.TriviaCount = static_cast<int>(*trivia / sizeof(TriviaRecord));
@@ -77,9 +80,7 @@ void StartUp(Session& s) {
   s.CurrentRecordNumber = 1;
   s.Today = s.Clk.Now();
   EnsureLogs(s.Files);
-  if (!settings.Message.empty()) {
-    SayLines(s.Line, 12, {settings.Message});
-  }
+  ReportDamage(s, settings.Message);
 
   if (!AnsiCheck(s)) return;
   TitleScreen(s);
@@ -159,6 +160,7 @@ int RunProgram(int argc, char** argv) {
   GameDir files(std::filesystem::current_path(), fileOptions);
   Session s(*door->Line, files, rng, *clock.Chosen);
   s.ShowIncomingPage = ShowIncomingPage;
+  s.LogForSysop = LogForSysop;
   if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())
     LogForSysop(bad);
 
