@@ -114,12 +114,12 @@ void AttackerWon(Session& s, const Chosen& chosen) {
   const PlayerRecord& me = s.CurrentPlayer;
   const PlayerRecord& them = chosen.Record;
   const std::int32_t taken = them.Credits;
-  PostAutoMessage(s, them.Alias.View(), "ATTACK",
-                  {"  This is an automatic message to inform you that " + me.Alias.Str() +
-                       " attacked you,",
-                   "and defeated you.  " + Pronoun(me, "He", "She") + " took " +
-                       std::to_string(taken) + " credits from you and your losses increased",
-                   "by 1.  Don't get mad, get even!"});
+  PostAutoMessage(
+      s, them.Alias.View(), "ATTACK",
+      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you,",
+       "and defeated you.  " + Pronoun(me, "He", "She") + " took " + std::to_string(taken) +
+           " credits from you and your losses increased",
+       "by 1.  Don't get mad, get even!"});
   ChangeDefender(s, chosen, [](PlayerRecord& now) {
     CountOne(now.Losses);
     now.Credits = 0;
@@ -135,18 +135,20 @@ void DefenderWon(Session& s, const Chosen& chosen) {
   const std::int32_t credits = me.Credits;
   const std::int32_t experience = me.Experience / 25;
   BlankLines(line, 2);
-  PostAutoMessage(s, them.Alias.View(), "ATTACK",
-                  {"  This is an automatic message to inform you that " + me.Alias.Str() +
-                       " attacked you",
-                   "in the bar.  You defeated the fool!  You took " + std::to_string(credits) +
-                       " credits from your",
-                   "attacker, and was awarded " + std::to_string(experience) +
-                       " experience points for the victory!."});
+  PostAutoMessage(
+      s, them.Alias.View(), "ATTACK",
+      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you",
+       "in the bar.  You defeated the fool!  You took " + std::to_string(credits) +
+           " credits from your",
+       "attacker, and was awarded " + std::to_string(experience) +
+           " experience points for the victory!."});
   ChangeDefender(s, chosen, [&](PlayerRecord& now) {
     AddUpTo(now.Credits, credits);
     AddUpTo(now.Experience, experience);
     CountOne(now.Wins);
   });
+  // Before the pause, so a caller who hangs up there leaves the news as whole as the records.
+  AppendNews(s.Files, "15 !" + me.Alias.Str() + " attacks " + them.Alias.Str() + " and fails.");
   if (credits > 0) {
     me.Credits = 0;
     SayLines(line, 10, {"You notice your opponent took all the credits you were carrying."});
@@ -154,18 +156,17 @@ void DefenderWon(Session& s, const Chosen& chosen) {
     WaitSeconds(line, 2);
     Pause(line);
   }
-  AppendNews(s.Files, "15 !" + me.Alias.Str() + " attacks " + them.Alias.Str() + " and fails.");
 }
 
 void AttackerRan(Session& s, const Chosen& chosen) {
   const PlayerRecord& me = s.CurrentPlayer;
   const PlayerRecord& them = chosen.Record;
-  PostAutoMessage(s, them.Alias.View(), "ATTACK",
-                  {"  This is an automatic message to inform you that " + me.Alias.Str() +
-                       " attacked you,",
-                   "but ran away screaming.  You might want to keep a watchful eye on " +
-                       Pronoun(me, "him", "her") + " in",
-                   "the future."});
+  PostAutoMessage(
+      s, them.Alias.View(), "ATTACK",
+      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you,",
+       "but ran away screaming.  You might want to keep a watchful eye on " +
+           Pronoun(me, "him", "her") + " in",
+       "the future."});
   AppendNews(s.Files, "15 !" + me.Alias.Str() + " runs from " + them.Alias.Str() + " in combat.");
 }
 
@@ -189,8 +190,7 @@ MonsterRecord DefenderAsOpponent(const PlayerRecord& d) {
   m.KickMax = d.Strength <= 12 ? 2 : d.Strength <= 17 ? 3 : 4;
   m.SpecialMax = static_cast<std::int16_t>(d.Level * DefenderSpecialFactor(d.Race));
   m.SpecialName.Set(SpecialMoveName(d.Race));
-  m.WeaponName.Set(d.Weapon.WeaponName.View() == "None" ? "big foot"
-                                                         : d.Weapon.WeaponName.View());
+  m.WeaponName.Set(d.Weapon.WeaponName.View() == "None" ? "big foot" : d.Weapon.WeaponName.View());
   const long weapon = static_cast<long>(d.Weapon.WeaponDamage) * d.Weapon.WeaponMultiplier;
   m.WeaponMax = static_cast<std::int16_t>(std::clamp<long>(weapon, 0, INT16_MAX));
   m.ExperienceAward = static_cast<std::uint16_t>(
@@ -219,8 +219,7 @@ void ListAttackablePlayers(Session& s) {
   }
   if (listed == 0) {
     BlankLines(line, 2);
-    SayLines(line, 13,
-             {"THERE ARE NO AVAILABLE PLAYERS TO CHALLENGE ON THIS PLANET RIGHT NOW."});
+    SayLines(line, 13, {"THERE ARE NO AVAILABLE PLAYERS TO CHALLENGE ON THIS PLANET RIGHT NOW."});
   }
   BlankLines(line, 1);
   Pause(line);
