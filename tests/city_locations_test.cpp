@@ -62,12 +62,58 @@ TEST_F(City, PartsNotOpenYetSaySo) {
     t->Send(" ");
     ASSERT_TRUE(t->WaitFor("Your Command :"));
   }
-  t->Send("b");
-  ASSERT_TRUE(t->WaitFor("Your Command :"));
-  t->Send("a");
-  ASSERT_TRUE(t->WaitFor("The attack room is closed for now."));
-  t->Send(" ");
-  ASSERT_TRUE(t->WaitFor("Your Command :"));
+}
+
+// The defender comes in while another node fights its character: the login waits for the end of
+// the fight and then plays the record as the fight left it.
+TEST_F(City, ADefenderArrivingMidFightWaitsAndThenHasTheResult) {
+  PlayerRecord ann = TestPlayer();
+  ann.Level = 21;
+  ann.Strength = 18;
+  ann.Weapon.WeaponName.Set("Test Cannon");
+  ann.Weapon.WeaponDamage = 200;
+  ann.Weapon.WeaponMultiplier = 1;
+  PlayerRecord bob = TestPlayer({.First = "Bob", .Last = "Kay", .Alias = "Bob", .Sex = 'M'});
+  bob.MaxHitPoints = 10;
+  bob.Credits = 300;
+  Store({ann, bob});
+  auto a = Enter();
+  a->Send("b");
+  ASSERT_TRUE(a->WaitFor("[A] The attack room"));
+  a->Send("a");
+  ASSERT_TRUE(a->WaitFor("[A] Attack a player"));
+  a->Send("a");
+  ASSERT_TRUE(a->WaitFor("Enter the name or partial name of the player to attack :"));
+  a->Type("bob\r");
+  ASSERT_TRUE(a->WaitFor("Do you mean BOB?"));
+  a->Send("y");
+  ASSERT_TRUE(a->WaitFor("Opponent : Bob"));
+
+  auto b = Caller("Bob Kay", 2, "", {{"SKARNOTH_NOW", "2026-12-22T13:41:00"}});
+  PassTitle(*b);
+  ASSERT_TRUE(b->WaitFor("Another player is fighting your character right now.  Please wait..."));
+  EXPECT_FALSE(b->CallerView().Contains("ontinue? [T/Y/C]"));
+
+  bool won = false;
+  for (int round = 0; round < 30 && !won; ++round) {
+    a->Send("u");
+    ASSERT_TRUE(a->WaitFor("[PAUSE]"));
+    a->Send(" ");
+    won = a->WaitFor("Your opponent lies at your feet", std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(won);
+  EXPECT_TRUE(b->CallerView().Contains("Please wait...")) << "still waiting at the pauses";
+  bool back = false;
+  for (int key = 0; key < 5 && !back; ++key) {
+    a->Send(" ");
+    back = a->WaitFor("[A] Attack a player", std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(b->WaitFor("ontinue? [T/Y/C] :"));
+  const PlayerRecord beaten = Saved(1);
+  EXPECT_EQ(static_cast<int>(beaten.Credits), 0);
+  EXPECT_EQ(beaten.Losses, 1);
+  EXPECT_EQ(beaten.Online, 1);
 }
 
 TEST_F(City, AWonStreetFightPaysAndIsSaved) {

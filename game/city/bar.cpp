@@ -8,13 +8,12 @@
 #include "common/newslog.h"
 #include "common/numbers.h"
 #include "common/users.h"
+#include "game/city/attacks.h"
 #include "game/core/menu.h"
 
 namespace skarn {
 namespace {
 
-// Seam: the attack room is not built yet.
-void AttackRoom(Session& s) { NotOpenYet(s, "The attack room is closed for now."); }
 
 bool IsMale(const PlayerRecord& p) { return p.Sex == 'M'; }
 
@@ -178,7 +177,7 @@ void BarFigures(Session& s) {
 }
 
 constexpr MenuCommand kCommands[] = {
-    {'?'},        {'A', AttackRoom}, {'C', AskBartender}, {'N', PlayNumberGuess},
+    {'?'},        {'A', AttackRoomMenu}, {'C', AskBartender}, {'N', PlayNumberGuess},
     {'Q', Leave}, {'S', VisitDabo},  {'T', PlayTrivia},   {'U', RestroomMenu},
 };
 

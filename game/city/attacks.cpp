@@ -1,0 +1,269 @@
+#include "game/city/attacks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/newslog.h"
+#include "common/numbers.h"
+#include "common/slots.h"
+#include "common/users.h"
+#include "game/core/combat.h"
+#include "game/core/menu.h"
+#include "game/multinode/mail.h"
+
+namespace skarn {
+namespace {
+
+constexpr int kListPage = 20;
+
+constexpr MenuCommand kCommands[] = {
+    {'?'}, {'A', AttackPlayer}, {'L', ListAttackablePlayers}, {'Q', Leave}};
+
+void ListHeader(door::Door& line) {
+  SayLines(line, 15, {"Player Name            Race          Level     Wins     Loses    Sex"});
+  SayLines(line, 14, {std::string(68, '-')});
+  SetColor(line, 11);
+}
+
+void ListRow(door::Door& line, const PlayerRecord& p) {
+  line.Write(Untrusted(line, p.Alias.View()));
+  AtColumn(line, 24);
+  line.Write(RaceName(p.Race));
+  AtColumn(line, 38);
+  line.Write(std::to_string(p.Level));
+  AtColumn(line, 48);
+  line.Write(std::to_string(p.Wins));
+  AtColumn(line, 57);
+  line.Write(std::to_string(p.Losses));
+  AtColumn(line, 66);
+  line.WriteLine(std::string(1, p.Sex));
+}
+
+void NoMatch(door::Door& line) {
+  BlankLines(line, 1);
+  SayLines(line, 12, {"Unable to find a match for that name."});
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+struct Chosen {
+  int RecordNumber = 0;
+  PlayerRecord Record{};
+};
+
+// Offers every attackable player whose alias holds the answer, one after another.
+std::optional<Chosen> ChooseDefender(Session& s, const std::string& answer) {
+  door::Door& line = s.Line;
+  if (answer.empty()) return std::nullopt;
+  const std::vector<PlayerRecord> players = ScanPlayers(s.Files);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const PlayerRecord& p = players[i];
+    const std::string alias = UpperCase(p.Alias.View());
+    if (!Attackable(s, p) || alias.find(answer) == std::string::npos) continue;
+    SayRuns(line, {{14, "Do you mean "},
+                   {10, Untrusted(line, alias)},
+                   {14, "? ["},
+                   {15, "Y/N"},
+                   {14, "] : "}});
+    SetColor(line, 15);
+    const char k = ReadKeyOf(line, "YN");
+    line.WriteLine(std::string(1, k));
+    if (k == 'Y') return Chosen{static_cast<int>(i) + 1, p};
+  }
+  return std::nullopt;
+}
+
+// The defender is held for the whole fight: its login waits, a second attacker finds it taken.
+// Held first, then checked under the users-file lock, so a login that got in first shows here.
+std::optional<Presence> HoldDefender(Session& s, Chosen& chosen) {
+  const std::string first = chosen.Record.FirstName.Str();
+  const std::string last = chosen.Record.LastName.Str();
+  std::optional<Presence> hold = s.Files.ClaimHold(CharacterHoldName(first, last));
+  if (!hold) return std::nullopt;
+  bool still = false;
+  (void)ChangeCharacter(s.Files, chosen.RecordNumber, first, last, [&](PlayerRecord& now) {
+    still = Attackable(s, now);
+    chosen.Record = now;
+    return false;  // only looked at
+  });
+  if (!still) return std::nullopt;
+  return hold;
+}
+
+std::string Pronoun(const PlayerRecord& p, const char* male, const char* female) {
+  return p.Sex == 'M' ? male : female;
+}
+
+void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
+void CountOne(I16& field) {
+  if (field < std::numeric_limits<std::int16_t>::max()) ++field;
+}
+
+// The fight's changes go to the defender's record as it stands now, under the lock.
+void ChangeDefender(Session& s, const Chosen& chosen, const std::function<void(PlayerRecord&)>& f) {
+  (void)ChangeCharacter(s.Files, chosen.RecordNumber, chosen.Record.FirstName.View(),
+                        chosen.Record.LastName.View(), [&](PlayerRecord& now) {
+                          f(now);
+                          return true;
+                        });
+}
+
+void AttackerWon(Session& s, const Chosen& chosen) {
+  const PlayerRecord& me = s.CurrentPlayer;
+  const PlayerRecord& them = chosen.Record;
+  const std::int32_t taken = them.Credits;
+  PostAutoMessage(
+      s, them.Alias.View(), "ATTACK",
+      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you,",
+       "and defeated you.  " + Pronoun(me, "He", "She") + " took " + std::to_string(taken) +
+           " credits from you and your losses increased",
+       "by 1.  Don't get mad, get even!"});
+  ChangeDefender(s, chosen, [](PlayerRecord& now) {
+    CountOne(now.Losses);
+    now.Credits = 0;
+    now.KnockedOut = 1;
+  });
+  AppendNews(s.Files, "15 !" + me.Alias.Str() + " defeats " + them.Alias.Str() + " in combat.");
+}
+
+void DefenderWon(Session& s, const Chosen& chosen) {
+  door::Door& line = s.Line;
+  PlayerRecord& me = s.CurrentPlayer;
+  const PlayerRecord& them = chosen.Record;
+  const std::int32_t credits = me.Credits;
+  const std::int32_t experience = me.Experience / 25;
+  BlankLines(line, 2);
+  PostAutoMessage(
+      s, them.Alias.View(), "ATTACK",
+      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you",
+       "in the bar.  You defeated the fool!  You took " + std::to_string(credits) +
+           " credits from your",
+       "attacker, and was awarded " + std::to_string(experience) +
+           " experience points for the victory!."});
+  ChangeDefender(s, chosen, [&](PlayerRecord& now) {
+    AddUpTo(now.Credits, credits);
+    AddUpTo(now.Experience, experience);
+    CountOne(now.Wins);
+  });
+  // Before the pause, so a caller who hangs up there leaves the news as whole as the records.
+  AppendNews(s.Files, "15 !" + me.Alias.Str() + " attacks " + them.Alias.Str() + " and fails.");
+  if (credits > 0) {
+    me.Credits = 0;
+    SayLines(line, 10, {"You notice your opponent took all the credits you were carrying."});
+    BlankLines(line, 1);
+    WaitSeconds(line, 2);
+    Pause(line);
+  }
+}
+
+void AttackerRan(Session& s, const Chosen& chosen) {
+  const PlayerRecord& me = s.CurrentPlayer;
+  const PlayerRecord& them = chosen.Record;
+  PostAutoMessage(
+      s, them.Alias.View(), "ATTACK",
+      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you,",
+       "but ran away screaming.  You might want to keep a watchful eye on " +
+           Pronoun(me, "him", "her") + " in",
+       "the future."});
+  AppendNews(s.Files, "15 !" + me.Alias.Str() + " runs from " + them.Alias.Str() + " in combat.");
+}
+
+}  // namespace
+
+bool Attackable(const Session& s, const PlayerRecord& p) {
+  return p.Planet == s.CurrentPlanet.Number && !p.InLodge && !p.InStarship && !p.KnockedOut &&
+         !PlayerIsOnline(s.Files, p) && p.Alias.View() != s.CurrentPlayer.Alias.View();
+}
+
+MonsterRecord DefenderAsOpponent(const PlayerRecord& d) {
+  MonsterRecord m{};
+  m.Name.Set(d.Alias.View());
+  m.Strength = d.Strength;
+  m.Dexterity = d.Dexterity;
+  m.Agility = d.Agility;
+  m.HitPoints = d.MaxHitPoints;  // a wounded defender fights at full strength
+  m.ArmorClass = d.Armor.ArmorClass;
+  m.Credits = d.Credits;
+  m.PunchMax = d.Strength <= 16 ? 2 : 3;
+  m.KickMax = d.Strength <= 12 ? 2 : d.Strength <= 17 ? 3 : 4;
+  m.SpecialMax = static_cast<std::int16_t>(d.Level * DefenderSpecialFactor(d.Race));
+  m.SpecialName.Set(SpecialMoveName(d.Race));
+  m.WeaponName.Set(d.Weapon.WeaponName.View() == "None" ? "big foot" : d.Weapon.WeaponName.View());
+  const long weapon = static_cast<long>(d.Weapon.WeaponDamage) * d.Weapon.WeaponMultiplier;
+  m.WeaponMax = static_cast<std::int16_t>(std::clamp<long>(weapon, 0, INT16_MAX));
+  m.ExperienceAward = static_cast<std::uint16_t>(
+      std::clamp<std::int32_t>(d.Experience / 25, 0, std::numeric_limits<std::uint16_t>::max()));
+  m.Level = d.Level;
+  m.Race = d.Race;
+  return m;
+}
+
+void AttackRoomMenu(Session& s) { RunMenu(s, {.Section = 'n', .Commands = kCommands}); }
+
+void ListAttackablePlayers(Session& s) {
+  door::Door& line = s.Line;
+  line.ClearScreen();
+  ListHeader(line);
+  int listed = 0;
+  for (const PlayerRecord& p : ScanPlayers(s.Files)) {
+    if (!Attackable(s, p)) continue;
+    ListRow(line, p);
+    if (++listed % kListPage == 0) {
+      BlankLines(line, 1);
+      Pause(line);
+      line.ClearScreen();
+      ListHeader(line);
+    }
+  }
+  if (listed == 0) {
+    BlankLines(line, 2);
+    SayLines(line, 13, {"THERE ARE NO AVAILABLE PLAYERS TO CHALLENGE ON THIS PLANET RIGHT NOW."});
+  }
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+void AttackPlayer(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& me = s.CurrentPlayer;
+  if (me.PlayerFightsLeft < 1) {
+    SetColor(line, 12);
+    BlankLines(line, 1);
+    line.WriteLine("  You are out of player fights for today.  Try again tomorrow.");
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  line.ClearScreen();
+  line.Write("Enter the name or partial name of the player to attack : ");
+  const std::string answer = UpperCase(line.ReadField(14, true));
+  BlankLines(line, 1);
+  std::optional<Chosen> chosen = ChooseDefender(s, answer);
+  std::optional<Presence> hold;
+  if (chosen) hold = HoldDefender(s, *chosen);
+  if (!hold) {
+    NoMatch(line);
+    return;
+  }
+  MonsterRecord opponent = DefenderAsOpponent(chosen->Record);
+  --me.PlayerFightsLeft;
+  switch (RunPlayerCombat(s, opponent)) {
+    case CombatOutcome::Won:
+      AttackerWon(s, *chosen);
+      break;
+    case CombatOutcome::Lost:
+      DefenderWon(s, *chosen);
+      break;
+    case CombatOutcome::Neither:
+      AttackerRan(s, *chosen);
+      break;
+  }
+}
+
+}  // namespace skarn
