@@ -1,17 +1,14 @@
 #include "game/session/maintenance.h"
 
-#include <charconv>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "common/console.h"
+#include "common/messages.h"
 #include "common/newslog.h"
 #include "common/settings.h"
 #include "common/slots.h"
@@ -21,67 +18,11 @@
 namespace skarn {
 namespace {
 
-constexpr std::string_view MessageIndexFileName = "messages.dat";
-constexpr std::string_view NetWallFileName = "bathroom.dat";
-
-struct MessageIndex {
-  std::int32_t Highest = 0;  // A
-  std::int32_t Lowest = 0;   // B
-};
-
-std::optional<std::int32_t> ParseNumber(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// Nothing when the index is not two numbers: a damaged index is left for the sysop as it is.
-std::optional<MessageIndex> ParseMessageIndex(const Bytes& bytes) {
-  const std::vector<std::string> lines = SplitLines(bytes);
-  if (lines.size() < 2) return std::nullopt;
-  const auto highest = ParseNumber(lines[0]);
-  const auto lowest = ParseNumber(lines[1]);
-  if (!highest || !lowest) return std::nullopt;
-  return MessageIndex{*highest, *lowest};
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-// The message files by their lower-cased names: a message is matched without regard to case, and
-// on this file system "7.Msg" and "7.MSG" can both exist.
-std::map<std::string, std::vector<std::string>> MessageFiles(const GameDir& dir) {
-  std::map<std::string, std::vector<std::string>> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Root(), ec)) {
-    const std::string name = entry.path().filename().string();
-    const std::string lower = Lower(name);
-    if (lower.size() > 4 && lower.ends_with(".msg")) files[lower].push_back(name);
-  }
-  return files;
-}
 
 void RotateLogs(GameDir& dir) {
   dir.DeleteFile(YesterdayLogFileName);
   dir.RenameFile(NewsLogFileName, YesterdayLogFileName);
   AppendNews(dir, "9 !Maintenance Runs.");
-}
-
-// The number of a message file's lower-cased name ("17.msg" is 17); nothing for any other name.
-std::optional<std::int64_t> MessageNumber(std::string_view lower) {
-  const std::string_view stem = lower.substr(0, lower.size() - 4);
-  const auto n = ParseNumber(stem);
-  if (!n || std::to_string(*n) != stem) return std::nullopt;
-  return *n;
 }
 
 void TrimMessageBase(Session& s) {
@@ -99,9 +40,8 @@ void TrimMessageBase(Session& s) {
   // The oldest `excess` numbers go. The files present are walked rather than the numbers, which
   // may run to billions in a damaged index.
   const std::int64_t end = std::int64_t{index->Lowest} + excess;
-  for (const auto& [lower, names] : MessageFiles(s.Files)) {
-    const std::optional<std::int64_t> n = MessageNumber(lower);
-    if (!n || *n < index->Lowest || *n >= end) continue;
+  for (const auto& [n, names] : ListMessageFiles(s.Files)) {
+    if (n < index->Lowest || n >= end) continue;
     for (const std::string& name : names) s.Files.DeleteFile(name);
   }
   const auto lowest = static_cast<std::int32_t>(end);  // Highest - 100: a 32-bit number
@@ -115,7 +55,7 @@ void TrimMessageBase(Session& s) {
                        if (current->Lowest > lowest) next.Lowest = current->Lowest;
                      }
                    }
-                   return JoinLines({std::to_string(next.Highest), std::to_string(next.Lowest)});
+                   return FormatMessageIndex(next);
                  });
 }
 
