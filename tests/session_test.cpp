@@ -386,14 +386,8 @@ TEST_F(GameTest, PageReachesThePlayerOnTheOtherNode) {
 }
 
 TEST_F(GameTest, ANodeKilledMidGameIsNoLongerOnlineNorPageableAndItsCallerGetsBackIn) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha");
-  ToMainMenu(*a);
-  auto b = Caller("Bob Kay", 2);
-  PassTitle(*b);
-  Create(*b, "Bravo");
-  ToMainMenu(*b);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1);
+  auto b = NewPlayer("Bob Kay", "Bravo", 2);
   ::kill(a->Pid(), SIGKILL);
   ASSERT_TRUE(a->WaitExit());
   EXPECT_EQ(Players()[0].Online, 1) << "the killed game never ran its exit routine";
@@ -420,10 +414,7 @@ TEST_F(GameTest, ANodeKilledMidGameIsNoLongerOnlineNorPageableAndItsCallerGetsBa
 }
 
 TEST_F(GameTest, ACharacterInTheGameOnOneNodeIsRefusedOnAnother) {
-  auto a = Caller("Ann Lee", 1);
-  PassTitle(*a);
-  Create(*a, "Alpha");
-  ToMainMenu(*a);
+  auto a = NewPlayer("Ann Lee", "Alpha", 1);
   auto twice = Caller("Ann Lee", 2);
   PassTitle(*twice);
   ASSERT_TRUE(twice->WaitFor("  Your character is already in the game on node 1."));
@@ -449,10 +440,7 @@ TEST_F(GameTest, AnEightBitControlInAnAliasNeverReachesAnotherCaller) {
             "Zed\x9b"
             "2J")
       << "kept as typed: it is also the PC's cent sign";
-  auto b = Caller("Bob Kay", 2);
-  PassTitle(*b);
-  Create(*b, "Bravo");
-  ToMainMenu(*b);
+  auto b = NewPlayer("Bob Kay", "Bravo", 2);
   b->Send("o");
   ASSERT_TRUE(b->WaitFor(" 1. Zedc2J"));
   EXPECT_EQ(b->RawOutput().find('\x9b'), std::string::npos);
