@@ -12,12 +12,6 @@
 namespace skarn {
 namespace {
 
-void Said(door::Door& line, int colour, std::initializer_list<std::string_view> lines) {
-  SayLines(line, colour, lines);
-  BlankLines(line, 1);
-  Pause(line);
-}
-
 void WarpIfJumpsLeft(Session& s) {
   if (s.CurrentPlayer.JumpsLeft <= 0) {
     SayLines(s.Line, 12, {"You can not make any more jumps today."});
@@ -139,16 +133,17 @@ void EnterDocks(Session& s) {
   door::Door& line = s.Line;
   CheckIncomingPage(s);
   if (!s.CurrentPlayer.HasShip) {
-    Said(line, 10,
-         {"  You wander into the area of the space docks, but find nothing of interest.",
-          "Ships of every size come and go, but not one of them is a ship you can call",
-          "your own.  You bore quickly, and decide to go back to the Main city."});
+    SayLinesAndPause(
+        line, 10,
+        {"  You wander into the area of the space docks, but find nothing of interest.",
+         "Ships of every size come and go, but not one of them is a ship you can call",
+         "your own.  You bore quickly, and decide to go back to the Main city."});
     return;
   }
-  Said(line, 10,
-       {"  You enter the starship docks and go right to your ship.  After hitting",
-        "the access panel the hatch slides open and you climb aboard.  Wherever you",
-        "roam in the galaxy, there is no place quite like your ship."});
+  SayLinesAndPause(line, 10,
+                   {"  You enter the starship docks and go right to your ship.  After hitting",
+                    "the access panel the hatch slides open and you climb aboard.  Wherever you",
+                    "roam in the galaxy, there is no place quite like your ship."});
   s.CurrentPlayer.InStarship = 1;
   BridgeMenu(s);
 }
@@ -161,10 +156,10 @@ void TakeOff(Session& s) {
   door::Door& line = s.Line;
   ShipBlock& ship = s.CurrentPlayer.Ship;
   if (!ship.Docked) {
-    Said(line, 12,
-         {"  Take off?  Take off from what?  In case you have not noticed, you are",
-          "currently in what is know as outer space.  If you want to take off from",
-          "something, try landing first."});
+    SayLinesAndPause(line, 12,
+                     {"  Take off?  Take off from what?  In case you have not noticed, you are",
+                      "currently in what is know as outer space.  If you want to take off from",
+                      "something, try landing first."});
     return;
   }
   SayLines(line, 10,
@@ -185,9 +180,10 @@ void LandShip(Session& s) {
   door::Door& line = s.Line;
   ShipBlock& ship = s.CurrentPlayer.Ship;
   if (ship.Docked) {
-    Said(line, 12,
-         {"  You are already docked in the docking bays.  You can not land when you",
-          "are already on the ground!  If you want to land so bad, try taking off", "first."});
+    SayLinesAndPause(
+        line, 12,
+        {"  You are already docked in the docking bays.  You can not land when you",
+         "are already on the ground!  If you want to land so bad, try taking off", "first."});
     return;
   }
   if (!ship.Orbiting) return;

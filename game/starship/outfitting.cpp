@@ -48,16 +48,10 @@ constexpr System kSystems[] = {
     {11, &ShipBlock::HasWaveMotionGun, kA, "WaveMotion Gun", 28, "WaveMotion Gun"},
 };
 
-void Refuse(door::Door& line, int colour, std::initializer_list<std::string_view> lines) {
-  SayLines(line, colour, lines);
-  BlankLines(line, 1);
-  Pause(line);
-}
-
 // A refusal of the systems' counter, which ends with a line end after the pause.
 void RefuseSystem(door::Door& line, std::initializer_list<std::string_view> lines) {
   BlankLines(line, 1);
-  Refuse(line, 12, lines);
+  SayLinesAndPause(line, 12, lines);
   line.WriteLine();
 }
 
@@ -68,10 +62,10 @@ void NotDesigned(door::Door& line) {
 }
 
 void DroidConfused(door::Door& line) {
-  Refuse(line, 10,
-         {"  The droid asks you to speak more clearly.  Suddenly embarassed, you",
-          "realize that what you said made no sense at all.  You must select the",
-          "desired item by entering the correct number."});
+  SayLinesAndPause(line, 10,
+                   {"  The droid asks you to speak more clearly.  Suddenly embarassed, you",
+                    "realize that what you said made no sense at all.  You must select the",
+                    "desired item by entering the correct number."});
 }
 
 std::vector<ItemRecord> ShowItemList(Session& s) {
@@ -132,7 +126,7 @@ void BuyQuantity(Session& s, const ItemRecord& item, int room, std::string_view 
   if (!k || *k < 0) return;
   if (*k > most) {
     BlankLines(line, 2);
-    Refuse(line, 12, {"That number exceeds the maximum that you can currently buy."});
+    SayLinesAndPause(line, 12, {"That number exceeds the maximum that you can currently buy."});
     return;
   }
   if (*k == 0) return;
@@ -209,9 +203,9 @@ void BuyItem(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   if (!p.HasShip) {
     line.ClearScreen();
-    Refuse(line, 12,
-           {"  You must be a registered starship owner if you wish to buy items at Star",
-            "Blazers.  Come back when you have a ship."});
+    SayLinesAndPause(line, 12,
+                     {"  You must be a registered starship owner if you wish to buy items at Star",
+                      "Blazers.  Come back when you have a ship."});
     return;
   }
   const std::vector<ItemRecord> items = ShowItemList(s);
@@ -221,13 +215,14 @@ void BuyItem(Session& s) {
   // A price below one credit is no price: the catalogue is damaged, and selling at it would
   // give credits away or divide by nothing.
   if (item.Cost < 1) {
-    Refuse(line, 12, {"The check-out droid finds no price for that item."});
+    SayLinesAndPause(line, 12, {"The check-out droid finds no price for that item."});
     return;
   }
   if (p.Credits < item.Cost) {
-    Refuse(line, 12,
-           {"  The check-out droid quickly points out that you do not have enough credits",
-            "to purchase that item.  It suggests you visit the bank first."});
+    SayLinesAndPause(
+        line, 12,
+        {"  The check-out droid quickly points out that you do not have enough credits",
+         "to purchase that item.  It suggests you visit the bank first."});
     return;
   }
   ShipBlock& ship = p.Ship;

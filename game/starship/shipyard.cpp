@@ -42,12 +42,6 @@ std::vector<ShipRecord> ShowShipList(Session& s) {
   return ships;
 }
 
-void Refuse(door::Door& line, int colour, std::initializer_list<std::string_view> lines) {
-  SayLines(line, colour, lines);
-  BlankLines(line, 1);
-  Pause(line);
-}
-
 // Trailing spaces go, leading ones stay, the first letter is upper-cased; asked until the
 // player is happy with something that is left.
 std::string AskShipName(door::Door& line) {
@@ -99,8 +93,8 @@ void BuyShip(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (p.HasShip) {
-    Refuse(line, 12,
-           {"Regulations allow for only one ship per citizen.  Sell your other one first."});
+    SayLinesAndPause(
+        line, 12, {"Regulations allow for only one ship per citizen.  Sell your other one first."});
     return;
   }
   const std::vector<ShipRecord> ships = ShowShipList(s);
@@ -111,15 +105,15 @@ void BuyShip(Session& s) {
   if (key == '0') return;
   const std::size_t n = static_cast<std::size_t>(key - '0');
   if (n > ships.size()) {
-    Refuse(line, 12, {"The sales droid finds no such model in the shipyard's records."});
+    SayLinesAndPause(line, 12, {"The sales droid finds no such model in the shipyard's records."});
     return;
   }
   const ShipRecord& model = ships[n - 1];
   if (p.Credits < model.Cost) {
-    Refuse(line, 10,
-           {"  The sales droid checks your financial situation and explains politely",
-            "that you do not have enough credits for that ship.  He suggestes you",
-            "drop by Universal Savings first."});
+    SayLinesAndPause(line, 10,
+                     {"  The sales droid checks your financial situation and explains politely",
+                      "that you do not have enough credits for that ship.  He suggestes you",
+                      "drop by Universal Savings first."});
     return;
   }
   SayRuns(line, {{14, "Are you sure you want to buy the "}, {13, model.Model.View()}, {14, "? "}});
@@ -158,7 +152,7 @@ void SellShip(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (!p.HasShip) {
-    Refuse(line, 12, {"You do not own a ship to sell."});
+    SayLinesAndPause(line, 12, {"You do not own a ship to sell."});
     return;
   }
   const std::int32_t price = TradeInValue(p);
@@ -169,12 +163,12 @@ void SellShip(Session& s) {
   p.HasShip = 0;
   p.Ship.ShipName.Set("None");
   p.Ship.ShipModel.Set("None");
-  Refuse(line, 10,
-         {"  You watch rather sadly as the wrecker droids haul your ship off to",
-          "the junk yards.  She served you well, but there is no room for sentiment",
-          "out among the stars.  When the time comes to face the Skarnoth, you mean",
-          "to stand on the bridge of the best ship that money can buy.  You pocket",
-          "the credits and walk back into the city."});
+  SayLinesAndPause(line, 10,
+                   {"  You watch rather sadly as the wrecker droids haul your ship off to",
+                    "the junk yards.  She served you well, but there is no room for sentiment",
+                    "out among the stars.  When the time comes to face the Skarnoth, you mean",
+                    "to stand on the bridge of the best ship that money can buy.  You pocket",
+                    "the credits and walk back into the city."});
 }
 
 std::int32_t TradeInValue(const PlayerRecord& p) {

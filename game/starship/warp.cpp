@@ -14,15 +14,9 @@
 namespace skarn {
 namespace {
 
-void Refuse(door::Door& line, int colour, std::initializer_list<std::string_view> lines) {
-  SayLines(line, colour, lines);
-  BlankLines(line, 1);
-  Pause(line);
-}
-
 void RefuseBlank(door::Door& line, std::string_view text) {
   BlankLines(line, 1);
-  Refuse(line, 12, {text});
+  SayLinesAndPause(line, 12, {text});
 }
 
 // Two to a row, stopping at the first planet whose coordinates are not known.

@@ -36,13 +36,7 @@ bool GameWorld::Play(std::string_view keys, const std::function<void(Session&)>&
   played_ = true;
   if (!keys.empty()) line_.Type(keys);
   line_.EndKeys();
-  bool returned = true;
-  try {
-    location(*session_);
-    line_.Line().Flush();
-  } catch (const door::SessionEnded&) {
-    returned = false;
-  }
+  const bool returned = Run(location);
   Finish();
   return returned;
 }
@@ -59,13 +53,7 @@ bool GameWorld::PlayStayingOn(std::string_view keys, const std::function<void(Se
     std::unique_lock lock(m);
     if (!done.wait_for(lock, limit, [&] { return finished; })) line_.EndKeys();
   });
-  bool returned = true;
-  try {
-    location(*session_);
-    line_.Line().Flush();
-  } catch (const door::SessionEnded&) {
-    returned = false;
-  }
+  const bool returned = Run(location);
   {
     std::lock_guard lock(m);
     finished = true;
@@ -75,6 +63,16 @@ bool GameWorld::PlayStayingOn(std::string_view keys, const std::function<void(Se
   line_.EndKeys();
   Finish();
   return returned;
+}
+
+bool GameWorld::Run(const std::function<void(Session&)>& location) {
+  try {
+    location(*session_);
+    line_.Line().Flush();
+  } catch (const door::SessionEnded&) {
+    return false;
+  }
+  return true;
 }
 
 void GameWorld::Finish() {

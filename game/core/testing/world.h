@@ -57,6 +57,8 @@ class GameWorld {
   MiniScreen Screen() const { return MiniScreen(output_); }
 
  private:
+  // Runs the location; false when the session ended inside it.
+  bool Run(const std::function<void(Session&)>& location);
   void Finish();
 
   TempDir dir_;
