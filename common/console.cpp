@@ -136,6 +136,12 @@ void SayLines(door::Door& line, int colour, std::initializer_list<std::string_vi
   for (std::string_view l : lines) line.WriteLine(l);
 }
 
+void SayLinesAndPause(door::Door& line, int colour, std::initializer_list<std::string_view> lines) {
+  SayLines(line, colour, lines);
+  BlankLines(line, 1);
+  Pause(line);
+}
+
 void SaySpeech(door::Door& line, int colour, std::initializer_list<std::string_view> lines) {
   SetColor(line, colour);
   const std::vector<std::string_view> all(lines);

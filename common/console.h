@@ -51,6 +51,8 @@ std::string Untrusted(const door::Door& line, std::string_view text);
 
 // Each line in one colour, each with its line end.
 void SayLines(door::Door& line, int colour, std::initializer_list<std::string_view> lines);
+// The same, one blank line and the pause: how most refusals and narratives end.
+void SayLinesAndPause(door::Door& line, int colour, std::initializer_list<std::string_view> lines);
 // A speech: a double quote before the first word of the first line (after its leading spaces)
 // and another after the last line.
 void SaySpeech(door::Door& line, int colour, std::initializer_list<std::string_view> lines);

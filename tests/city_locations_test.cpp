@@ -51,10 +51,7 @@ TEST_F(City, PartsNotOpenYetSaySo) {
   const struct {
     const char* Keys;
     const char* Says;
-  } parts[] = {{"s", "The shipyard is closed for now."},
-               {"e", "The outfitters are closed for now."},
-               {"d", "The space docks are closed for now."},
-               {"i", "Inter-node challenges are not open yet."}};
+  } parts[] = {{"i", "Inter-node challenges are not open yet."}};
   for (const auto& part : parts) {
     t->Send(part.Keys);
     ASSERT_TRUE(t->WaitFor(part.Says)) << part.Keys;

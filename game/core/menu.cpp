@@ -18,6 +18,17 @@ void NotOpenYet(Session& s, std::string_view what) {
   Pause(s.Line);
 }
 
+void ShowTimeLeft(Session& s) {
+  door::Door& line = s.Line;
+  BlankLines(line, 1);
+  ShowCurrentTime(line, s.Clk);
+  SayRuns(line, {{11, "Time left in this door: "},
+                 {15, std::to_string(line.MinutesLeft()) + " minutes"}});
+  line.WriteLine();
+  BlankLines(line, 1);
+  Pause(line);
+}
+
 namespace menu_detail {
 
 void ShowPicture(Session& s, char section) {

@@ -78,6 +78,9 @@ MenuResult Leave(Session& s);
 // A part of the game that is not open yet says so in one line, so its key does not look broken.
 void NotOpenYet(Session& s, std::string_view what);
 
+// The time of day and the minutes left in this door (main-menu C, the ship's computer E).
+void ShowTimeLeft(Session& s);
+
 // Whether a table answers exactly `keys`, each once: a menu whose key set is also used elsewhere
 // (the hidden letters must avoid it) checks its table with this at compile time.
 template <class Place, std::size_t N>

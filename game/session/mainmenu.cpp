@@ -11,6 +11,7 @@
 #include "game/core/menu.h"
 #include "game/multinode/paging.h"
 #include "game/session/title.h"
+#include "game/starship/starship.h"
 
 namespace skarn {
 namespace {
@@ -43,19 +44,16 @@ void AddHiddenCredits(Session& s) {
   p.Credits = credits > kMost - 10000 ? kMost : credits + 10000;
 }
 
-// Seam: the starship and the inter-node challenge are not built yet.
-void SpaceDocks(Session& s) { NotOpenYet(s, "The space docks are closed for now."); }
-void Outfitting(Session& s) { NotOpenYet(s, "The outfitters are closed for now."); }
+// Seam: the inter-node challenge is not built yet.
 void Challenge(Session& s) { NotOpenYet(s, "Inter-node challenges are not open yet."); }
-void Shipyard(Session& s) { NotOpenYet(s, "The shipyard is closed for now."); }
 
 constexpr MenuCommand kMainMenu[] = {
     {'?'},
     {'A', OfferStreetFight},
     {'B', BarMenu},
     {'C', ShowTimeLeft},
-    {'D', SpaceDocks},
-    {'E', Outfitting},
+    {'D', EnterDocks},
+    {'E', OutfittingMenu},
     {'F', LoknarMaster},
     {'G', RestaurantMenu},
     {'H', HelpMenu},
@@ -67,7 +65,7 @@ constexpr MenuCommand kMainMenu[] = {
     {'P', PlanetScreen},
     {'Q', QuitPrompt},
     {'R', NewsMenu},
-    {'S', Shipyard},
+    {'S', ShipyardMenu},
     {'T', PageUser},
     {'U', BankMenu},
     {'W', WeaponShopMenu},
@@ -80,17 +78,6 @@ constexpr MenuCommand kHelpMenu[] = {
 static_assert(AnswersExactly(kHelpMenu, kHelpMenuKeys));
 
 }  // namespace
-
-void ShowTimeLeft(Session& s) {
-  door::Door& line = s.Line;
-  BlankLines(line, 1);
-  ShowCurrentTime(line, s.Clk);
-  SayRuns(line, {{11, "Time left in this door: "},
-                 {15, std::to_string(line.MinutesLeft()) + " minutes"}});
-  line.WriteLine();
-  BlankLines(line, 1);
-  Pause(line);
-}
 
 void MainMenu(Session& s) {
   RunMenu(s, {.Section = 'b', .BlankLinesAfterEcho = 1, .Once = true, .Commands = kMainMenu});

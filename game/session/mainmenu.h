@@ -8,6 +8,5 @@ namespace skarn {
 // One pass: check for a page, draw, read one key of the menu's set, run its location.
 void MainMenu(Session& s);
 void HelpMenu(Session& s);
-void ShowTimeLeft(Session& s);
 
 }  // namespace skarn

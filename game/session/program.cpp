@@ -24,6 +24,7 @@
 #include "game/session/mainmenu.h"
 #include "game/session/maintenance.h"
 #include "game/session/title.h"
+#include "game/starship/starship.h"
 
 namespace skarn {
 namespace {
@@ -98,11 +99,13 @@ void StartUp(Session& s) {
              "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.");
   ArrivalMailAndNews(s);
   ListOnlinePlayers(s);
-  // A character left in a room starts in the lodge. Seam: the bridge is not built yet, so a
-  // character left aboard starts in the city.
+  // A character left in a room starts in the lodge, one left aboard in orbit on the bridge.
   if (s.CurrentPlayer.InLodge) {
     s.CurrentPlayer.InLodge = 0;
     LodgeMenu(s);
+  } else if (s.CurrentPlayer.InStarship && s.CurrentPlayer.Ship.Orbiting) {
+    BridgeMenu(s);
+    if (s.QuitRequested) return;
   }
   s.Line.ClearScreen();
   while (!s.QuitRequested) MainMenu(s);

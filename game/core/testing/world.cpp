@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace skarn::testing {
 
 GameWorld::GameWorld(const DateTime& now) : clock_(now) {
@@ -33,15 +36,43 @@ bool GameWorld::Play(std::string_view keys, const std::function<void(Session&)>&
   played_ = true;
   if (!keys.empty()) line_.Type(keys);
   line_.EndKeys();
-  bool returned = true;
+  const bool returned = Run(location);
+  Finish();
+  return returned;
+}
+
+bool GameWorld::PlayStayingOn(std::string_view keys, const std::function<void(Session&)>& location,
+                              std::chrono::seconds limit) {
+  EXPECT_FALSE(played_) << "one Play per world";
+  played_ = true;
+  if (!keys.empty()) line_.Type(keys);
+  std::mutex m;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(m);
+    if (!done.wait_for(lock, limit, [&] { return finished; })) line_.EndKeys();
+  });
+  const bool returned = Run(location);
+  {
+    std::lock_guard lock(m);
+    finished = true;
+  }
+  done.notify_one();
+  watchdog.join();
+  line_.EndKeys();
+  Finish();
+  return returned;
+}
+
+bool GameWorld::Run(const std::function<void(Session&)>& location) {
   try {
     location(*session_);
     line_.Line().Flush();
   } catch (const door::SessionEnded&) {
-    returned = false;
+    return false;
   }
-  Finish();
-  return returned;
+  return true;
 }
 
 void GameWorld::Finish() {

@@ -3,6 +3,7 @@
 // a location or a step of the visit in.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ class GameWorld {
   // True when the location came back by itself, false when it was still asking when the keys
   // ran out.
   bool Play(std::string_view keys, const std::function<void(Session&)>& location);
+  // The same for a location that waits on the clock (a wait sees a dropped line at once): the
+  // caller stays on the line until the location is done, or drops it after `limit`.
+  bool PlayStayingOn(std::string_view keys, const std::function<void(Session&)>& location,
+                     std::chrono::seconds limit = std::chrono::seconds(30));
 
   // Everything sent to the caller, escape sequences left out.
   std::string Text() const { return PlainText(output_); }
@@ -52,6 +57,8 @@ class GameWorld {
   MiniScreen Screen() const { return MiniScreen(output_); }
 
  private:
+  // Runs the location; false when the session ended inside it.
+  bool Run(const std::function<void(Session&)>& location);
   void Finish();
 
   TempDir dir_;

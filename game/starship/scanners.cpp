@@ -1,0 +1,150 @@
+// Bridge B and R: the ships orbiting the current planet, the planet itself, and the choice of a
+// ship to attack.
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/slots.h"
+#include "common/users.h"
+#include "game/core/menu.h"
+#include "game/starship/starship.h"
+
+namespace skarn {
+namespace {
+
+constexpr int kRowsPerPage = 19;
+
+// Another captain's ship that orbits this planet where scanners can see it.
+bool InTheArea(const Session& s, const PlayerRecord& other) {
+  return other.InStarship && other.Planet == s.CurrentPlanet.Number && other.Ship.Orbiting &&
+         !other.KnockedOut && !other.Ship.Cloaked && !(other.Alias == s.CurrentPlayer.Alias);
+}
+
+void ShipListHeading(door::Door& line) {
+  line.ClearScreen();
+  SayLines(line, 15, {"Ships In This Area          Captain           Ship Type"});
+  SayLines(line, 9, {std::string(66, '-')});
+  SetColor(line, 13);
+}
+
+// The list, 19 rows a page with a pause between pages. True when its last page holds a row.
+bool ShowShipsInArea(Session& s) {
+  door::Door& line = s.Line;
+  ShipListHeading(line);
+  int rows = 0;
+  for (const PlayerRecord& other : ScanPlayers(s.Files)) {
+    if (!InTheArea(s, other)) continue;
+    if (rows == kRowsPerPage) {
+      BlankLines(line, 1);
+      Pause(line);
+      ShipListHeading(line);
+      rows = 0;
+    }
+    line.Write(other.Ship.ShipName.View());
+    AtColumn(line, 29);
+    line.Write(other.Alias.View());
+    AtColumn(line, 47);
+    line.WriteLine(other.Ship.ShipModel.View());
+    ++rows;
+  }
+  if (rows == kRowsPerPage) {
+    // The pause falls after every 19 rows, so a full last page is followed by an empty one.
+    BlankLines(line, 1);
+    Pause(line);
+    ShipListHeading(line);
+    rows = 0;
+  }
+  return rows > 0;
+}
+
+void PlanetView(Session& s) {
+  s.Line.ClearScreen();
+  ShowScreen(s.Line, s.Files, static_cast<char>(64 + s.CurrentPlanet.Number));
+  s.Line.MoveCursor(1, 24);
+  Pause(s.Line);
+}
+
+// Seam: space combat is the next piece of work. The battle in attack mode goes here, and the
+// target's record is written back at its number afterwards.
+void AttackShip(Session& s, int /*recordNumber*/) {
+  NotOpenYet(s, "Space combat is not open yet.");
+}
+
+}  // namespace
+
+void Scanners(Session& s) {
+  door::Door& line = s.Line;
+  SayRuns(line, {{13, "Scan for ("},
+                 {15, "S"},
+                 {13, ")hips or scan the ("},
+                 {15, "P"},
+                 {13, ")lanet? ["},
+                 {15, "S/P"},
+                 {13, "] : "}});
+  SetColor(line, 15);
+  const char key = ReadKeyOf(line, "PS");
+  line.WriteLine(std::string(1, key));
+  if (key == 'P') {
+    PlanetView(s);
+    return;
+  }
+  if (!ShowShipsInArea(s)) {
+    SetColor(line, 14);
+    BlankLines(line, 1);
+    line.WriteLine("Scanners show no other ship activity around this planet.");
+  }
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+void AttackOrbitingShip(Session& s) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (p.Ship.Docked) return;
+  if (p.Ship.Cloaked) {
+    SetColor(line, 12);
+    BlankLines(line, 1);
+    line.WriteLine("You must DECLOAK before you can attack!");
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  p.KnockedOut = 0;
+  if (!ShowShipsInArea(s)) {
+    SetColor(line, 14);
+    BlankLines(line, 1);
+    SayLines(line, 14,
+             {"Scanners show no other ship activity around this planet.  There is no reason",
+              "to go to Red Alert."});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  SetColor(line, 14);
+  BlankLines(line, 1);
+  SayRuns(line, {{14, "Enter the name or partial name of the ship you wish to attack. ("},
+                 {15, "0 Quits"},
+                 {14, ")"}});
+  line.WriteLine();
+  const std::string answer = UpperCase(line.ReadField(20, true));
+  BlankLines(line, 1);
+  if (answer == "0") return;
+  const std::vector<PlayerRecord> players = ScanPlayers(s.Files);
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const PlayerRecord& other = players[i];
+    // Players in the game right now cannot be attacked.
+    if (UpperCase(other.Ship.ShipName.View()).find(answer) == std::string::npos ||
+        !InTheArea(s, other) || PlayerIsOnline(s.Files, other))
+      continue;
+    SayRuns(line, {{14, "Do you mean "}, {15, other.Ship.ShipName.View()}, {14, "? "}});
+    if (AskYesNo(line) == 'Y') {
+      AttackShip(s, static_cast<int>(i + 1));
+      return;
+    }
+  }
+  SayLines(line, 12, {"No match found in this area."});
+  BlankLines(line, 1);
+  Pause(line);
+}
+
+}  // namespace skarn

@@ -1,0 +1,75 @@
+// The starship: the shipyard, the bridge with its warp, and Star Blazers. A ship is no record of
+// its own but the ship fields of the player record; every command here works on CurrentPlayer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/records.h"
+#include "game/core/session.h"
+
+namespace skarn {
+
+// Main-menu S: the shipyard, and its commands.
+void ShipyardMenu(Session& s);
+void ListShips(Session& s);
+void BuyShip(Session& s);
+void ShowClassDetails(Session& s);
+void SellShip(Session& s);
+// What the lot pays for the player's ship: half its price and fixed sums for what is fitted.
+[[nodiscard]] std::int32_t TradeInValue(const PlayerRecord& p);
+
+// Main-menu D: the space docks, which lead aboard a ship the player owns.
+void EnterDocks(Session& s);
+// The bridge, until the player leaves the ship or quits in orbit (QuitRequested is then set).
+void BridgeMenu(Session& s);
+// "[K] Label": one line of the bridge and battle menus.
+void ShowMenuLine(Session& s, char key, std::string_view label);
+void ShipStatistics(Session& s);
+void ShipComputer(Session& s);
+void ToggleCloak(Session& s);
+void Scanners(Session& s);
+void AttackOrbitingShip(Session& s);
+void TakeOff(Session& s);
+void LandShip(Session& s);
+
+// What a jump can run into. The warp calls them where the rules of a jump say; tests hand in
+// their own.
+enum class EncounterResult {
+  EnemyDestroyed = 1,
+  ShipDefeated = 2,
+  Fled = 3,
+  EscapedCloaked = 4,
+  NothingMet = 5,  // no enemy came after all; the jump goes on
+};
+enum class BorgResult { Beaten, Lost, NothingMet };
+struct WarpHazards {
+  EncounterResult (*Enemy)(Session&, int enemyNumber);
+  BorgResult (*Borg)(Session&);
+  void (*Fortress)(Session&);
+};
+// The hazards of the game as built so far.
+[[nodiscard]] WarpHazards GameHazards();
+
+// Bridge W (after the check of the day's jumps): choose a known planet and jump there.
+void Warp(Session& s);
+void WarpWith(Session& s, const WarpHazards& hazards);
+// The passage text of a jump from planet `from` to `to`, empty when there is none.
+[[nodiscard]] std::string PassageName(int from, int to);
+
+// The raider of a jump: enemies.dat record `enemyNumber`.
+EncounterResult EnemyEncounter(Session& s, int enemyNumber);
+BorgResult BorgEncounter(Session& s);
+void FortressOfDarkness(Session& s);
+
+// Main-menu E: Star Blazers, and its commands.
+void OutfittingMenu(Session& s);
+void ListItems(Session& s);
+void ShowItemInfo(Session& s);
+void BuyItem(Session& s);
+
+// Whether a ship of `shipClass` can carry item `item` (1-based, items.dat order), leaving the
+// cloak's race rule aside.
+[[nodiscard]] bool ClassCarries(char shipClass, int item);
+
+}  // namespace skarn

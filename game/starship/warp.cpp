@@ -1,0 +1,196 @@
+// Bridge W: the jump to a known planet, through its warp stages and what they may bring.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/console.h"
+#include "common/numbers.h"
+#include "common/users.h"
+#include "game/core/menu.h"
+#include "game/starship/starship.h"
+
+namespace skarn {
+namespace {
+
+void RefuseBlank(door::Door& line, std::string_view text) {
+  BlankLines(line, 1);
+  SayLinesAndPause(line, 12, {text});
+}
+
+// Two to a row, stopping at the first planet whose coordinates are not known.
+void ShowKnownPlanets(Session& s, const std::vector<PlanetRecord>& planets) {
+  door::Door& line = s.Line;
+  const PlayerRecord& p = s.CurrentPlayer;
+  line.ClearScreen();
+  SayLines(line, 15, {"Known Planets"});
+  SayLines(line, 9, {"-------------"});
+  BlankLines(line, 1);
+  for (int i = 1; i <= PlanetCount && p.KnownPlanet(i); ++i) {
+    if (i == PlanetCount && p.WonGame) continue;
+    if (static_cast<std::size_t>(i) > planets.size()) break;
+    SayRuns(line, {{9, i <= 9 ? " <" : "<"}, {15, std::to_string(i)}, {9, "> "}});
+    SetColor(line, 13);
+    line.Write(planets[i - 1].Name.View());
+    if (i % 2 == 1)
+      AtColumn(line, 40);
+    else
+      line.WriteLine();
+  }
+}
+
+// The planet typed, or nothing after a refusal (which costs no jump) or 0.
+std::optional<int> AskDestination(Session& s, std::size_t charted) {
+  door::Door& line = s.Line;
+  const PlayerRecord& p = s.CurrentPlayer;
+  line.MoveCursor(1, 20);
+  SetColor(line, 15);
+  line.Write("Warp to which planet, or 0 to quit : ");
+  SetColor(line, 13);
+  const std::optional<std::int16_t> typed = ParseInt16(line.ReadLine());
+  if (!typed || *typed < 0 || *typed > PlanetCount || (*typed == PlanetCount && p.WonGame)) {
+    RefuseBlank(line, "The nav computer was unable to interpret your request.");
+    return std::nullopt;
+  }
+  const int n = *typed;
+  if (n == 0) return std::nullopt;
+  if (n == s.CurrentPlanet.Number) {
+    RefuseBlank(line, "You are already at that planet.");
+    return std::nullopt;
+  }
+  if (!p.KnownPlanet(n)) {
+    RefuseBlank(line, "You do not have the coordinates to that planet yet.");
+    return std::nullopt;
+  }
+  if (static_cast<std::size_t>(n) > charted) {
+    RefuseBlank(line, "The nav computer holds no chart of that planet.");
+    return std::nullopt;
+  }
+  return n;
+}
+
+void LayInCourse(door::Door& line, const std::string& passage) {
+  BlankLines(line, 1);
+  SetColor(line, 13);
+  line.Write("You lay in a course for the ");
+  line.SetColors(15, 1);
+  line.Write(passage);
+  SetBackground(line, 0);
+  line.WriteLine();
+  BlankLines(line, 1);
+  SayLines(line, 15, {"Course set.  Hit any key to engage."});
+  line.ReadKey();
+}
+
+void Flash(door::Door& line) {
+  for (int background : {1, 4, 2}) {
+    SetBackground(line, background);
+    line.ClearScreen();
+    WaitHundredths(line, 20);
+  }
+}
+
+// The stages of one jump; false when it was cut short and the ship went back.
+bool RunStages(Session& s, const WarpHazards& hazards, int enemyNumber) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  bool met = false;
+  for (int stage = 0; stage < p.Ship.ShipSpeed; ++stage) {
+    Flash(line);
+    int roll = s.R(100) + 1;
+    if (met || p.Ship.Cloaked) roll = 99;
+    if (roll <= 7) {
+      SetBackground(line, 0);
+      line.ClearScreen();
+      met = true;
+      const EncounterResult result = hazards.Enemy(s, enemyNumber);
+      if (result == EncounterResult::ShipDefeated) {
+        p.KnockedOut = 0;
+        line.ClearScreen();
+        SayLines(line, 12,
+                 {"Being that your ship is damaged, you return to the planet from which you "
+                  "came."});
+        BlankLines(line, 1);
+        Pause(line);
+        return false;
+      }
+      if (result == EncounterResult::Fled) {
+        line.ClearScreen();
+        SayLines(line, 14, {"You scurry back to the planet from which you came."});
+        BlankLines(line, 1);
+        Pause(line);
+        return false;
+      }
+    } else if (roll == 66 && p.Level > 6) {
+      const BorgResult result = hazards.Borg(s);
+      if (result == BorgResult::Lost) return false;
+      if (result == BorgResult::Beaten) {
+        met = true;
+        p.DefeatedBorg = 1;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PassageName(int from, int to) {
+  if (from <= 11 && to >= 12 && to <= 14) return " Russo Wormhole ";
+  if ((from <= 14 && to >= 15) || (from >= 15 && to <= 14)) return " Skywalker Time Tunnel ";
+  if (from >= 12 && from <= 14 && to <= 11) return " Barker Wormhole ";
+  return "";
+}
+
+void Warp(Session& s) { WarpWith(s, GameHazards()); }
+
+void WarpWith(Session& s, const WarpHazards& hazards) {
+  door::Door& line = s.Line;
+  PlayerRecord& p = s.CurrentPlayer;
+  if (!p.Ship.Orbiting) {
+    SayLines(line, 14,
+             {"  This ship is still docked.  You must take off before you can warp to",
+              "another planet."});
+    BlankLines(line, 1);
+    Pause(line);
+    return;
+  }
+  const std::vector<PlanetRecord> planets = LoadCatalogue<PlanetRecord>(s.Files, PlanetsFileName);
+  ShowKnownPlanets(s, planets);
+  const std::optional<int> chosen = AskDestination(s, planets.size());
+  if (!chosen) return;
+  const int n = *chosen;
+  const int from = p.Planet;
+  if (const std::string passage = PassageName(from, n); !passage.empty())
+    LayInCourse(line, passage);
+  const PlanetRecord destination = planets[n - 1];
+  const bool arrived = RunStages(s, hazards, std::min(n, from));
+  SetBackground(line, 0);
+  line.ClearScreen();
+  if (arrived) {
+    s.CurrentPlanet = destination;
+    // The position is the planet's number; a damaged Number byte must not move the ship off
+    // the chart.
+    p.Planet = static_cast<std::uint8_t>(n);
+    s.GalaxyName = std::string(GalaxyName(destination.Galaxy));
+    if (n == PlanetCount) hazards.Fortress(s);
+  }
+  p.JumpsLeft -= 1;
+}
+
+WarpHazards GameHazards() { return {EnemyEncounter, BorgEncounter, FortressOfDarkness}; }
+
+// Seam: space combat is the next piece of work. Until then no raider comes out of the warp
+// and the jump goes on.
+EncounterResult EnemyEncounter(Session& /*s*/, int /*enemyNumber*/) {
+  return EncounterResult::NothingMet;
+}
+
+// Seam: the Borg come with space combat; until then they never show.
+BorgResult BorgEncounter(Session& /*s*/) { return BorgResult::NothingMet; }
+
+// Seam: the fortress and the final battle come after space combat.
+void FortressOfDarkness(Session& s) { NotOpenYet(s, "The Fortress of Darkness is not open yet."); }
+
+}  // namespace skarn
