@@ -254,8 +254,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, StalledOutputGame,
 
 TEST_F(GameTest, TimeLimitFromTheDropFileEndsTheVisit) {
   auto t = Caller("Ann Lee", 1, Door32("Ann Lee", 1, /*minutes=*/0));
-  EXPECT_TRUE(t->WaitFor("(*** Time limit exceeded ***)"));
   EXPECT_TRUE(t->WaitExit());
+  // The bulletins' screen may follow in the same read, so the text is looked for in the bytes.
+  EXPECT_NE(t->RawOutput().find("(*** Time limit exceeded ***)"), std::string::npos);
   EXPECT_TRUE(dir.Exists("SCORES.ANS"));
 }
 
