@@ -1,10 +1,10 @@
 // The conversion itself, under the users-file lock, with the older file kept as users.dat.285.
+#include "upgrade/convert.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
-
-#include "upgrade/convert.h"
 
 namespace skarn::upgrade {
 
@@ -44,8 +44,9 @@ struct Progress {
 Conversion ConvertUsersFile(const std::filesystem::path& gameDir, const ConvertOptions& options) {
   Conversion result;
   std::error_code ec;
+  const std::string where = std::filesystem::absolute(gameDir, ec).lexically_normal().string();
   if (!std::filesystem::is_directory(gameDir, ec)) {
-    result.Message = "There is no game directory " + gameDir.string() + ".";
+    result.Message = "There is no game directory " + where + ".";
     return result;
   }
   Progress progress;
@@ -60,7 +61,7 @@ Conversion ConvertUsersFile(const std::filesystem::path& gameDir, const ConvertO
     const std::optional<Bytes> backup = dir.ReadFile(BackupFileName);
     dir.WithExclusive(UsersFileName, [&](LockedFile& users) {
       if (!users.Exists()) {
-        result.Message = "There is no users.dat in " + gameDir.string() + "; nothing to convert.";
+        result.Message = "There is no users.dat in " + where + "; nothing to convert.";
         return;
       }
       // An older file has no Online flag to read, so the nodes' slot holds are what tell.

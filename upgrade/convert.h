@@ -33,9 +33,9 @@ struct ConvertOptions {
 
 struct Conversion {
   bool Converted = false;
-  int Records = 0;                // records written
+  int Records = 0;                 // records written
   std::uint64_t DroppedBytes = 0;  // bytes after the last whole older record
-  std::string Message;            // what the sysop is told, success or not
+  std::string Message;             // what the sysop is told, success or not
 };
 
 // The lock wait of the tool: a node's save holds users.dat for a moment; a longer hold means a

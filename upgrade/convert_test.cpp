@@ -92,23 +92,21 @@ std::string OnlineCurrent() {
 // 82,365 bytes is 289 older records and 285 current ones.
 INSTANTIATE_TEST_SUITE_P(
     Cases, JudgeUsersFileTest,
-    ::testing::Values(JudgeCase{"OneOlderRecord", OldFile(1), UsersFormat::Older},
-                      JudgeCase{"ThreeOlderRecords", OldFile(3), UsersFormat::Older},
-                      JudgeCase{"OneCurrentRecord", CurrentFile(1), UsersFormat::Current},
-                      JudgeCase{"ThreeCurrentRecords", CurrentFile(3), UsersFormat::Current},
-                      JudgeCase{"OnlineCurrentRecord", OnlineCurrent(), UsersFormat::Current},
-                      JudgeCase{"OlderWithCutOffEnd", OldFile(3) + "abc", UsersFormat::Older},
-                      JudgeCase{"CurrentWithCutOffEnd", CurrentFile(3) + "abc",
-                                UsersFormat::Current},
-                      JudgeCase{"Empty", "", UsersFormat::Unknown},
-                      JudgeCase{"BothSizesOlderRecords", OldFile(289), UsersFormat::Older},
-                      JudgeCase{"BothSizesCurrentRecords", CurrentFile(285),
-                                UsersFormat::Current},
-                      JudgeCase{"BothSizesNoRecords", Zeros(82365), UsersFormat::Unknown},
-                      JudgeCase{"NeitherSizeNoRecords", Zeros(1000), UsersFormat::Unknown},
-                      // Sensible older records, yet a size only the current format fits.
-                      JudgeCase{"OlderContentsCurrentSize", OldFile(3) + Zeros(12),
-                                UsersFormat::Unknown}),
+    ::testing::Values(
+        JudgeCase{"OneOlderRecord", OldFile(1), UsersFormat::Older},
+        JudgeCase{"ThreeOlderRecords", OldFile(3), UsersFormat::Older},
+        JudgeCase{"OneCurrentRecord", CurrentFile(1), UsersFormat::Current},
+        JudgeCase{"ThreeCurrentRecords", CurrentFile(3), UsersFormat::Current},
+        JudgeCase{"OnlineCurrentRecord", OnlineCurrent(), UsersFormat::Current},
+        JudgeCase{"OlderWithCutOffEnd", OldFile(3) + "abc", UsersFormat::Older},
+        JudgeCase{"CurrentWithCutOffEnd", CurrentFile(3) + "abc", UsersFormat::Current},
+        JudgeCase{"Empty", "", UsersFormat::Unknown},
+        JudgeCase{"BothSizesOlderRecords", OldFile(289), UsersFormat::Older},
+        JudgeCase{"BothSizesCurrentRecords", CurrentFile(285), UsersFormat::Current},
+        JudgeCase{"BothSizesNoRecords", Zeros(82365), UsersFormat::Unknown},
+        JudgeCase{"NeitherSizeNoRecords", Zeros(1000), UsersFormat::Unknown},
+        // Sensible older records, yet a size only the current format fits.
+        JudgeCase{"OlderContentsCurrentSize", OldFile(3) + Zeros(12), UsersFormat::Unknown}),
     [](const ::testing::TestParamInfo<JudgeCase>& c) { return c.param.Name; });
 
 class ConvertTest : public testing::GameDirTest {
@@ -121,7 +119,9 @@ class ConvertTest : public testing::GameDirTest {
     options.Files.LockPause = std::chrono::microseconds(1000);
     return options;
   }
-  Conversion Convert(bool forceOld = false) const { return ConvertUsersFile(root_, Options(forceOld)); }
+  Conversion Convert(bool forceOld = false) const {
+    return ConvertUsersFile(root_, Options(forceOld));
+  }
 };
 
 TEST_F(ConvertTest, ThreeOlderRecordsBecome867BytesWithTheirFieldsInPlace) {
@@ -345,7 +345,8 @@ TEST_F(ConvertTest, AFullDiskLeavesUsersDatAsItWas) {
     std::string Name;
     rlim_t Limit;
   };
-  for (const Case& c : {Case{"WhileKeepingTheOlderFile", 400}, Case{"WhileWritingTheNewFile", 860}}) {
+  for (const Case& c :
+       {Case{"WhileKeepingTheOlderFile", 400}, Case{"WhileWritingTheNewFile", 860}}) {
     std::filesystem::remove(root_ / BackupFileName);
     WriteDisk("users.dat", old);
 
