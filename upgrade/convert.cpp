@@ -120,7 +120,8 @@ Conversion ConvertUsersFile(const std::filesystem::path& gameDir, const ConvertO
   }
   if (result.Converted) {
     result.Message = "Converted " + std::to_string(result.Records) +
-                     " records of users.dat to the current 289-byte format; the older file is "
+                     (result.Records == 1 ? " record" : " records") +
+                     " of users.dat to the current 289-byte format; the older file is "
                      "kept as " +
                      std::string(BackupFileName) + ".";
     if (result.DroppedBytes > 0) {
