@@ -73,7 +73,9 @@ Conversion ConvertUsersFile(const std::filesystem::path& gameDir, const ConvertO
         }
       }
       const Bytes old = users.ReadAll();
-      const UsersFormat format = options.ForceOld ? UsersFormat::Older : JudgeUsersFile(old);
+      // The switch decides only what the file cannot tell: a current file is never converted.
+      UsersFormat format = JudgeUsersFile(old);
+      if (format == UsersFormat::Unknown && options.ForceOld) format = UsersFormat::Older;
       if (format == UsersFormat::Current) {
         result.Message = "users.dat is already in the current 289-byte format (" +
                          std::to_string(old.size() / sizeof(PlayerRecord)) + " records)." +

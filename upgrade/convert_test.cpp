@@ -192,6 +192,7 @@ TEST_F(ConvertTest, AFileOfBothSizesIsDecidedByItsRecords) {
   const std::vector<Case> cases = {
       {"OlderRecords", OldFile(289), false, true},
       {"CurrentRecords", CurrentFile(285), false, false},
+      {"CurrentRecordsForced", CurrentFile(285), true, false},
       {"UnreadableRecords", Zeros(82365), false, false},
       {"UnreadableRecordsForced", Zeros(82365), true, true},
       {"EmptyFile", "", false, false},

@@ -15,7 +15,7 @@ constexpr std::string_view kUsage =
     "Run it once, while no node is playing. The older file is kept as users.dat.285.\n"
     "A file already in the current format is refused and left as it is.\n"
     "\n"
-    "  --force-old  convert even when the file's size and records do not show the older format\n"
+    "  --force-old  take a file whose size and records cannot tell its format as the older one\n"
     "  --help       show this text\n";
 
 }  // namespace
