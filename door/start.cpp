@@ -73,7 +73,7 @@ void ReportStartFailure(const std::string& text) {
 }
 
 Handover StartSession(const std::vector<std::string>& args, const std::string& controlName,
-                      const std::string& programName) {
+                      const std::string& programName, bool askLocalName) {
   InstallSignalHandling();
   const auto cmd = ParseCommandLine(args);
   if (!cmd.Value) throw StartFailed("ERROR: " + cmd.Error);
@@ -154,7 +154,7 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
 
   s.Line = std::make_unique<Door>(o, caller);
   s.Line->SetProgramName(programName);
-  if (s.Local) AskLocalName(*s.Line, caller);
+  if (s.Local && askLocalName) AskLocalName(*s.Line, caller);
   s.Line->SetCaller(caller);
   return s;
 }

@@ -27,8 +27,9 @@ struct Handover {
 // args are the program's arguments without its name; the control file is looked for in the
 // current directory (the game directory) under controlName plus the /M suffix. The program's
 // name is on the status line from the first screen (a local logon asks its question there).
+// A program that has no use for the caller's name (the sysop's editor) skips that question.
 Handover StartSession(const std::vector<std::string>& args, const std::string& controlName,
-                      const std::string& programName = "Door");
+                      const std::string& programName = "Door", bool askLocalName = true);
 
 // Writes a start-up failure where the sysop or caller can read it.
 void ReportStartFailure(const std::string& text);

@@ -1,0 +1,3 @@
+#include "editor/editor.h"
+
+int main(int argc, char** argv) { return skarn::editor::RunEditor(argc, argv); }

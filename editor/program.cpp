@@ -1,0 +1,84 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/console.h"
+#include "common/errors.h"
+#include "common/lockwait.h"
+#include "door/start.h"
+#include "door/terminal.h"
+#include "editor/editor.h"
+
+namespace skarn::editor {
+namespace {
+
+constexpr const char* kUsage =
+    "skarnedit: the sysop's editor for a Skarnoth game directory (players, settings, trivia).\n"
+    "\n"
+    "Run it in the game directory, where zyr.ctl is:\n"
+    "  skarnedit /L        at the console\n"
+    "  skarnedit /N<node>  from the BBS, with the drop file the control file names (/P<path>)\n"
+    "It is safe beside running game nodes: every change is written under the game's file locks.\n";
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h" || a == "/?") return true;
+  return false;
+}
+
+void ShowStop(door::Door& line, const std::string& what) {
+  SetColor(line, 12);
+  line.WriteLine();
+  line.WriteLine(what);
+  line.WriteLine();
+  Pause(line);
+}
+
+}  // namespace
+
+int RunEditor(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (WantsHelp(args)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  std::optional<door::Handover> door;
+  try {
+    door = door::StartSession(args, "zyr.ctl", "Skarnoth Editor", false);
+  } catch (const door::StartFailed& e) {
+    door::ReportStartFailure(e.what());
+    return 1;
+  } catch (const door::SessionEnded&) {
+    return 0;
+  }
+  ClockChoice clock = ClockFromEnvironment();
+  GameDirOptions options;
+  const std::string lockWait = ApplyLockWait(options, door->Control.Extra);
+  GameDir files(std::filesystem::current_path(), options);
+  Editor e{*door->Line, files, *clock.Chosen};
+  try {
+    try {
+      if (!lockWait.empty()) ShowStop(e.Line, lockWait);
+      EditorMain(e);
+    } catch (const LockStop& x) {
+      ShowStop(e.Line, std::string(x.File) + " stayed locked by a running game node.");
+    } catch (const std::exception& x) {
+      ShowStop(e.Line, std::string("Run-time error: ") + x.what());
+    }
+  } catch (const door::SessionEnded&) {
+  } catch (const std::exception&) {
+  }
+  try {
+    door->Line->Flush();
+  } catch (...) {
+  }
+  door->Line.reset();
+  door::RestoreTerminals();
+  return 0;
+}
+
+}  // namespace skarn::editor
