@@ -308,6 +308,9 @@ TEST(UserEditor, APlayerOnlineIsNotDeleted) {
   ASSERT_TRUE(hold);
   const std::string out = f.Run("2 4", UserEditor);
   EXPECT_NE(out.find("This player is playing on node 3 now"), std::string::npos) << out;
+  EXPECT_NE(out.find("  In the game on node 3 now: that node's next save may undo changes made "
+                     "here."),
+            std::string::npos);
   EXPECT_EQ(f.Players().size(), 2u);
 }
 
@@ -317,7 +320,8 @@ TEST(UserEditor, AStaleOnlineMarkDoesNotStopADeletion) {
   players[0].Online = 1;
   players[0].PageCode = 4;  // no running game holds slot 4
   testing::StorePlayers(f.files, players);
-  f.Run("2y4", UserEditor);
+  const std::string out = f.Run("2y4", UserEditor);
+  EXPECT_EQ(out.find("In the game on node"), std::string::npos) << "no game holds its slot";
   ASSERT_EQ(f.Players().size(), 1u);
   EXPECT_EQ(f.Players()[0].Alias.Str(), "Player2");
 }

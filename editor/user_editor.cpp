@@ -82,6 +82,13 @@ void DrawRecord(Context& c) {
   Right(c, 17, 'Z', "Defeated Borg     ", YesNo(p.DefeatedBorg));
   Left(c, 18, '!', "Expert Mode       ", YesNo(p.ExpertMode));
   Right(c, 18, '$', "User Online       ", YesNo(p.Online));
+  // The game on that node writes its own copy back at its next save.
+  if (const int node = OnlineNode(c.E.Files, p); node != 0) {
+    line.MoveCursor(1, 19);
+    SayLines(line, 12,
+             {"  In the game on node " + std::to_string(node) +
+              " now: that node's next save may undo changes made here."});
+  }
   line.MoveCursor(1, 20);
   const std::pair<const char*, const char*> commands[] = {{",", "Previous,"}, {".", "Next,"},
                                                           {"1", "Jump,"},     {"2", "Delete,"},
