@@ -103,3 +103,48 @@ TEST_F(PagesTest, EveryDeliveredPageIsTakenOnceWhileOthersKeepSending) {
 
 }  // namespace
 }  // namespace skarn
+
+namespace skarn {
+namespace {
+
+struct DuelCase {
+  const char* Name;
+  std::string Bytes;
+  bool Readable;
+  char Kind;
+  char Attack;
+  int Amount;
+};
+
+class DuelMessageFormat : public ::testing::TestWithParam<DuelCase> {};
+
+TEST_P(DuelMessageFormat, ReadsTheKindTheAttackAndTheNumberOrNothing) {
+  const DuelCase& c = GetParam();
+  const std::optional<DuelMessage> m = DecodeDuelMessage(c.Bytes);
+  ASSERT_EQ(m.has_value(), c.Readable);
+  if (!m) return;
+  EXPECT_EQ(m->Kind, c.Kind);
+  EXPECT_EQ(m->Attack, c.Attack);
+  EXPECT_EQ(m->Amount, c.Amount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DuelMessageFormat,
+    ::testing::Values(DuelCase{"Punch", "HP12", true, 'H', 'P', 12},
+                      DuelCase{"Special", "HS7", true, 'H', 'S', 7},
+                      DuelCase{"UnknownAttack", "HQ3", true, 'H', 'Q', 3},
+                      DuelCase{"Miss", "M000", true, 'M', 0, 0},
+                      DuelCase{"RunAway", "R777\r\n", true, 'R', 0, 777},
+                      DuelCase{"Error", "E47\r\n", true, 'E', 0, 47},
+                      DuelCase{"OtherKindWithNumber", "Z5", true, 'Z', 0, 5},
+                      DuelCase{"Empty", "", false, 0, 0, 0},
+                      DuelCase{"HitWithoutDamage", "HK", false, 0, 0, 0},
+                      DuelCase{"NotANumber", "HPxyz", false, 0, 0, 0},
+                      DuelCase{"NumberThenJunk", "HP12x", false, 0, 0, 0},
+                      DuelCase{"Binary", std::string("\x01\xff\x00\x02", 4), false, 0, 0, 0},
+                      DuelCase{"TooLong", "HP99999999999999", false, 0, 0, 0},
+                      DuelCase{"OnlyTheFirstLine", "HP4\r\ngarbage", true, 'H', 'P', 4}),
+    [](const ::testing::TestParamInfo<DuelCase>& p) { return std::string(p.param.Name); });
+
+}  // namespace
+}  // namespace skarn
