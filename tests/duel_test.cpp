@@ -381,8 +381,12 @@ TEST_F(DuelTest, AGarbageDuelFileIsErrorFortySevenOnBothSides) {
     return b->RawOutput().find("An error # 47 has occured.") != std::string::npos;
   }));
   ASSERT_TRUE(Drive(fa, fb, [&] { return fa.AtMainMenu() && fb.AtMainMenu(); }));
-  EXPECT_EQ(Players()[0].Busy, 0);
-  EXPECT_EQ(Players()[1].Busy, 0);
+  EXPECT_EQ(b->RawOutput().find("You win by forfeit."), std::string::npos);
+  for (const PlayerRecord& p : Players()) {
+    EXPECT_EQ(p.Busy, 0);
+    EXPECT_EQ(p.Wins, 0) << "an unreadable message decides nothing";
+    EXPECT_EQ(p.Losses, 0);
+  }
   Quit(*a);
   Quit(*b);
   EXPECT_TRUE(NoNodeFilesLeft());

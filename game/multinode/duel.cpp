@@ -187,9 +187,24 @@ char AttackLetter(Strike kind) {
   return 'S';
 }
 
+// The opponent's error 47 can arrive during this game's own turn; it is taken then.
+bool ErrorWaiting(Duel& d) {
+  const int own = d.S.CurrentPlayer.PageCode;
+  const std::optional<Bytes> bytes = d.S.Files.ReadFile(SlotDuelFile(own));
+  if (!bytes) return false;
+  const std::optional<DuelMessage> m = DecodeDuelMessage(*bytes);
+  if (!m || m->Kind != 'E') return false;
+  DeleteDuelFile(d.S.Files, own);
+  return true;
+}
+
 void DuelStrike(Duel& d, Strike kind) {
   Session& s = d.S;
   door::Door& line = s.Line;
+  if (ErrorWaiting(d)) {
+    ReportError47(d, false);
+    return;
+  }
   if (!OpponentStillInDuel(d)) {
     if (!d.Over) WinEmptyHanded(d);
     return;
