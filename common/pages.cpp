@@ -40,6 +40,13 @@ bool PageWaiting(const GameDir& dir, int slot) { return dir.Exists(SlotPageFile(
 
 void DeletePage(GameDir& dir, int slot) { (void)dir.DeleteFile(SlotPageFile(slot)); }
 
+void WithdrawChallenge(GameDir& dir, int slot, std::string_view challenger) {
+  const std::optional<Page> page = TakePage(dir, slot);
+  if (!page || (page->Kind == kChallengePage && page->From == challenger)) return;
+  // Someone else's page: put back unless yet another has arrived meanwhile.
+  (void)SendPage(dir, slot, *page);
+}
+
 std::optional<DuelMessage> DecodeDuelMessage(std::string_view bytes) {
   const std::size_t end = bytes.find_first_of("\r\n");
   std::string_view line = bytes.substr(0, end);

@@ -46,6 +46,10 @@ bool PageWaiting(const GameDir& dir, int slot);
 // A page left for a slot by an earlier game; silent when there is none.
 void DeletePage(GameDir& dir, int slot);
 
+// Deletes the slot's page when it is still this challenger's unanswered challenge; a page that
+// has come in since from anyone else stays.
+void WithdrawChallenge(GameDir& dir, int slot, std::string_view challenger);
+
 // A duel message: its kind letter ('H' hit, 'M' miss, 'R' ran away, 'E' error), for a hit the
 // attack letter, and the number that follows.
 struct DuelMessage {

@@ -71,6 +71,32 @@ TEST_F(PagesTest, AnUnreadPageIsNeverOverwritten) {
   EXPECT_TRUE(SendPage(dir, 3, {"ZED", "ODO", {"second", "", ""}}));
 }
 
+TEST_F(PagesTest, AWithdrawnChallengeGoesAndEveryOtherPageStays) {
+  const struct {
+    const char* Name;
+    std::optional<Page> Waiting;
+    bool Stays;
+  } cases[] = {
+      {"own challenge", Page{"INTERNODECHALLENGE", "Alpha", {}}, false},
+      {"another's challenge", Page{"INTERNODECHALLENGE", "Carl", {}}, true},
+      {"ordinary page", Page{"BRAVO", "ALPHA", {"hi", "", ""}}, true},
+      {"nothing", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameDir dir(root_);
+    DeletePage(dir, 4);
+    if (c.Waiting) {
+      ASSERT_TRUE(SendPage(dir, 4, *c.Waiting));
+    }
+    WithdrawChallenge(dir, 4, "Alpha");
+    ASSERT_EQ(PageWaiting(dir, 4), c.Stays);
+    if (c.Stays) {
+      EXPECT_EQ(Disk("!4.pag"), EncodePage(*c.Waiting));
+    }
+  }
+}
+
 // Senders keep a page waiting almost all the time while the reader takes them: every page a
 // sender was told it delivered is read exactly once, none lost between the read and the delete.
 TEST_F(PagesTest, EveryDeliveredPageIsTakenOnceWhileOthersKeepSending) {

@@ -358,6 +358,21 @@ TEST_F(DuelTest, AnOpponentThatHangsUpMidDuelIsAForfeitWinWithoutExperience) {
   BravoSeesTheChallenge();
 }
 
+TEST_F(DuelTest, AChallengerThatHangsUpTakesItsChallengeBack) {
+  Enter();
+  AlphaChallenges();
+  ASSERT_TRUE(dir.Exists("!2.pag"));
+  a->HangUp();
+  ASSERT_TRUE(a->WaitExit());
+  EXPECT_FALSE(dir.Exists("!2.pag"));
+  EXPECT_EQ(Players()[0].Busy, 0);
+  EXPECT_EQ(Players()[0].Online, 0);
+  b->Send("?");
+  ASSERT_TRUE(b->WaitFor("Your Command :"));
+  b->PumpFor(300ms);
+  EXPECT_FALSE(b->CallerView().Contains("YOU HAVE BEEN CHALLENGED"));
+}
+
 TEST_F(DuelTest, AKilledOpponentIsNoticedByTheChallengerAndTheChallengeEnds) {
   Enter();
   AlphaChallenges();

@@ -547,6 +547,23 @@ std::optional<PlayerRecord> FindChallengeTarget(Session& s, const std::string& a
   return std::nullopt;
 }
 
+// A challenger who hangs up while it waits takes its challenge back, so that the target does not
+// look busy to other nodes until its next menu.
+struct ChallengeOut {
+  GameDir& Files;
+  int Slot;
+  std::string Challenger;
+  bool Answered = false;
+  ~ChallengeOut() {
+    if (Answered) return;
+    try {
+      WithdrawChallenge(Files, Slot, Challenger);
+    } catch (...) {
+      // The game is ending anyway; the target's next menu reads the challenge as withdrawn.
+    }
+  }
+};
+
 void ChallengeEnd(Session& s, int colour, std::string_view text) {
   s.Line.ClearScreen();
   SayLinesAndPause(s.Line, colour, {text});
@@ -585,15 +602,18 @@ void ChallengePlayer(Session& s) {
   BlankLines(line, 1);
   DeleteDuelFile(s.Files, own);
   while (line.KeyWaiting()) (void)line.ReadKey();
-  switch (AwaitAnswer(s, *target)) {
+  ChallengeOut out{s.Files, target->PageCode, s.CurrentPlayer.Alias.Str()};
+  const Answer reply = AwaitAnswer(s, *target);
+  out.Answered = true;
+  switch (reply) {
     case Answer::Cancelled:
-      DeletePage(s.Files, target->PageCode);
+      WithdrawChallenge(s.Files, target->PageCode, s.CurrentPlayer.Alias.Str());
       DeletePage(s.Files, own);
       SetBusy(s, false);
       ChallengeEnd(s, 12, "You wimp!  OK, your challenge has been canceled at your request.");
       break;
     case Answer::Problem:
-      DeletePage(s.Files, target->PageCode);
+      WithdrawChallenge(s.Files, target->PageCode, s.CurrentPlayer.Alias.Str());
       DeletePage(s.Files, own);
       SetBusy(s, false);
       ChallengeEnd(s, 12,
