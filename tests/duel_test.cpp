@@ -358,6 +358,40 @@ TEST_F(DuelTest, AnOpponentThatHangsUpMidDuelIsAForfeitWinWithoutExperience) {
   BravoSeesTheChallenge();
 }
 
+TEST_F(DuelTest, AnOpponentKilledMidDuelIsNoticedWithinSeconds) {
+  Enter();
+  StartDuel();
+  // Its exit routine never runs: Busy and Online stay set in its record.
+  ASSERT_EQ(::kill(b->Pid(), SIGKILL), 0);
+  ASSERT_TRUE(b->WaitExit());
+  ASSERT_TRUE(a->WaitFor("Bravo wisely decides to haul butt.  You win by forfeit.", 8s));
+  a->Send(" ");
+  ASSERT_TRUE(a->WaitFor("Your Command :"));
+  EXPECT_EQ(Players()[0].Wins, 1);
+  EXPECT_EQ(Players()[0].Busy, 0);
+  EXPECT_FALSE(dir.Exists("!1.war"));
+}
+
+// A message of a kind the duel does not know is passed over; a hit whose attack letter is none of
+// P, K, W, S costs its damage without a word.
+TEST_F(DuelTest, UnknownKindsAreIgnoredAndUnknownAttacksHitSilently) {
+  Enter();
+  StartDuel();
+  const std::size_t mark = a->RawOutput().size();
+  dir.Write("!1.war", "Z5");
+  for (int i = 0; i < 40 && dir.Exists("!1.war"); ++i) a->PumpFor(50ms);
+  EXPECT_FALSE(dir.Exists("!1.war")) << "taken and passed over";
+  a->PumpFor(300ms);
+  EXPECT_TRUE(a->CallerView().Contains("Waiting for the other player to attack."));
+  EXPECT_FALSE(a->CallerView().Contains("[PAUSE]"));
+  dir.Write("!1.war", "HQ3");
+  ASSERT_TRUE(a->WaitFor("[PAUSE]"));
+  EXPECT_EQ(a->RawOutput().find(" damage.", mark), std::string::npos);
+  a->Send(" ");
+  ASSERT_TRUE(a->WaitFor("Your Hitpoints     : 19997"));
+  EXPECT_FALSE(a->CallerView().Contains("An error # 47"));
+}
+
 TEST_F(DuelTest, AChallengerThatHangsUpTakesItsChallengeBack) {
   Enter();
   AlphaChallenges();
