@@ -167,6 +167,13 @@ class DuelTest : public GameTest {
     ASSERT_TRUE(b->WaitFor("Please select from the following offensive selections."));
   }
 
+  // A duel message put in place whole, as a game writes it (a game looking meanwhile would read
+  // a half-written file as unreadable).
+  void PutMessage(const std::string& name, std::string_view bytes) const {
+    dir.Write(name + ".part", bytes);
+    std::filesystem::rename(dir.path() / (name + ".part"), dir.path() / name);
+  }
+
   bool NoNodeFilesLeft() const {
     for (const char* f : {"!1.war", "!2.war", "!1.pag", "!2.pag"})
       if (dir.Exists(f)) return false;
@@ -358,6 +365,63 @@ TEST_F(DuelTest, AnOpponentThatHangsUpMidDuelIsAForfeitWinWithoutExperience) {
   BravoSeesTheChallenge();
 }
 
+// The messages stand in for Bravo's game (female, Human, carrying a Laser Whip); Alpha's own
+// strikes, all misses, are taken out of Bravo's duel file as Bravo's game would.
+TEST_F(DuelTest, EachAttackOfTheOpponentIsToldInItsOwnWordsAndColours) {
+  Enter([](PlayerRecord&, PlayerRecord& bravo) { bravo.Weapon.WeaponName.Set("Laser Whip"); });
+  StartDuel();
+  const struct {
+    const char* Name;
+    const char* Message;
+    int Damage;
+    const char* Says;
+  } cases[] = {
+      {"punch", "HP3", 3, "Before you can react, Bravo jabs you in the face for 3 damage."},
+      {"kick", "HK2", 2, "With deadly force, Bravo lands a solid kick causing 2 damage."},
+      {"weapon, the third hit", "HW5", 5,
+       "Attacking with her Laser Whip, Bravo strikes for 5 damage."},
+      {"special, the double strike", "HS4", 4,
+       "Bravo unleashes her special attack, which causes 4 damage."},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    PutMessage("!1.war", c.Message);
+    ASSERT_TRUE(a->WaitFor(c.Says));
+    ASSERT_TRUE(a->WaitFor("[PAUSE]"));
+    for (int r = 1; r <= a->CallerView().Rows(); ++r) {
+      const std::string row = a->Row(r);
+      if (row.find(c.Says) == std::string::npos) continue;
+      EXPECT_EQ(a->At(r, static_cast<int>(row.find("Bravo")) + 1).Fg, 10);
+      EXPECT_EQ(a->At(r, static_cast<int>(row.find(" damage.")) + 0).Fg, 15);
+      EXPECT_EQ(a->At(r, static_cast<int>(row.find(" damage.")) + 2).Fg, 14);
+    }
+    if (i == 2) {
+      EXPECT_TRUE(
+          a->CallerView().Contains("OH NO!  YOU ARE DIZZY!  YOUR OPPONENT GETS ANOTHER ATTACK!"));
+      a->Send(" ");
+      ASSERT_TRUE(a->WaitFor("Waiting for the other player to attack."));
+      continue;
+    }
+    if (i == 3) {
+      EXPECT_TRUE(a->CallerView().Contains("PILE DRIVER!"));
+    }
+    a->Send(" ");
+    ASSERT_TRUE(a->WaitFor("Please select from the following offensive selections."));
+    if (i == 3) {
+      EXPECT_TRUE(a->WaitFor("Your Hitpoints     : 19986"));
+      break;
+    }
+    a->Send("p");
+    ASSERT_TRUE(a->WaitFor("You jab skillfully, but your opponent is swift and dodges."));
+    ASSERT_TRUE(a->WaitFor("[PAUSE]"));
+    ASSERT_EQ(dir.Read("!2.war"), "M000");
+    std::filesystem::remove(dir.path() / "!2.war");
+    a->Send(" ");
+    ASSERT_TRUE(a->WaitFor("Waiting for the other player to attack."));
+  }
+}
+
 TEST_F(DuelTest, AnOpponentKilledMidDuelIsNoticedWithinSeconds) {
   Enter();
   StartDuel();
@@ -378,13 +442,13 @@ TEST_F(DuelTest, UnknownKindsAreIgnoredAndUnknownAttacksHitSilently) {
   Enter();
   StartDuel();
   const std::size_t mark = a->RawOutput().size();
-  dir.Write("!1.war", "Z5");
+  PutMessage("!1.war", "Z5");
   for (int i = 0; i < 40 && dir.Exists("!1.war"); ++i) a->PumpFor(50ms);
   EXPECT_FALSE(dir.Exists("!1.war")) << "taken and passed over";
   a->PumpFor(300ms);
   EXPECT_TRUE(a->CallerView().Contains("Waiting for the other player to attack."));
   EXPECT_FALSE(a->CallerView().Contains("[PAUSE]"));
-  dir.Write("!1.war", "HQ3");
+  PutMessage("!1.war", "HQ3");
   ASSERT_TRUE(a->WaitFor("[PAUSE]"));
   EXPECT_EQ(a->RawOutput().find(" damage.", mark), std::string::npos);
   a->Send(" ");
@@ -421,7 +485,7 @@ TEST_F(DuelTest, AKilledOpponentIsNoticedByTheChallengerAndTheChallengeEnds) {
 TEST_F(DuelTest, AGarbageDuelFileIsErrorFortySevenOnBothSides) {
   Enter();
   StartDuel();
-  dir.Write("!1.war", "HPxyz");
+  PutMessage("!1.war", "HPxyz");
   ASSERT_TRUE(a->WaitFor("An error # 47 has occured.  Please inform your Sysop.", 8s));
   Fighter fa{*a, ""};
   Fighter fb{*b, ""};
