@@ -40,4 +40,50 @@ bool PageWaiting(const GameDir& dir, int slot) { return dir.Exists(SlotPageFile(
 
 void DeletePage(GameDir& dir, int slot) { (void)dir.DeleteFile(SlotPageFile(slot)); }
 
+void WithdrawChallenge(GameDir& dir, int slot, std::string_view challenger) {
+  const std::optional<Page> page = TakePage(dir, slot);
+  if (!page || (page->Kind == kChallengePage && page->From == challenger)) return;
+  // Someone else's page: put back unless yet another has arrived meanwhile.
+  (void)SendPage(dir, slot, *page);
+}
+
+std::optional<DuelMessage> DecodeDuelMessage(std::string_view bytes) {
+  const std::size_t end = bytes.find_first_of("\r\n");
+  std::string_view line = bytes.substr(0, end);
+  if (line.empty()) return std::nullopt;
+  DuelMessage m;
+  m.Kind = line[0];
+  line.remove_prefix(1);
+  if (m.Kind == 'H') {
+    if (line.empty()) return std::nullopt;
+    m.Attack = line[0];
+    line.remove_prefix(1);
+  }
+  bool negative = false;
+  if (!line.empty() && (line[0] == '-' || line[0] == '+')) {
+    negative = line[0] == '-';
+    line.remove_prefix(1);
+  }
+  if (line.empty() || line.size() > 9) return std::nullopt;
+  int n = 0;
+  for (const char c : line) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  m.Amount = negative ? -n : n;
+  return m;
+}
+
+void WriteDuelMessage(GameDir& dir, int slot, std::string_view message) {
+  dir.ReplaceFile(SlotDuelFile(slot), message);
+}
+
+std::optional<Bytes> TakeDuelMessage(GameDir& dir, int slot) {
+  return dir.TakeFile(SlotDuelFile(slot));
+}
+
+bool DuelMessageWaiting(const GameDir& dir, int slot) { return dir.Exists(SlotDuelFile(slot)); }
+
+void DeleteDuelFile(GameDir& dir, int slot) { (void)dir.DeleteFile(SlotDuelFile(slot)); }
+
 }  // namespace skarn

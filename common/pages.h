@@ -46,4 +46,24 @@ bool PageWaiting(const GameDir& dir, int slot);
 // A page left for a slot by an earlier game; silent when there is none.
 void DeletePage(GameDir& dir, int slot);
 
+// Deletes the slot's page when it is still this challenger's unanswered challenge; a page that
+// has come in since from anyone else stays.
+void WithdrawChallenge(GameDir& dir, int slot, std::string_view challenger);
+
+// A duel message: its kind letter ('H' hit, 'M' miss, 'R' ran away, 'E' error), for a hit the
+// attack letter, and the number that follows.
+struct DuelMessage {
+  char Kind = 0;
+  char Attack = 0;
+  int Amount = 0;
+};
+// Nothing when the bytes are no message: empty, or the rest of the first line is no whole number.
+std::optional<DuelMessage> DecodeDuelMessage(std::string_view bytes);
+// Replaces the slot's duel file atomically, so the reader never sees half a message.
+void WriteDuelMessage(GameDir& dir, int slot, std::string_view message);
+// The bytes of the slot's duel file, read and deleted under one lock; nothing when none is there.
+std::optional<Bytes> TakeDuelMessage(GameDir& dir, int slot);
+bool DuelMessageWaiting(const GameDir& dir, int slot);
+void DeleteDuelFile(GameDir& dir, int slot);
+
 }  // namespace skarn

@@ -71,6 +71,32 @@ TEST_F(PagesTest, AnUnreadPageIsNeverOverwritten) {
   EXPECT_TRUE(SendPage(dir, 3, {"ZED", "ODO", {"second", "", ""}}));
 }
 
+TEST_F(PagesTest, AWithdrawnChallengeGoesAndEveryOtherPageStays) {
+  const struct {
+    const char* Name;
+    std::optional<Page> Waiting;
+    bool Stays;
+  } cases[] = {
+      {"own challenge", Page{"INTERNODECHALLENGE", "Alpha", {}}, false},
+      {"another's challenge", Page{"INTERNODECHALLENGE", "Carl", {}}, true},
+      {"ordinary page", Page{"BRAVO", "ALPHA", {"hi", "", ""}}, true},
+      {"nothing", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameDir dir(root_);
+    DeletePage(dir, 4);
+    if (c.Waiting) {
+      ASSERT_TRUE(SendPage(dir, 4, *c.Waiting));
+    }
+    WithdrawChallenge(dir, 4, "Alpha");
+    ASSERT_EQ(PageWaiting(dir, 4), c.Stays);
+    if (c.Stays) {
+      EXPECT_EQ(Disk("!4.pag"), EncodePage(*c.Waiting));
+    }
+  }
+}
+
 // Senders keep a page waiting almost all the time while the reader takes them: every page a
 // sender was told it delivered is read exactly once, none lost between the read and the delete.
 TEST_F(PagesTest, EveryDeliveredPageIsTakenOnceWhileOthersKeepSending) {
@@ -100,6 +126,51 @@ TEST_F(PagesTest, EveryDeliveredPageIsTakenOnceWhileOthersKeepSending) {
   EXPECT_EQ(delivered, 2 * kPerSender);
   EXPECT_EQ(taken, 2 * kPerSender);
 }
+
+}  // namespace
+}  // namespace skarn
+
+namespace skarn {
+namespace {
+
+struct DuelCase {
+  const char* Name;
+  std::string Bytes;
+  bool Readable;
+  char Kind;
+  char Attack;
+  int Amount;
+};
+
+class DuelMessageFormat : public ::testing::TestWithParam<DuelCase> {};
+
+TEST_P(DuelMessageFormat, ReadsTheKindTheAttackAndTheNumberOrNothing) {
+  const DuelCase& c = GetParam();
+  const std::optional<DuelMessage> m = DecodeDuelMessage(c.Bytes);
+  ASSERT_EQ(m.has_value(), c.Readable);
+  if (!m) return;
+  EXPECT_EQ(m->Kind, c.Kind);
+  EXPECT_EQ(m->Attack, c.Attack);
+  EXPECT_EQ(m->Amount, c.Amount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DuelMessageFormat,
+    ::testing::Values(DuelCase{"Punch", "HP12", true, 'H', 'P', 12},
+                      DuelCase{"Special", "HS7", true, 'H', 'S', 7},
+                      DuelCase{"UnknownAttack", "HQ3", true, 'H', 'Q', 3},
+                      DuelCase{"Miss", "M000", true, 'M', 0, 0},
+                      DuelCase{"RunAway", "R777\r\n", true, 'R', 0, 777},
+                      DuelCase{"Error", "E47\r\n", true, 'E', 0, 47},
+                      DuelCase{"OtherKindWithNumber", "Z5", true, 'Z', 0, 5},
+                      DuelCase{"Empty", "", false, 0, 0, 0},
+                      DuelCase{"HitWithoutDamage", "HK", false, 0, 0, 0},
+                      DuelCase{"NotANumber", "HPxyz", false, 0, 0, 0},
+                      DuelCase{"NumberThenJunk", "HP12x", false, 0, 0, 0},
+                      DuelCase{"Binary", std::string("\x01\xff\x00\x02", 4), false, 0, 0, 0},
+                      DuelCase{"TooLong", "HP99999999999999", false, 0, 0, 0},
+                      DuelCase{"OnlyTheFirstLine", "HP4\r\ngarbage", true, 'H', 'P', 4}),
+    [](const ::testing::TestParamInfo<DuelCase>& p) { return std::string(p.param.Name); });
 
 }  // namespace
 }  // namespace skarn

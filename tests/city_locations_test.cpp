@@ -44,21 +44,19 @@ class City : public GameTest {
   PlayerRecord Saved(std::size_t index = 0) const { return Players().at(index); }
 };
 
-// Keys of the parts not open yet answer in one line and come back to their menu.
-TEST_F(City, PartsNotOpenYetSaySo) {
+// Alone in the game, a challenge finds nobody (the caller is never a candidate) and clears Busy.
+TEST_F(City, AChallengeWithNobodyElseOnlineFindsNoMatch) {
   Store({TestPlayer()});
   auto t = Enter();
-  const struct {
-    const char* Keys;
-    const char* Says;
-  } parts[] = {{"i", "Inter-node challenges are not open yet."}};
-  for (const auto& part : parts) {
-    t->Send(part.Keys);
-    ASSERT_TRUE(t->WaitFor(part.Says)) << part.Keys;
-    ASSERT_TRUE(t->WaitFor("[PAUSE]"));
-    t->Send(" ");
-    ASSERT_TRUE(t->WaitFor("Your Command :"));
-  }
+  t->Send("i");
+  ASSERT_TRUE(t->WaitFor("Enter the name of the online player you wish to challenge:"));
+  t->Type("\r");
+  ASSERT_TRUE(t->WaitFor("Sorry, unable to locate a match."));
+  EXPECT_FALSE(t->CallerView().Contains("Do you mean"));
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Your Command :"));
+  EXPECT_EQ(Saved().Busy, 0);
 }
 
 // The defender comes in while another node fights its character: the login waits for the end of

@@ -109,6 +109,10 @@ StrikeResult OpponentStrike(FightState& fight, PlayerRecord& player, const Monst
 // A try to run away; true when the player got away (RanAway is then set).
 bool TryToRun(FightState& fight, const PlayerRecord& player, Random& rng);
 
+// The player's strike as the fights tell it: the special move's shout, then the hit or the miss
+// line, nothing after it (the duel goes on in its own words).
+void ShowPlayerStrikeText(Session& s, const StrikeResult& r);
+
 // Runs one fight to its end on the current player in memory; saving is the caller's business.
 FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode = {});
 

@@ -156,6 +156,22 @@ void ShowStrike(door::Door& line, const StrikeResult& r, std::string_view move, 
   }
 }
 
+}  // namespace
+
+void ShowPlayerStrikeText(Session& s, const StrikeResult& r) {
+  const PlayerRecord& p = s.CurrentPlayer;
+  const std::string_view weapon = p.Weapon.WeaponName.View();
+  if (r.Kind == Strike::Special) Shout(s.Line, SpecialMoveName(p.Race));
+  if (r.Hit) {
+    const HitText hit = PlayerHitText(r.Kind, weapon);
+    SayNumberLine(s.Line, 10, hit.Before, r.Damage, hit.After);
+  } else {
+    SayLines(s.Line, 14, {PlayerMissText(r.Kind, weapon)});
+  }
+}
+
+namespace {
+
 void ShowPlayerStrike(Session& s, const StrikeResult& r) {
   const PlayerRecord& p = s.CurrentPlayer;
   const std::string_view weapon = p.Weapon.WeaponName.View();

@@ -4,6 +4,7 @@
 #include "common/pages.h"
 #include "common/slots.h"
 #include "common/users.h"
+#include "game/multinode/duel.h"
 
 namespace skarn {
 namespace {
@@ -59,7 +60,7 @@ void ShowIncomingPage(Session& s) {
   if (!page) return;
   door::Door& line = s.Line;
   if (page->Kind == kChallengePage) {
-    // Seam: the live duel is not built yet, so a challenge is dropped unanswered.
+    AnswerChallenge(s, page->From);
     return;
   }
   if (page->Kind == kBrokenPage) {

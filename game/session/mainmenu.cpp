@@ -9,6 +9,7 @@
 #include "game/city/city.h"
 #include "game/city/lodge.h"
 #include "game/core/menu.h"
+#include "game/multinode/duel.h"
 #include "game/multinode/paging.h"
 #include "game/session/title.h"
 #include "game/starship/starship.h"
@@ -44,9 +45,6 @@ void AddHiddenCredits(Session& s) {
   p.Credits = credits > kMost - 10000 ? kMost : credits + 10000;
 }
 
-// Seam: the inter-node challenge is not built yet.
-void Challenge(Session& s) { NotOpenYet(s, "Inter-node challenges are not open yet."); }
-
 constexpr MenuCommand kMainMenu[] = {
     {'?'},
     {'A', OfferStreetFight},
@@ -57,7 +55,7 @@ constexpr MenuCommand kMainMenu[] = {
     {'F', LoknarMaster},
     {'G', RestaurantMenu},
     {'H', HelpMenu},
-    {'I', Challenge},
+    {'I', ChallengePlayer},
     {'K', ArmourShopMenu},
     {'L', LodgeMenu},
     {'M', MedicalCentreMenu},
