@@ -60,6 +60,27 @@ class Presence {
   int slot_ = 0;
 };
 
+// A watch on the game directory that becomes readable when a file is replaced (renamed in) or
+// deleted there, so a node waiting for another's file sleeps until it comes. Where the kernel gives
+// none (some network file systems), Fd() is -1 and the wait falls back to looking now and then.
+class DirWatch {
+ public:
+  DirWatch(DirWatch&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  DirWatch(const DirWatch&) = delete;
+  DirWatch& operator=(const DirWatch&) = delete;
+  DirWatch& operator=(DirWatch&&) = delete;
+  ~DirWatch();
+
+  int Fd() const { return fd_; }
+  // Reads away what has come, so the next wait sleeps again.
+  void Drain();
+
+ private:
+  friend class GameDir;
+  explicit DirWatch(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
 // One game file while its lock is held; handed to the callbacks of WithShared / WithExclusive.
 // The file may be missing: Exists() says so, reads see it as empty, writes create it.
 class LockedFile {
@@ -146,6 +167,8 @@ class GameDir {
   // under attack), by a name; nothing when a running game has it.
   std::optional<Presence> ClaimHold(std::string_view key);
   bool HoldTaken(std::string_view key) const;
+
+  DirWatch Watch() const;
 
   // Deletes the temporaries that replaces of processes now gone left in the game directory
   // (a node killed between writing one and renaming it), each under its file's lock; a live

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -466,6 +467,28 @@ TEST(SplitLines, ReadsCrLfAndLoneLfAndAnUnendedLastLine) {
     EXPECT_EQ(SplitLines(c.Text), c.Lines) << c.Text;
   }
   EXPECT_EQ(JoinLines({"a", "", " b"}), "a\r\n\r\n b\r\n");
+}
+
+// Whether the watch has something to say, without waiting.
+bool Readable(const DirWatch& w) {
+  pollfd p{w.Fd(), POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1;
+}
+
+TEST_F(GameFilesTest, AWatchWakesOnAFileReplacedOrDeletedButNotOnLocksAndReads) {
+  GameDir dir(root_);
+  DirWatch watch = dir.Watch();
+  ASSERT_GE(watch.Fd(), 0) << "this kernel gives directory watches";
+  EXPECT_FALSE(Readable(watch));
+  dir.ReplaceFile("!3.war", "HP4");
+  EXPECT_TRUE(Readable(watch));
+  watch.Drain();
+  EXPECT_FALSE(Readable(watch));
+  (void)dir.ReadFile("!3.war");
+  dir.WithExclusive("users.dat", [](LockedFile&) {});
+  EXPECT_FALSE(Readable(watch)) << "the lock file and reads say nothing";
+  EXPECT_TRUE(dir.TakeFile("!3.war"));
+  EXPECT_TRUE(Readable(watch));
 }
 
 }  // namespace

@@ -475,11 +475,13 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
       deadline = std::min(deadline, esc.Since.value_or(now) + EscapeWaitOf(callerLine));
   }
 
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t count = 0;
   fds[count++] = pollfd{opt_.InFd, POLLIN, 0};
-  if (opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd)
-    fds[count++] = {opt_.LocalInFd, POLLIN, 0};
+  const bool local = opt_.LocalInFd >= 0 && opt_.LocalInFd != opt_.InFd;
+  if (local) fds[count++] = {opt_.LocalInFd, POLLIN, 0};
+  const nfds_t wakeAt = count;
+  if (wakeFd_ >= 0) fds[count++] = {wakeFd_, POLLIN, 0};
   const auto wait = std::max(Clock::duration::zero(), deadline - now);
   const auto secs = std::chrono::duration_cast<std::chrono::seconds>(wait);
   timespec ts{
@@ -502,7 +504,8 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
         ((fds[0].revents & POLLHUP) && !(fds[0].revents & POLLIN)))
       End(EndReason::CarrierLost);
   }
-  if (count > 1 && fds[1].revents) {
+  if (wakeFd_ >= 0 && fds[wakeAt].revents) woken_ = true;
+  if (local && fds[1].revents) {
     if (!ReadAvailable(fds[1].fd, false) || (fds[1].revents & (POLLERR | POLLNVAL)))
       opt_.LocalInFd = -1;  // the console went away; the caller plays on
   }
@@ -595,9 +598,19 @@ bool Door::KeyWaiting() {
   return callerKeys_.HasKey() || localKeys_.HasKey();
 }
 
-void Door::Sleep(std::chrono::milliseconds duration) {
+void Door::Sleep(std::chrono::milliseconds duration) { Sleep(duration, -1); }
+
+void Door::Sleep(std::chrono::milliseconds duration, int wake) {
   const auto until = Now() + duration;
-  while (Now() < until) WaitForInput(until);
+  wakeFd_ = wake;
+  woken_ = false;
+  try {
+    while (Now() < until && !woken_) WaitForInput(until);
+  } catch (...) {
+    wakeFd_ = -1;
+    throw;
+  }
+  wakeFd_ = -1;
 }
 
 bool Door::IsPrintable(int key) const {

@@ -101,6 +101,9 @@ class Door {
   std::string ReadField(std::size_t maxLength, bool field);
   // A pause that keeps the carrier watched and keys typed meanwhile for later.
   void Sleep(std::chrono::milliseconds duration);
+  // The same, ending early when `wake` becomes readable (a watch on files another node writes);
+  // the caller drains it.
+  void Sleep(std::chrono::milliseconds duration, int wake);
 
   int MinutesLeft() const;
   void AddMinutes(int minutes);  // the sysop's F7/F8
@@ -162,6 +165,8 @@ class Door {
   int extraMinutes_ = 0;
   bool carrierLost_ = false;
   bool ended_ = false;
+  int wakeFd_ = -1;  // watched too while a Sleep with a wake descriptor runs
+  bool woken_ = false;
   int lastStatusMinutes_ = -1;
   bool statusHelp_ = false;
   bool warned_ = false;  // of the inactivity timeout, since the last key

@@ -452,5 +452,28 @@ TEST(Door, SysopKeysWorkOnlyFromTheConsole) {
   close(console[1]);
 }
 
+TEST(Door, ASleepEndsWhenItsWakeDescriptorBecomesReadable) {
+  CallerLine l({}, kCaller);
+  int wake[2];
+  ASSERT_EQ(::pipe(wake), 0);
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)!::write(wake[1], "x", 1);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  l.Line().Sleep(std::chrono::seconds(20), wake[0]);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  other.join();
+  EXPECT_LT(slept, std::chrono::seconds(10)) << "woken, not timed out";
+  // Without anything to read the sleep runs its time.
+  char byte;
+  ASSERT_EQ(::read(wake[0], &byte, 1), 1);
+  const auto again = std::chrono::steady_clock::now();
+  l.Line().Sleep(std::chrono::milliseconds(100), wake[0]);
+  EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(100));
+  ::close(wake[0]);
+  ::close(wake[1]);
+}
+
 }  // namespace
 }  // namespace door

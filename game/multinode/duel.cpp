@@ -59,6 +59,8 @@ struct Duel {
   FightState Fight;
   bool MyTurn = false;
   bool Over = false;
+  // Wakes the waits when the opponent's message comes or ours is taken.
+  DirWatch Watch = S.Files.Watch();
 
   [[nodiscard]] std::string Alias() const { return Untrusted(S.Line, Opponent.Alias.View()); }
   [[nodiscard]] bool Her() const { return Opponent.Sex == 'F'; }
@@ -88,6 +90,7 @@ bool Deliver(Duel& d, std::string_view message) {
   GameDir& files = d.S.Files;
   const int slot = d.Opponent.PageCode;
   if (!ValidSlot(slot)) return false;
+  DirWatch& watch = d.Watch;
   const Steady::time_point start = Steady::now();
   Steady::time_point nextCheck = start + kCheckOtherEvery;
   while (DuelMessageWaiting(files, slot)) {
@@ -98,7 +101,8 @@ bool Deliver(Duel& d, std::string_view message) {
       const std::optional<PlayerRecord> p = FindByAlias(files, d.Opponent.Alias.View(), false);
       if (!p || !InTheDuel(files, *p)) return false;
     }
-    d.S.Line.Sleep(kLookEvery);
+    d.S.Line.Sleep(kLookEvery, watch.Fd());
+    watch.Drain();
   }
   WriteDuelMessage(files, slot, message);
   return true;
@@ -428,6 +432,7 @@ void OpponentTurn(Duel& d) {
   SayLines(line, 11,
            {"Waiting for the other player to attack.  Please wait, or hit \"S\" to forfeit."});
   BlankLines(line, 1);
+  DirWatch& watch = d.Watch;
   Steady::time_point nextCheck = Steady::now() + kCheckOtherEvery;
   for (;;) {
     bool forfeit = false;
@@ -455,7 +460,8 @@ void OpponentTurn(Duel& d) {
         return;
       }
     }
-    line.Sleep(kLookEvery);
+    line.Sleep(kLookEvery, watch.Fd());
+    watch.Drain();
   }
 }
 
@@ -506,6 +512,7 @@ enum class Answer { Accepted, Declined, Problem, Cancelled };
 Answer AwaitAnswer(Session& s, const PlayerRecord& target) {
   door::Door& line = s.Line;
   const int own = s.CurrentPlayer.PageCode;
+  DirWatch watch = s.Files.Watch();
   Steady::time_point nextCheck = Steady::now() + kCheckOtherEvery;
   for (;;) {
     if (std::optional<Page> page = TakePage(s.Files, own)) {
@@ -523,7 +530,8 @@ Answer AwaitAnswer(Session& s, const PlayerRecord& target) {
       if ((!now || !PlayerIsOnline(s.Files, *now)) && !PageWaiting(s.Files, own))
         return Answer::Problem;
     }
-    line.Sleep(kLookEvery);
+    line.Sleep(kLookEvery, watch.Fd());
+    watch.Drain();
   }
 }
 
