@@ -181,12 +181,6 @@ void WarpWith(Session& s, const WarpHazards& hazards) {
 
 WarpHazards GameHazards() { return {EnemyEncounter, BorgEncounter, FortressOfDarkness}; }
 
-// Seam: space combat is the next piece of work. Until then no raider comes out of the warp
-// and the jump goes on.
-EncounterResult EnemyEncounter(Session& /*s*/, int /*enemyNumber*/) {
-  return EncounterResult::NothingMet;
-}
-
 // Seam: the Borg come with space combat; until then they never show.
 BorgResult BorgEncounter(Session& /*s*/) { return BorgResult::NothingMet; }
 
