@@ -39,45 +39,6 @@ void LowerShields(I16& shields, int damage) {
   shields = static_cast<std::int16_t>(left);
 }
 
-bool Unarmed(const ShipBlock& ship) {
-  return !ship.HasLaserCannons && !ship.HasPhaserBanks && !ship.HasTurbolasers &&
-         !ship.HasShockCannons && ship.Torpedoes <= 0 && ship.Astrofighters <= 0;
-}
-
-// The battle menu's lines; the keys it accepts.
-std::string BattleMenu(Session& s) {
-  const ShipBlock& ship = s.CurrentPlayer.Ship;
-  std::string keys = "SQ?";
-  auto offer = [&](bool shown, char key, std::string_view label) {
-    if (!shown) return;
-    ShowMenuLine(s, key, label);
-    keys += key;
-  };
-  SayLines(s.Line, 15, {"Battle Menu"});
-  SayLines(s.Line, 9, {"-----------"});
-  BlankLines(s.Line, 1);
-  offer(ship.HasLaserCannons, 'L', "Fire Laser Cannons");
-  offer(ship.HasPhaserBanks, 'P', "Fire Phasers");
-  offer(ship.HasShockCannons, 'M', "Fire Main Guns");
-  offer(ship.Torpedoes > 0, 'T', "Fire Photon Torpedos");
-  offer(ship.HasTurbolasers, 'L', "Fire Turbolasers");
-  offer(ship.Astrofighters > 0, 'A', "Launch Astrofighters");
-  offer(ship.HasCloak, 'C', "Cloak The Ship");
-  ShowMenuLine(s, 'S', "Surrender");
-  ShowMenuLine(s, 'Q', "Run For It");
-  return keys;
-}
-
-void ShowShields(door::Door& line, int mine, long long theirs) {
-  BlankLines(line, 1);
-  SayNumberLine(line, 13, "Your Shields       : ", mine, "");
-  SayNumberLine(line, 13, "Opponent's Shields : ", theirs, "");
-  BlankLines(line, 1);
-  SetColor(line, 15);
-  line.Write("Battle Command : ");
-  SetColor(line, 12);
-}
-
 int LaunchCount(Session& s) {
   door::Door& line = s.Line;
   const int carried = s.CurrentPlayer.Ship.Astrofighters;
@@ -272,12 +233,7 @@ void Surrender(Session& s, Battle& b) {
 void Fight(Session& s, Battle& b) {
   door::Door& line = s.Line;
   while (!b.Over) {
-    const std::string keys = BattleMenu(s);
-    if (Unarmed(s.CurrentPlayer.Ship)) {
-      BlankLines(line, 1);
-      SayLines(line, 12, {"WARNING!  YOU HAVE GONE INTO BATTLE WITH NO WEAPONS!"});
-    }
-    ShowShields(line, s.CurrentPlayer.Ship.ShieldPoints, b.Enemy.ShieldPoints);
+    const std::string keys = ShowBattleMenu(s, b.Enemy.ShieldPoints);
     const char key = ReadKeyOf(line, keys);
     line.WriteLine(std::string(1, key));
     BlankLines(line, 1);
@@ -348,6 +304,46 @@ void AttackMessage(Session& s, const PlayerRecord& target, int outcome) {
 void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
 
 }  // namespace
+
+bool ShipUnarmed(const ShipBlock& ship) {
+  return !ship.HasLaserCannons && !ship.HasPhaserBanks && !ship.HasTurbolasers &&
+         !ship.HasShockCannons && ship.Torpedoes <= 0 && ship.Astrofighters <= 0;
+}
+
+std::string ShowBattleMenu(Session& s, long long opponentShields) {
+  door::Door& line = s.Line;
+  const ShipBlock& ship = s.CurrentPlayer.Ship;
+  std::string keys = "SQ?";
+  auto offer = [&](bool shown, char key, std::string_view label) {
+    if (!shown) return;
+    ShowMenuLine(s, key, label);
+    keys += key;
+  };
+  SayLines(line, 15, {"Battle Menu"});
+  SayLines(line, 9, {"-----------"});
+  BlankLines(line, 1);
+  offer(ship.HasLaserCannons, 'L', "Fire Laser Cannons");
+  offer(ship.HasPhaserBanks, 'P', "Fire Phasers");
+  offer(ship.HasShockCannons, 'M', "Fire Main Guns");
+  offer(ship.Torpedoes > 0, 'T', "Fire Photon Torpedos");
+  offer(ship.HasTurbolasers, 'L', "Fire Turbolasers");
+  offer(ship.Astrofighters > 0, 'A', "Launch Astrofighters");
+  offer(ship.HasCloak, 'C', "Cloak The Ship");
+  ShowMenuLine(s, 'S', "Surrender");
+  ShowMenuLine(s, 'Q', "Run For It");
+  if (ShipUnarmed(ship)) {
+    BlankLines(line, 1);
+    SayLines(line, 12, {"WARNING!  YOU HAVE GONE INTO BATTLE WITH NO WEAPONS!"});
+  }
+  BlankLines(line, 1);
+  SayNumberLine(line, 13, "Your Shields       : ", ship.ShieldPoints, "");
+  SayNumberLine(line, 13, "Opponent's Shields : ", opponentShields, "");
+  BlankLines(line, 1);
+  SetColor(line, 15);
+  line.Write("Battle Command : ");
+  SetColor(line, 12);
+  return keys;
+}
 
 EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mode,
                             BattleTarget* target) {

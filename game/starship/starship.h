@@ -75,6 +75,11 @@ struct BattleTarget {
 // The result is EnemyDestroyed when the opponent was sunk (or nothing else happened).
 EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mode,
                             BattleTarget* target);
+// The battle menu of the ship's weapons, the shields of both sides and the prompt; the keys it
+// takes (S, Q and ? always).
+std::string ShowBattleMenu(Session& s, long long opponentShields);
+// No gun, no torpedo and no astrofighter aboard.
+[[nodiscard]] bool ShipUnarmed(const ShipBlock& ship);
 // The WaveMotion Gun's timing game: true when the key came while "0 " stood on the screen.
 [[nodiscard]] bool WaveMotionShot(Session& s);
 // Adds the current player to heros.dat (made with its heading by the first winner).

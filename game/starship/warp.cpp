@@ -181,9 +181,6 @@ void WarpWith(Session& s, const WarpHazards& hazards) {
 
 WarpHazards GameHazards() { return {EnemyEncounter, BorgEncounter, FortressOfDarkness}; }
 
-// Seam: the Borg come with space combat; until then they never show.
-BorgResult BorgEncounter(Session& /*s*/) { return BorgResult::NothingMet; }
-
 // Seam: the fortress and the final battle come after space combat.
 void FortressOfDarkness(Session& s) { NotOpenYet(s, "The Fortress of Darkness is not open yet."); }
 

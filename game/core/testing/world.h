@@ -4,8 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -51,6 +53,17 @@ class GameWorld {
   bool PlayStayingOn(std::string_view keys, const std::function<void(Session&)>& location,
                      std::chrono::seconds limit = std::chrono::seconds(30));
 
+  // Keys typed when the screen has come so far: once `Shown` has arrived (after what the cue
+  // before waited for), `Delay` later. The caller stays on the line until the location is done,
+  // or drops it `limit` after the last cue.
+  struct Cue {
+    std::string Shown;
+    std::chrono::milliseconds Delay{0};
+    std::string Keys;
+  };
+  bool PlayCued(const std::vector<Cue>& cues, const std::function<void(Session&)>& location,
+                std::chrono::seconds limit = std::chrono::seconds(30));
+
   // Everything sent to the caller, escape sequences left out.
   std::string Text() const { return PlainText(output_); }
   const std::string& Raw() const { return output_; }
@@ -69,6 +82,8 @@ class GameWorld {
   std::unique_ptr<Session> session_;
   std::thread reader_;
   std::string output_;
+  std::mutex outputLock_;
+  std::condition_variable outputCame_;
   bool played_ = false;
 };
 
