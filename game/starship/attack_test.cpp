@@ -3,6 +3,7 @@
 // stands afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -120,6 +121,27 @@ TEST(ShipAttack, ASunkTargetIsKnockedOutWithNoShieldsAndChangesMadeElsewhereStay
                     "left smashed, with no shields.  You really ought to get back at this fool!"));
 }
 
+TEST(ShipAttack, BoardingIsFoughtHandToHandAndItsMessageComesFirst) {
+  GameWorld w;
+  InOrbitWithBob(w, 900);
+  w.Player().Ship.HasTurbolasers = 1;
+  w.Player().Dexterity = 15;
+  w.Rolls({899, 0});  // the turbolasers sink Bob; aboard, the caller runs
+  EXPECT_TRUE(w.Play("star\rY L YR   ", AttackOrbitingShip));
+  EXPECT_NE(w.Text().find("Do you wish to board the enemy ship? [Y/N] : Y"), std::string::npos);
+  EXPECT_NE(News(w).find("15 !Annie runs from Bob in combat."), std::string::npos);
+  auto messages = Messages(w);
+  ASSERT_EQ(messages.size(), 2u);
+  // Numbered in the order posted.
+  std::sort(messages.begin(), messages.end(),
+            [](const auto& a, const auto& b) { return std::stoi(a[0]) < std::stoi(b[0]); });
+  EXPECT_TRUE(Holds(messages[0], "ATTACK"));
+  EXPECT_TRUE(Holds(messages[0],
+                    "but ran away screaming.  You might want to keep a watchful eye on her in"));
+  EXPECT_TRUE(Holds(messages[1], "SHIP ATTACKED!"));
+  EXPECT_TRUE(Bob(w).KnockedOut);
+}
+
 TEST(ShipAttack, ADefeatedAttackerPaysTheTargetAndIsNotKnockedOut) {
   GameWorld w;
   InOrbitWithBob(w, 0);
@@ -157,6 +179,16 @@ TEST(ShipAttack, ASurrenderHandsTheCreditsToTheTarget) {
   EXPECT_TRUE(
       Holds(messages[0],
             "but ran away screaming like a pig.  You repelled the fool, but you might want"));
+}
+
+TEST(ShipAttack, AHangUpAfterTheSurrenderStillPaysTheTarget) {
+  GameWorld w;
+  InOrbitWithBob(w, 800);
+  w.Player().Credits = 400;
+  w.Rolls({});
+  EXPECT_FALSE(w.Play("star\rY SY", AttackOrbitingShip));
+  EXPECT_EQ(static_cast<int>(Bob(w).Credits), 700);
+  EXPECT_EQ(static_cast<int>(w.Player().Credits), 0);
 }
 
 TEST(ShipAttack, RunningWithAJumpLeftEndsTheBattleAtTheNewPlanet) {

@@ -303,6 +303,20 @@ void AttackMessage(Session& s, const PlayerRecord& target, int outcome) {
 
 void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
 
+// The battle's changes go to the target's record as it stands now, under the lock.
+void WriteBack(Session& s, BattleTarget& target, const TargetChanges& changes) {
+  ChangePlayerAsItStands(s, target.RecordNumber, target.Record, [&](PlayerRecord& now) {
+    now.Ship.Torpedoes =
+        static_cast<std::int16_t>(std::max(0, now.Ship.Torpedoes - changes.TorpedoesFired));
+    AddUpTo(now.Credits, changes.CreditsGained);
+    if (changes.Sunk) {
+      now.KnockedOut = 1;
+      now.Ship.ShieldPoints = 0;
+    }
+    target.Record = now;
+  });
+}
+
 }  // namespace
 
 bool ShipUnarmed(const ShipBlock& ship) {
@@ -364,30 +378,28 @@ EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mo
     line.WriteLine();
     BlankLines(line, 1);
   }
-  Fight(s, b);
-  const bool defeated = p.KnockedOut;
   if (mode == BattleMode::Encounter) {
-    if (defeated) RepelBoarders(s);
+    Fight(s, b);
+    if (p.KnockedOut) RepelBoarders(s);
     return b.Result;
   }
-  // Attack: the battle's changes are the target's at once, before anything else can be asked.
+  try {
+    Fight(s, b);
+  } catch (const door::SessionEnded&) {
+    // What the battle did to the target so far stays done.
+    WriteBack(s, *target, b.Target);
+    throw;
+  }
+  const bool defeated = p.KnockedOut;
   std::int32_t lost = 0;
   if (defeated) {
     lost = p.Credits;
     b.Target.CreditsGained += lost;
     p.Credits = 0;
   }
+  // The battle's changes are the target's at once, before anything else can be asked.
   const TargetChanges changes = b.Target;
-  ChangePlayerAsItStands(s, target->RecordNumber, target->Record, [&](PlayerRecord& now) {
-    now.Ship.Torpedoes =
-        static_cast<std::int16_t>(std::max(0, now.Ship.Torpedoes - changes.TorpedoesFired));
-    AddUpTo(now.Credits, changes.CreditsGained);
-    if (changes.Sunk) {
-      now.KnockedOut = 1;
-      now.Ship.ShieldPoints = 0;
-    }
-    target->Record = now;
-  });
+  WriteBack(s, *target, changes);
   const std::string me = p.Alias.Str();
   const std::string them = target->Record.Alias.Str();
   int outcome = 0;
