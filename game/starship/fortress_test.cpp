@@ -59,7 +59,8 @@ TEST(WaveMotionGun, NoKeyRunsTheCountOutAndMissesWithoutSpinning) {
   bool hit = true;
   const auto wall = std::chrono::steady_clock::now();
   const std::clock_t cpu = std::clock();
-  EXPECT_TRUE(w.PlayCued({}, [&](Session& s) { hit = WaveMotionShot(s); }));
+  EXPECT_TRUE(w.PlayCued(
+      {}, [&](Session& s) { hit = WaveMotionShot(s); }, 30s));
   const double cpuSeconds = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
   EXPECT_FALSE(hit);
   EXPECT_GE(std::chrono::steady_clock::now() - wall, 4200ms);

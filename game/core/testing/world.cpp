@@ -71,7 +71,9 @@ bool GameWorld::PlayStayingOn(std::string_view keys, const std::function<void(Se
 
 bool GameWorld::PlayCued(const std::vector<Cue>& cues,
                          const std::function<void(Session&)>& location,
-                         std::chrono::seconds limit) {
+                         std::chrono::milliseconds linger) {
+  // How long a cue may take to show before the caller gives up and drops the line.
+  constexpr auto kCueWait = std::chrono::seconds(30);
   EXPECT_FALSE(played_) << "one Play per world";
   played_ = true;
   bool finished = false;
@@ -79,7 +81,7 @@ bool GameWorld::PlayCued(const std::vector<Cue>& cues,
     std::size_t from = 0;
     std::unique_lock lock(outputLock_);
     for (const Cue& cue : cues) {
-      outputCame_.wait_for(lock, limit, [&] {
+      outputCame_.wait_for(lock, kCueWait, [&] {
         return finished || output_.find(cue.Shown, from) != std::string::npos;
       });
       const std::size_t at = output_.find(cue.Shown, from);
@@ -93,7 +95,7 @@ bool GameWorld::PlayCued(const std::vector<Cue>& cues,
       line_.Type(cue.Keys);
       lock.lock();
     }
-    outputCame_.wait_for(lock, limit, [&] { return finished; });
+    outputCame_.wait_for(lock, linger, [&] { return finished; });
     if (!finished) line_.EndKeys();
   });
   const bool returned = Run(location);

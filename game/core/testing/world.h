@@ -54,15 +54,15 @@ class GameWorld {
                      std::chrono::seconds limit = std::chrono::seconds(30));
 
   // Keys typed when the screen has come so far: once `Shown` has arrived (after what the cue
-  // before waited for), `Delay` later. The caller stays on the line until the location is done,
-  // or drops it `limit` after the last cue.
+  // before waited for), `Delay` later. The caller drops the line `linger` after the last cue
+  // (with no cues, after `linger`), or as soon as the location is done.
   struct Cue {
     std::string Shown;
     std::chrono::milliseconds Delay{0};
     std::string Keys;
   };
   bool PlayCued(const std::vector<Cue>& cues, const std::function<void(Session&)>& location,
-                std::chrono::seconds limit = std::chrono::seconds(30));
+                std::chrono::milliseconds linger = std::chrono::seconds(1));
 
   // Everything sent to the caller, escape sequences left out.
   std::string Text() const { return PlainText(output_); }
