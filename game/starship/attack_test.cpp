@@ -166,6 +166,18 @@ TEST(ShipAttack, ADefeatedAttackerPaysTheTargetAndIsNotKnockedOut) {
       messages[0], "while you were in orbit, and you destroyed her ship.  If I were you, I would"));
 }
 
+TEST(ShipAttack, AHangUpAtTheDefeatStillPaysTheTarget) {
+  GameWorld w;
+  InOrbitWithBob(w, 0);
+  w.Player().Ship.HasLaserCannons = 1;
+  w.Player().Credits = 250;
+  w.Rolls({0, 0});
+  EXPECT_FALSE(w.Play("star\rY L", AttackOrbitingShip));
+  EXPECT_EQ(static_cast<int>(Bob(w).Credits), 550);
+  EXPECT_EQ(Bob(w).Ship.Torpedoes, 2);
+  EXPECT_EQ(static_cast<int>(w.Player().Credits), 0);
+}
+
 TEST(ShipAttack, ASurrenderHandsTheCreditsToTheTarget) {
   GameWorld w;
   InOrbitWithBob(w, 800);

@@ -386,7 +386,12 @@ EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mo
   try {
     Fight(s, b);
   } catch (const door::SessionEnded&) {
-    // What the battle did to the target so far stays done.
+    // What the battle did to the target so far stays done, a defeat's credits included.
+    if (p.KnockedOut) {
+      b.Target.CreditsGained += p.Credits;
+      p.Credits = 0;
+      p.KnockedOut = 0;
+    }
     WriteBack(s, *target, b.Target);
     throw;
   }
