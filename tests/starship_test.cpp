@@ -121,5 +121,81 @@ TEST_F(Starship, AHangUpInWarpLeavesTheShipInOrbitAndTheNextLoginOnTheBridge) {
   EXPECT_TRUE(after.Ship.Orbiting);
 }
 
+TEST_F(Starship, FromPlanet20ThroughTheFortressToTheHeroesList) {
+  PlayerRecord p = TestPlayer();
+  p.Level = 21;
+  p.Strength = p.Dexterity = p.Agility = 18;
+  p.MaxHitPoints = p.HitPoints = 400;
+  p.ExpertMode = 1;
+  p.Planet = 20;
+  for (int k = 1; k <= 21; ++k) p.KnownPlanet(k) = 1;
+  p.HasShip = p.InStarship = 1;
+  p.Ship.ShipName.Set("Dawnbreaker");
+  p.Ship.ShipModel.Set("Star Dreadnought");
+  p.Ship.ShipClass = 'H';
+  p.Ship.ShipSpeed = 2;
+  p.Ship.Orbiting = 1;
+  // Cloaked, so no raider comes out of the warp on the way.
+  p.Ship.HasCloak = p.Ship.Cloaked = 1;
+  p.Ship.HasWaveMotionGun = p.Ship.HasTurbolasers = p.Ship.HasPhaserBanks = 1;
+  p.Ship.HasFrequencyAdjuster = p.Ship.HasComputer = 1;
+  p.Ship.Torpedoes = 10;
+  p.Ship.ShieldPoints = p.Ship.MaxShieldPoints = 5000;
+  p.JumpsLeft = 3;
+  Store(p);
+  auto t = Enter();
+  ASSERT_NE(t->Screen().find("Main Bridge"), std::string::npos) << t->Screen();
+  Key(*t, "w", "Warp to which planet, or 0 to quit :");
+  t->Type("21\r");
+  ASSERT_TRUE(t->WaitFor("Prepare to engage.... The Skarnoth", 15s));
+  Key(*t, " ", "Hit a key to begin the sequence.");
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitForRaw("1 0 ", 10s));
+  t->Send("x");
+  ASSERT_TRUE(t->WaitFor("YOU NAILED IT!!!  THE DEFENSE SHIELD IS DOWN!!")) << t->Screen();
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitForAt(24, 1, "[PAUSE]"));  // under win.dat
+  Key(*t, " ", "got this far and blew it here!");
+  t->Send(" ");
+  // One punch at a time until the black rage ends it.
+  bool won = false;
+  for (int round = 0; round < 100 && !won; ++round) {
+    const std::size_t from = t->RawOutput().size();
+    t->Send("p");
+    for (int look = 0; look < 100; ++look) {
+      t->PumpFor(30ms);
+      const std::string_view since = std::string_view(t->RawOutput()).substr(from);
+      if (since.find("You won ") != std::string_view::npos) {
+        won = true;
+        break;
+      }
+      if (since.find("R, X, ?") != std::string_view::npos) break;
+    }
+  }
+  ASSERT_TRUE(won) << t->Screen();
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  Key(*t, " ", " CONGRATULATIONS!! ");
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Main Bridge"));
+  Key(*t, "s", "Orbiting " + PlanetName(1));
+  Key(*t, " ", "[L] Land On Planet");
+  Key(*t, "l", "rest.");
+  Key(*t, " ", "[Q] Exit Your Ship");
+  Key(*t, "q", "Your Command :");
+  Key(*t, "h", "Your Command :");
+  Key(*t, "h", "Galactic Heros");
+  EXPECT_NE(t->Screen().find("ANNIE"), std::string::npos) << t->Screen();
+  EXPECT_NE(t->Screen().find("Race Played : Human"), std::string::npos) << t->Screen();
+  Key(*t, " ", "Your Command :");
+  Key(*t, "q", "Your Command :");
+  Quit(*t);
+  const PlayerRecord after = Players().at(0);
+  EXPECT_TRUE(after.WonGame);
+  EXPECT_EQ(after.Planet, 1);
+  EXPECT_EQ(static_cast<int>(after.JumpsLeft), 2);
+  EXPECT_EQ(dir.Read("heros.dat").substr(0, 52),
+            "12 !                                Galactic Heros\r\n");
+}
+
 }  // namespace
 }  // namespace gametest

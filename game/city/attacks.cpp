@@ -79,21 +79,8 @@ std::optional<Chosen> ChooseDefender(Session& s, const std::string& answer) {
   return std::nullopt;
 }
 
-// The defender is held for the whole fight: its login waits, a second attacker finds it taken.
-// Held first, then checked under the users-file lock, so a login that got in first shows here.
 std::optional<Presence> HoldDefender(Session& s, Chosen& chosen) {
-  const std::string first = chosen.Record.FirstName.Str();
-  const std::string last = chosen.Record.LastName.Str();
-  std::optional<Presence> hold = s.Files.ClaimHold(CharacterHoldName(first, last));
-  if (!hold) return std::nullopt;
-  bool still = false;
-  (void)ChangeCharacter(s.Files, chosen.RecordNumber, first, last, [&](PlayerRecord& now) {
-    still = Attackable(s, now);
-    chosen.Record = now;
-    return false;  // only looked at
-  });
-  if (!still) return std::nullopt;
-  return hold;
+  return HoldPlayer(s, chosen.RecordNumber, chosen.Record, Attackable);
 }
 
 std::string Pronoun(const PlayerRecord& p, const char* male, const char* female) {
@@ -105,13 +92,8 @@ void CountOne(I16& field) {
   if (field < std::numeric_limits<std::int16_t>::max()) ++field;
 }
 
-// The fight's changes go to the defender's record as it stands now, under the lock.
 void ChangeDefender(Session& s, const Chosen& chosen, const std::function<void(PlayerRecord&)>& f) {
-  (void)ChangeCharacter(s.Files, chosen.RecordNumber, chosen.Record.FirstName.View(),
-                        chosen.Record.LastName.View(), [&](PlayerRecord& now) {
-                          f(now);
-                          return true;
-                        });
+  ChangePlayerAsItStands(s, chosen.RecordNumber, chosen.Record, f);
 }
 
 void AttackerWon(Session& s, const Chosen& chosen) {
@@ -175,6 +157,50 @@ void AttackerRan(Session& s, const Chosen& chosen) {
 }
 
 }  // namespace
+
+// Held first, then checked under the users-file lock, so a login that got in first shows here.
+// The hold lasts as long as the Presence: the defender's login waits, a second attacker finds it
+// taken, and a node that dies lets go of it with its process.
+std::optional<Presence> HoldPlayer(Session& s, int recordNumber, PlayerRecord& record,
+                                   bool (*stillFits)(const Session&, const PlayerRecord&)) {
+  const std::string first = record.FirstName.Str();
+  const std::string last = record.LastName.Str();
+  std::optional<Presence> hold = s.Files.ClaimHold(CharacterHoldName(first, last));
+  if (!hold) return std::nullopt;
+  bool still = false;
+  (void)ChangeCharacter(s.Files, recordNumber, first, last, [&](PlayerRecord& now) {
+    still = stillFits(s, now);
+    record = now;
+    return false;  // only looked at
+  });
+  if (!still) return std::nullopt;
+  return hold;
+}
+
+void ChangePlayerAsItStands(Session& s, int recordNumber, const PlayerRecord& who,
+                            const std::function<void(PlayerRecord&)>& change) {
+  (void)ChangeCharacter(s.Files, recordNumber, who.FirstName.View(), who.LastName.View(),
+                        [&](PlayerRecord& now) {
+                          change(now);
+                          return true;
+                        });
+}
+
+void SettlePlayerFight(Session& s, int recordNumber, const PlayerRecord& defender,
+                       CombatOutcome outcome) {
+  const Chosen chosen{recordNumber, defender};
+  switch (outcome) {
+    case CombatOutcome::Won:
+      AttackerWon(s, chosen);
+      break;
+    case CombatOutcome::Lost:
+      DefenderWon(s, chosen);
+      break;
+    case CombatOutcome::Neither:
+      AttackerRan(s, chosen);
+      break;
+  }
+}
 
 bool Attackable(const Session& s, const PlayerRecord& p) {
   return p.Planet == s.CurrentPlanet.Number && !p.InLodge && !p.InStarship && !p.KnockedOut &&
@@ -253,17 +279,7 @@ void AttackPlayer(Session& s) {
   }
   MonsterRecord opponent = DefenderAsOpponent(chosen->Record);
   --me.PlayerFightsLeft;
-  switch (RunPlayerCombat(s, opponent)) {
-    case CombatOutcome::Won:
-      AttackerWon(s, *chosen);
-      break;
-    case CombatOutcome::Lost:
-      DefenderWon(s, *chosen);
-      break;
-    case CombatOutcome::Neither:
-      AttackerRan(s, *chosen);
-      break;
-  }
+  SettlePlayerFight(s, chosen->RecordNumber, chosen->Record, RunPlayerCombat(s, opponent));
 }
 
 }  // namespace skarn

@@ -2,7 +2,11 @@
 // The defender is away from the game and fought as an opponent built from its record.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "common/records.h"
+#include "game/core/combat.h"
 #include "game/core/session.h"
 
 namespace skarn {
@@ -18,5 +22,18 @@ void AttackPlayer(Session& s);
 [[nodiscard]] bool Attackable(const Session& s, const PlayerRecord& p);
 // The defender as the combat engine's opponent.
 [[nodiscard]] MonsterRecord DefenderAsOpponent(const PlayerRecord& defender);
+
+// Holds a player away from the game for a fight (attacks, ship attacks): `record` is read again
+// under the users-file lock and must still pass `stillFits`. Nothing when it is taken or gone.
+[[nodiscard]] std::optional<Presence> HoldPlayer(Session& s, int recordNumber, PlayerRecord& record,
+                                                 bool (*stillFits)(const Session&,
+                                                                   const PlayerRecord&));
+// A fight's changes to another player, applied under the lock to the record as it stands now.
+void ChangePlayerAsItStands(Session& s, int recordNumber, const PlayerRecord& who,
+                            const std::function<void(PlayerRecord&)>& change);
+// The end of a hand-to-hand fight against a held player: the message, the defender's record and
+// the news.
+void SettlePlayerFight(Session& s, int recordNumber, const PlayerRecord& defender,
+                       CombatOutcome outcome);
 
 }  // namespace skarn

@@ -1,11 +1,13 @@
 // Bridge B and R: the ships orbiting the current planet, the planet itself, and the choice of a
 // ship to attack.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "common/slots.h"
 #include "common/users.h"
+#include "game/city/attacks.h"
 #include "game/core/menu.h"
 #include "game/starship/starship.h"
 
@@ -64,10 +66,21 @@ void PlanetView(Session& s) {
   Pause(s.Line);
 }
 
-// Seam: space combat is the next piece of work. The battle in attack mode goes here, and the
-// target's record is written back at its number afterwards.
-void AttackShip(Session& s, int /*recordNumber*/) {
-  NotOpenYet(s, "Space combat is not open yet.");
+// Players in the game right now cannot be attacked.
+bool ShipAttackable(const Session& s, const PlayerRecord& other) {
+  return InTheArea(s, other) && !PlayerIsOnline(s.Files, other);
+}
+
+// The target is held for the battle and read again under the lock: a login or another
+// attacker that got there first wins, and the battle starts from the record as it is now.
+void AttackShip(Session& s, int recordNumber, const PlayerRecord& seen) {
+  BattleTarget target{recordNumber, seen};
+  const std::optional<Presence> hold = HoldPlayer(s, recordNumber, target.Record, ShipAttackable);
+  if (!hold) {
+    SayLinesAndPause(s.Line, 12, {"That ship is no longer in the area."});
+    return;
+  }
+  (void)SpaceBattle(s, target.Record.Ship, BattleMode::Attack, &target);
 }
 
 }  // namespace
@@ -132,13 +145,12 @@ void AttackOrbitingShip(Session& s) {
   const std::vector<PlayerRecord> players = ScanPlayers(s.Files);
   for (std::size_t i = 0; i < players.size(); ++i) {
     const PlayerRecord& other = players[i];
-    // Players in the game right now cannot be attacked.
     if (UpperCase(other.Ship.ShipName.View()).find(answer) == std::string::npos ||
-        !InTheArea(s, other) || PlayerIsOnline(s.Files, other))
+        !ShipAttackable(s, other))
       continue;
     SayRuns(line, {{14, "Do you mean "}, {15, other.Ship.ShipName.View()}, {14, "? "}});
     if (AskYesNo(line) == 'Y') {
-      AttackShip(s, static_cast<int>(i + 1));
+      AttackShip(s, static_cast<int>(i + 1), other);
       return;
     }
   }

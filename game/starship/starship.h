@@ -59,8 +59,31 @@ void WarpWith(Session& s, const WarpHazards& hazards);
 
 // The raider of a jump: enemies.dat record `enemyNumber`.
 EncounterResult EnemyEncounter(Session& s, int enemyNumber);
+// The Borg: only phasers with a frequency adjuster beat them; a lost battle costs one system.
 BorgResult BorgEncounter(Session& s);
+// Planet 21: the WaveMotion Gun's one shot, Lord Knull and the heroes list.
 void FortressOfDarkness(Session& s);
+
+// A battle of ships. Attack: another captain's ship in orbit, held away from the game for the
+// battle, whose record takes the battle's changes as it stands afterwards. Encounter: a raider,
+// whose changes are forgotten, and boarders to repel after a lost battle.
+enum class BattleMode { Attack = 1, Encounter = 2 };
+struct BattleTarget {
+  int RecordNumber = 0;
+  PlayerRecord Record{};  // as read under the hold; the record as written afterwards
+};
+// The result is EnemyDestroyed when the opponent was sunk (or nothing else happened).
+EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mode,
+                            BattleTarget* target);
+// The battle menu of the ship's weapons, the shields of both sides and the prompt; the keys it
+// takes (S, Q and ? always).
+std::string ShowBattleMenu(Session& s, long long opponentShields);
+// No gun, no torpedo and no astrofighter aboard.
+[[nodiscard]] bool ShipUnarmed(const ShipBlock& ship);
+// The WaveMotion Gun's timing game: true when the key came while "0 " stood on the screen.
+[[nodiscard]] bool WaveMotionShot(Session& s);
+// Adds the current player to heros.dat (made with its heading by the first winner).
+void AddGalacticHero(Session& s);
 
 // Main-menu E: Star Blazers, and its commands.
 void OutfittingMenu(Session& s);

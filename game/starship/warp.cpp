@@ -174,23 +174,25 @@ void WarpWith(Session& s, const WarpHazards& hazards) {
     // the chart.
     p.Planet = static_cast<std::uint8_t>(n);
     s.GalaxyName = std::string(GalaxyName(destination.Galaxy));
-    if (n == PlanetCount) hazards.Fortress(s);
+    if (n == PlanetCount) {
+      try {
+        hazards.Fortress(s);
+      } catch (const door::SessionEnded&) {
+        // Short of the win the ship is put back where it came from, so that the next visit can
+        // try the fortress again; the jump was made.
+        if (!p.WonGame && p.Planet == PlanetCount && from >= 1 &&
+            static_cast<std::size_t>(from) <= planets.size()) {
+          s.CurrentPlanet = planets[from - 1];
+          p.Planet = static_cast<std::uint8_t>(from);
+        }
+        p.JumpsLeft -= 1;
+        throw;
+      }
+    }
   }
   p.JumpsLeft -= 1;
 }
 
 WarpHazards GameHazards() { return {EnemyEncounter, BorgEncounter, FortressOfDarkness}; }
-
-// Seam: space combat is the next piece of work. Until then no raider comes out of the warp
-// and the jump goes on.
-EncounterResult EnemyEncounter(Session& /*s*/, int /*enemyNumber*/) {
-  return EncounterResult::NothingMet;
-}
-
-// Seam: the Borg come with space combat; until then they never show.
-BorgResult BorgEncounter(Session& /*s*/) { return BorgResult::NothingMet; }
-
-// Seam: the fortress and the final battle come after space combat.
-void FortressOfDarkness(Session& s) { NotOpenYet(s, "The Fortress of Darkness is not open yet."); }
 
 }  // namespace skarn

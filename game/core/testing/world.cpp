@@ -21,7 +21,11 @@ GameWorld::GameWorld(const DateTime& now) : clock_(now) {
     for (;;) {
       const ssize_t n = ::read(line_.CallerFd(), buf, sizeof buf);
       if (n <= 0) break;
-      output_.append(buf, static_cast<std::size_t>(n));
+      {
+        std::lock_guard lock(outputLock_);
+        output_.append(buf, static_cast<std::size_t>(n));
+      }
+      outputCame_.notify_all();
     }
   });
 }
@@ -60,6 +64,47 @@ bool GameWorld::PlayStayingOn(std::string_view keys, const std::function<void(Se
   }
   done.notify_one();
   watchdog.join();
+  line_.EndKeys();
+  Finish();
+  return returned;
+}
+
+bool GameWorld::PlayCued(const std::vector<Cue>& cues,
+                         const std::function<void(Session&)>& location,
+                         std::chrono::milliseconds linger) {
+  // How long a cue may take to show before the caller gives up and drops the line.
+  constexpr auto kCueWait = std::chrono::seconds(30);
+  EXPECT_FALSE(played_) << "one Play per world";
+  played_ = true;
+  bool finished = false;
+  std::thread typist([&] {
+    std::size_t from = 0;
+    std::unique_lock lock(outputLock_);
+    for (const Cue& cue : cues) {
+      outputCame_.wait_for(lock, kCueWait, [&] {
+        return finished || output_.find(cue.Shown, from) != std::string::npos;
+      });
+      const std::size_t at = output_.find(cue.Shown, from);
+      if (finished || at == std::string::npos) {
+        if (!finished) line_.EndKeys();
+        return;
+      }
+      from = at + cue.Shown.size();
+      lock.unlock();
+      std::this_thread::sleep_for(cue.Delay);
+      line_.Type(cue.Keys);
+      lock.lock();
+    }
+    outputCame_.wait_for(lock, linger, [&] { return finished; });
+    if (!finished) line_.EndKeys();
+  });
+  const bool returned = Run(location);
+  {
+    std::lock_guard lock(outputLock_);
+    finished = true;
+  }
+  outputCame_.notify_all();
+  typist.join();
   line_.EndKeys();
   Finish();
   return returned;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -51,6 +53,17 @@ class GameWorld {
   bool PlayStayingOn(std::string_view keys, const std::function<void(Session&)>& location,
                      std::chrono::seconds limit = std::chrono::seconds(30));
 
+  // Keys typed when the screen has come so far: once `Shown` has arrived (after what the cue
+  // before waited for), `Delay` later. The caller drops the line `linger` after the last cue
+  // (with no cues, after `linger`), or as soon as the location is done.
+  struct Cue {
+    std::string Shown;
+    std::chrono::milliseconds Delay{0};
+    std::string Keys;
+  };
+  bool PlayCued(const std::vector<Cue>& cues, const std::function<void(Session&)>& location,
+                std::chrono::milliseconds linger = std::chrono::seconds(1));
+
   // Everything sent to the caller, escape sequences left out.
   std::string Text() const { return PlainText(output_); }
   const std::string& Raw() const { return output_; }
@@ -69,6 +82,8 @@ class GameWorld {
   std::unique_ptr<Session> session_;
   std::thread reader_;
   std::string output_;
+  std::mutex outputLock_;
+  std::condition_variable outputCame_;
   bool played_ = false;
 };
 
