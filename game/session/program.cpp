@@ -127,9 +127,7 @@ void ExitRoutine(Session& s, std::set<std::string>& stuck) {
       stuck.insert(e.File);
     }
   };
-  PlayerRecord& p = s.CurrentPlayer;
-  if (s.BorgFightUnderway) p.Ship.ShieldPoints = 0;
-  if (p.InStarship && !p.Ship.Docked && !p.Ship.Orbiting) p.Ship.Orbiting = 1;
+  SecureShipAtExit(s);
   if (s.HoldsPageSlot) {
     step({PageFileName}, [&] { ReleasePageSlot(s); });
     if (s.HoldsPageSlot) s.HoldsPageSlot = false;  // a stuck table: the record is offline anyway

@@ -243,6 +243,12 @@ void ShipStatistics(Session& s) {
   Pause(line);
 }
 
+void SecureShipAtExit(Session& s) {
+  PlayerRecord& p = s.CurrentPlayer;
+  if (s.BorgFightUnderway) p.Ship.ShieldPoints = 0;
+  if (p.InStarship && !p.Ship.Docked && !p.Ship.Orbiting) p.Ship.Orbiting = 1;
+}
+
 void ShipComputer(Session& s) {
   RunMenu(s, {.Draw = DrawComputer, .Pages = PageCheck::Never, .Commands = kComputer});
 }

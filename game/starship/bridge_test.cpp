@@ -60,6 +60,33 @@ TEST(Bridge, TheComputersMailIsTheMailMenuOnTheShipsScreen) {
   EXPECT_EQ(*w.Files().ReadFile("messages.dat"), "0\r\n0\r\n");
 }
 
+TEST(Bridge, TheExitLeavesTheShipConsistent) {
+  struct Case {
+    const char* Name;
+    bool Borg, Docked, Orbiting;
+    int ShieldsAfter;
+    bool OrbitingAfter;
+  } cases[] = {
+      {"a Borg fight left half-way", true, false, true, 0, true},
+      {"caught in warp", false, false, false, 40, true},
+      {"docked", false, true, false, 40, false},
+      {"in orbit", false, false, true, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameWorld w;
+    PlayerRecord& p = w.Player();
+    p.HasShip = p.InStarship = 1;
+    p.Ship.Docked = c.Docked;
+    p.Ship.Orbiting = c.Orbiting;
+    p.Ship.ShieldPoints = 40;
+    w.S().BorgFightUnderway = c.Borg;
+    SecureShipAtExit(w.S());
+    EXPECT_EQ(p.Ship.ShieldPoints, c.ShieldsAfter);
+    EXPECT_EQ(p.Ship.Orbiting != 0, c.OrbitingAfter);
+  }
+}
+
 TEST(Bridge, NineteenShipsFillAPageAndLeaveAnEmptyOne) {
   GameWorld w;
   std::vector<PlayerRecord> players{w.Player()};

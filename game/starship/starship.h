@@ -10,6 +10,10 @@
 
 namespace skarn {
 
+// However the visit ends: shields lost to a Borg fight left half-way, and a ship caught in warp
+// put in orbit, so the next visit finds it consistent.
+void SecureShipAtExit(Session& s);
+
 // Main-menu S: the shipyard, and its commands.
 void ShipyardMenu(Session& s);
 void ListShips(Session& s);
