@@ -529,3 +529,73 @@ def logo(cv, r, c, word, colours, shadow=RED, gap=2):
 
 def logo_width(word, gap=2):
     return sum(len(LOGO[ch][0]) for ch in word) + gap * (len(word) - 1)
+
+
+# -- hand-drawn pictures -----------------------------------------------------------------------------
+
+def load_art(path):
+    """A picture kept as text: lines starting with "|" are the characters, each followed by a line
+    starting with ":" that colours them cell by cell. In a colour line a hex digit is that
+    foreground on black, a letter is looked up in the file's "legend" line (X=fg/bg), and a
+    blank keeps the colour of the cell on its left. Lines starting with "#" are comments."""
+    legend = {}
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line.startswith("legend"):
+                for item in line.split()[1:]:
+                    key, val = item.split("=")
+                    fg, _, bg = val.partition("/")
+                    legend[key] = (int(fg), int(bg or 0))
+            elif line.startswith("|"):
+                rows.append([line[1:], None, n])
+            elif line.startswith(":"):
+                if not rows or rows[-1][1] is not None:
+                    raise ValueError("%s:%d: colour line without its picture line" % (path, n))
+                rows[-1][1] = line[1:]
+            elif line.strip() and not line.startswith("#"):
+                raise ValueError("%s:%d: neither picture, colour, legend nor comment" % (path, n))
+    cv = Canvas(len(rows), max([len(r[0]) for r in rows] + [1]))
+    for r, (chars, colours, n) in enumerate(rows):
+        colours = colours or ""
+        cur = (GREY, BLACK)
+        for c, ch in enumerate(chars):
+            code = colours[c] if c < len(colours) else " "
+            if code in "0123456789abcdef":
+                cur = (int(code, 16), BLACK)
+            elif code != " ":
+                if code not in legend:
+                    raise ValueError("%s:%d: colour %r is not in the legend" % (path, n, code))
+                cur = legend[code]
+            cv.put(r, c, ch, cur[0], cur[1])
+    return cv
+
+
+def load_pixels(path):
+    """A picture drawn in square pixels: lines starting with "%" are pixel rows, two to a text
+    row, each character a colour named in the file's "legend" line (x=colour); "." is empty."""
+    legend = {}
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line.startswith("legend"):
+                for item in line.split()[1:]:
+                    key, val = item.split("=")
+                    legend[key] = int(val)
+            elif line.startswith("%"):
+                rows.append((line[1:], n))
+            elif line.strip() and not line.startswith("#"):
+                raise ValueError("%s:%d: neither pixels, legend nor comment" % (path, n))
+    px = {}
+    for y, (line, n) in enumerate(rows):
+        for x, ch in enumerate(line):
+            if ch in ". ":
+                continue
+            if ch not in legend:
+                raise ValueError("%s:%d: pixel %r is not in the legend" % (path, n, ch))
+            px[(x, y)] = legend[ch]
+    cv = Canvas((len(rows) + 1) // 2, max([len(r[0]) for r in rows] + [1]))
+    pixels_to_cells(cv, 0, 0, px)
+    return cv

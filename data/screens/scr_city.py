@@ -291,66 +291,45 @@ def news_menu():
 
 # -- medical centre and bank -----------------------------------------------------------------------
 
-CROSS = [
-    "..wwwwwwwwww..",
-    ".wwwwwrrwwwww.",
-    "wwwwwwrrwwwwww",
-    "wwwrrrrrrrrwww",
-    "wwwrrrrrrrrwww",
-    "wwwwwwrrwwwwww",
-    ".wwwwwrrwwwww.",
-    "..wwwwwwwwww..",
-]
-
-
 @screen("d", "medical")
 def medical():
     # the game writes three value lines and a blank line under it, then its prompt
     cv = Canvas(16)
-    icon(cv, 1, 4, CROSS, {"w": WHITE, "r": LRED})
-    header(cv, 0, "MEDICAL", LRED, "centre  ·  droids on duty day and night", GREY, left=22)
-    cv.hline(5, 0, 78, "─", RED)
-    cv.text(6, 2, "The smell of antiseptic.  Medical droids glide between the beds, and a", GREY)
-    cv.text(7, 2, "sign above the counter reads: ", GREY)
-    cv.text(7, 32, "ONE CREDIT A HITPOINT.  NO CREDIT, NO CURE.", LCYAN)
-    cv.box(9, 14, 13, 64, "single", RED)
-    key_item(cv, 10, 18, "H", "Heal all my wounds", WHITE, RED, LRED)
-    key_item(cv, 11, 18, "P", "Partial healing", WHITE, RED, LRED)
-    key_item(cv, 10, 46, "?", "This menu", WHITE, RED, LRED)
-    key_item(cv, 11, 46, "Q", "Leave", WHITE, RED, LRED)
+    half_text(cv, 0, 2, "MEDICAL", LRED)
+    place(cv, 0, 44, "redcross")
+    cv.text(0, 56, "centre  ·  ward seven", GREY)
+    cv.text(1, 56, "ONE CREDIT A HITPOINT.", LCYAN)
+    cv.text(2, 56, "NO CREDIT, NO CURE.", LCYAN)
+    place(cv, 3, 0, "ward")
+    place(cv, 4, 1, "bed")
+    place(cv, 3, 60, "droid")
+    key_item(cv, 13, 2, "H", "Heal all my wounds", WHITE, RED, LRED)
+    key_item(cv, 13, 27, "P", "Partial healing", WHITE, RED, LRED)
+    key_item(cv, 13, 49, "?", "This menu", WHITE, RED, LRED)
+    key_item(cv, 13, 66, "Q", "Leave", WHITE, RED, LRED)
     cv.hline(15, 0, 78, "─", RED)
     return cv
-
-
-BARS = [
-    "......yy......",
-    "....yywwyy....",
-    "..yywwyyyyyy..",
-    "yyyyyyyyyyyyyy",
-    "bbbbbbbbbbbbbb",
-    ".yy..yy..yy.yy",
-    ".yy..yy..yy.yy",
-    ".yy..yy..yy.yy",
-    "bbbbbbbbbbbbbb",
-]
 
 
 @screen("e", "bank")
 def bank():
     # the game writes two balance lines and a blank line under it, then its prompt
     cv = Canvas(17)
-    icon(cv, 1, 4, BARS, {"y": YELLOW, "w": WHITE, "b": BROWN})
-    header(cv, 0, "UNIVERSAL", YELLOW, "savings  ·  latinum held safe since the first war",
-           GREY, left=22)
-    cv.hline(5, 0, 78, "═", BROWN)
-    cv.text(6, 2, "Credits in your account can't be taken from you in a fight.", GREY)
-    cv.text(7, 2, "Credits you carry can.", LRED)
-    cv.box(9, 14, 14, 64, "double", BROWN)
-    key_item(cv, 10, 18, "D", "Deposit credits", WHITE, BROWN, YELLOW)
-    key_item(cv, 11, 18, "W", "Withdraw credits", WHITE, BROWN, YELLOW)
-    key_item(cv, 10, 46, "?", "This menu", WHITE, BROWN, YELLOW)
-    key_item(cv, 11, 46, "Q", "Leave", WHITE, BROWN, YELLOW)
-    cv.center(13, "type ! for the whole amount", DGREY, left=15, right=63)
+    place(cv, 0, 1, "vault")
+    half_text(cv, 0, 28, "UNIVERSAL", YELLOW)
+    cv.text(3, 28, "savings bank  ·  latinum held safe since the war", GREY)
+    cv.box(5, 29, 10, 53, "dh", BROWN)
+    cv.text(5, 33, " TELLER ", YELLOW)
+    for i, t in enumerate(["Credits in the vault", "can't be taken from", "you in a fight."]):
+        cv.text(6 + i, 31, t, GREY)
+    cv.text(9, 31, "Credits you carry can.", LRED)
+    place(cv, 6, 54, "goldbars")
+    cv.hline(11, 0, 78, "═", BROWN)
+    key_item(cv, 12, 2, "D", "Deposit credits", WHITE, BROWN, YELLOW)
+    key_item(cv, 12, 24, "W", "Withdraw credits", WHITE, BROWN, YELLOW)
+    key_item(cv, 12, 47, "?", "This menu", WHITE, BROWN, YELLOW)
+    key_item(cv, 12, 64, "Q", "Leave", WHITE, BROWN, YELLOW)
+    cv.text(14, 2, "type ! for the whole amount", DGREY)
     cv.hline(16, 0, 78, "═", BROWN)
     return cv
 
@@ -465,44 +444,26 @@ def restaurant():
 
 # -- the bar --------------------------------------------------------------------------------
 
-GLASS = [
-    "wwwwwwwwwwwwww",
-    ".wmmmmmmmmmmw.",
-    "..wmmmmmmmmw..",
-    "...wmmmmmmw...",
-    "....wmmmmw....",
-    ".....wmmw.....",
-    "......ww......",
-    "......ww......",
-    "......ww......",
-    "...wwwwwwww...",
-]
-
-
 @screen("h", "bar")
 def bar():
     # the game writes "Girls" or "Guys" at column 22, row 16 and its prompt on row 20
     cv = Canvas(19)
-    icon(cv, 1, 3, GLASS, {"w": WHITE, "m": LMAGENTA})
-    header(cv, 0, "BELLOX'S", LMAGENTA, "bar  ·  the Ferrengi sells what others don't know",
-           GREY, left=22)
-    cv.hline(6, 0, 78, "▄", MAGENTA)
-    cv.box(7, 0, 17, 78, "single", MAGENTA)
-    cv.vline(44, 8, 16, "│", DGREY)
+    place(cv, 0, 0, "bar")
+    half_text(cv, 0, 1, "BELLOX'S", LMAGENTA)
+    place(cv, 0, 48, "ferrengi")
+    cv.box(9, 0, 17, 38, "double", BROWN)
+    cv.text(9, 3, " on the slate tonight ", YELLOW)
     left = [("C", "Talk to the bartender"), ("T", "Trivia machine"), ("N", "Number guess"),
             ("A", "The attack room"), ("U", "The restroom")]
     for i, (k, t) in enumerate(left):
-        key_item(cv, 8 + i + (1 if i >= 3 else 0), 3, k, t, WHITE, MAGENTA, LMAGENTA)
+        key_item(cv, 10 + i, 3, k, t, WHITE, MAGENTA, LMAGENTA)
     key_item(cv, 15, 3, "S", "Scam the Dabo ", WHITE, MAGENTA, LMAGENTA)
     cv.fill(15, 21, 15, 32, " ")
-    key_item(cv, 8, 48, "?", "Show this menu again", WHITE, MAGENTA, LMAGENTA)
-    key_item(cv, 9, 48, "Q", "Back to the street", WHITE, MAGENTA, LMAGENTA)
-    notes = [("The bartender sells planet", GREY), ("coordinates, for a price,", GREY),
-             ("to captains who own a ship.", GREY), ("", GREY),
-             ("The Dabo table: once a day.", DGREY)]
-    for i, (t, f) in enumerate(notes):
-        cv.text(11 + i, 48, t, f)
-    cv.center(18, "music, smoke and the clink of latinum", DGREY)
+    key_item(cv, 16, 3, "?", "Menu", WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 16, 17, "Q", "Back to the street", WHITE, MAGENTA, LMAGENTA)
+    place(cv, 9, 40, "bar-dabo")
+    cv.text(13, 68, "once a day", DGREY)
+    cv.center(18, "The Ferrengi sells planet coordinates to captains who own a ship.", DGREY)
     return cv
 
 
@@ -686,34 +647,25 @@ def loknar_master():
 
 # -- shipyard and Star Blazers ---------------------------------------------------------------------
 
-HULL = [
-    "........................",
-    "..........ccc...........",
-    ".........cwwwc..........",
-    "..gggggggggggggggggg....",
-    ".gwwwwwwwwwwwwwwwwwwgrr.",
-    "..gggggggggggggggggg....",
-    ".........cwwwc..........",
-    "..........ccc...........",
-]
-
-
 @screen("o", "shipyard")
 def shipyard():
     cv = Canvas(21)
-    starfield(cv, 71, 0.04, (0, 0, 5, 78))
-    icon(cv, 0, 2, HULL, {"g": GREY, "w": WHITE, "c": LCYAN, "r": LRED})
-    header(cv, 0, "SHIPYARD", LCYAN, "eight classes of starship, A to H", GREY, left=30)
-    cv.hline(5, 0, 78, "▀", CYAN)
-    cv.text(7, 3, "Gantries and welding light.  Sales droids roll between bare hulls.  A ship", GREY)
-    cv.text(8, 3, "comes bare: shields, weapons and systems are sold at Star Blazers.", GREY)
-    cv.box(10, 14, 16, 64, "double", CYAN)
-    items = [("L", "List the ships for sale"), ("I", "Information on a class  (A-H)"),
-             ("B", "Buy a ship"), ("S", "Sell your ship"), ("Q", "Back to the street")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, CYAN, LCYAN)
-    key_item(cv, 18, 19, "?", "Show this menu again", WHITE, CYAN, LCYAN)
-    cv.text(20, 3, "One ship per citizen.  Trade-in: half the price plus what is installed.", DGREY)
+    half_text(cv, 0, 1, "SHIPYARD", LCYAN)
+    cv.text(1, 50, "eight classes of hull,", GREY)
+    cv.text(2, 50, "A to H, built to order", GREY)
+    place(cv, 3, 0, "dock")
+    place(cv, 7, 29, "hull")
+    for i, t in enumerate(["Gantries and welding", "light.  A ship comes", "bare: shields, weapons",
+                           "and systems are sold", "at Star Blazers across", "the road."]):
+        cv.text(5 + i, 1, t, GREY)
+    cv.box(14, 0, 19, 78, "single", CYAN)
+    key_item(cv, 15, 3, "L", "List the ships for sale", WHITE, CYAN, LCYAN)
+    key_item(cv, 16, 3, "I", "Information on a class  (A-H)", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 3, "B", "Buy a ship", WHITE, CYAN, LCYAN)
+    key_item(cv, 15, 44, "S", "Sell your ship", WHITE, CYAN, LCYAN)
+    key_item(cv, 16, 44, "?", "Show this menu again", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 44, "Q", "Back to the street", WHITE, CYAN, LCYAN)
+    cv.text(20, 2, "One ship per citizen.  Trade-in: half the price plus what is installed.", DGREY)
     return cv
 
 
