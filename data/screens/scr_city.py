@@ -336,108 +336,84 @@ def bank():
 
 # -- shops -----------------------------------------------------------------------------------
 
-BLASTER = [
-    "..........................",
-    ".ggggggggggggggggggwww....",
-    "gwwwwwwwwwwwwwwwwgggrrr...",
-    "ggggggggggggggggggggg.....",
-    "........gddg..gggg........",
-    "........gddg..g..g........",
-    ".......gddg...gggg........",
-    "......gddg................",
-    "......ggg.................",
-]
-
-SHIELD = [
-    "gggggggggggggg",
-    "gwwwwwwwwwwwwg",
-    "gwrrrrrrrrrrwg",
-    "gwrrryyyyrrrwg",
-    "gwrryyyyyyrrwg",
-    ".gwrryyyyrrwg.",
-    ".gwrrryyrrrwg.",
-    "..gwrrrrrrwg..",
-    "...gwrrrrwg...",
-    "....gwrrwg....",
-    ".....gwwg.....",
-    "......gg......",
-]
-
-
-def shop(cv, title, small, pic, legend, colours, items, lines, height):
-    main, frame, bright = colours
-    icon(cv, 1, 2, pic, legend)
-    header(cv, 0, title, bright, small, GREY, left=31)
-    cv.hline(6, 0, 78, "▄", frame)
-    for i, (t, f) in enumerate(lines):
-        cv.text(8 + i, 3, t, f)
-    top = 9 + len(lines)
-    cv.box(top, 14, top + 6, 64, "single", frame)
-    for i, (k, t) in enumerate(items):
-        key_item(cv, top + 1 + i, 19, k, t, WHITE, frame, main)
-    cv.hline(height - 1, 0, 78, "▀", frame)
-
-
 @screen("j", "weapons")
 def weapon_shop():
     cv = Canvas(21)
-    shop(cv, "WEAPONS", "world  ·  one to a citizen, by regulation", BLASTER,
-         {"g": GREY, "w": WHITE, "r": LRED, "d": BROWN}, (LRED, RED, LRED),
-         [("L", "List the weapons in stock"), ("B", "Buy a weapon"),
-          ("S", "Sell the weapon you carry"), ("?", "Show this menu again"),
-          ("Q", "Back to the street")],
-         [("Racks of blasters, pulse rifles and blades line the walls.  The clerk", GREY),
-          ("buys back what you carry for half of what you paid.", GREY)], 21)
-    cv.text(18, 3, "Max damage is min damage times the weapon's multiple.", DGREY)
+    half_text(cv, 0, 1, "WEAPONS", LRED)
+    cv.text(0, 45, "world", LRED)
+    cv.text(1, 45, "one to a citizen,", GREY)
+    cv.text(2, 45, "by regulation", GREY)
+    # the rack on the wall, a peg under every piece
+    cv.box(3, 0, 11, 78, "double", BROWN)
+    place(cv, 4, 2, "rifle")
+    place(cv, 4, 50, "pistol")
+    place(cv, 8, 2, "blade")
+    place(cv, 8, 42, "knife")
+    place(cv, 8, 62, "pistol")
+    cv.text(12, 2, "Blasters, pulse rifles and blades line the walls.  The clerk buys back what", GREY)
+    cv.text(13, 2, "you carry for half of what you paid.", GREY)
+    cv.box(14, 0, 19, 78, "single", RED)
+    key_item(cv, 15, 3, "L", "List the weapons in stock", WHITE, RED, LRED)
+    key_item(cv, 16, 3, "B", "Buy a weapon", WHITE, RED, LRED)
+    key_item(cv, 17, 3, "S", "Sell the weapon you carry", WHITE, RED, LRED)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, RED, LRED)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, RED, LRED)
+    cv.text(20, 2, "Max damage is min damage times the weapon's multiple.", DGREY)
     return cv
 
 
 @screen("k", "armour")
 def armour_shop():
     cv = Canvas(21)
-    shop(cv, "ARMOUR", "shop  ·  the Klingon saleswoman bites", SHIELD,
-         {"g": GREY, "w": WHITE, "r": RED, "y": YELLOW}, (LGREEN, GREEN, LGREEN),
-         [("L", "List the armour on the racks"), ("B", "Buy a suit of armour"),
-          ("S", "Sell the armour you wear"), ("?", "Show this menu again"),
-          ("Q", "Back to the street")],
-         [("Plates, mesh and force harnesses hang from hooks.  A Klingon", GREY),
-          ("saleswoman glares at you.  She buys back for half the price.", GREY)], 21)
-    cv.text(18, 3, "The lower the armour class, the harder you are to hit.", DGREY)
+    half_text(cv, 0, 1, "ARMOUR", LGREEN)
+    cv.text(1, 40, "shop", LGREEN)
+    cv.text(2, 40, "the Klingon saleswoman bites", GREY)
+    # three suits on their stands, the saleswoman behind the counter on the right
+    place(cv, 3, 2, "suit-plate")
+    place(cv, 3, 17, "suit-mesh")
+    place(cv, 3, 32, "suit-force")
+    cv.text(11, 2, "plate", DGREY)
+    cv.text(11, 17, "mesh", DGREY)
+    cv.text(11, 31, "force field", DGREY)
+    place(cv, 4, 56, "klingon")
+    cv.hline(11, 48, 78, "▀", GREEN)
+    cv.box(4, 72, 10, 78, "single", DGREY)
+    cv.text(5, 73, "AC", LGREEN)
+    cv.text(6, 73, "low", GREY)
+    cv.text(7, 73, "is", GREY)
+    cv.text(8, 73, "good", GREY)
+    cv.text(12, 2, "Plates, mesh and force harnesses hang from hooks.  The Klingon saleswoman", GREY)
+    cv.text(13, 2, "glares at you.  She buys back for half the price.", GREY)
+    cv.box(14, 0, 19, 78, "single", GREEN)
+    key_item(cv, 15, 3, "L", "List the armour on the racks", WHITE, GREEN, LGREEN)
+    key_item(cv, 16, 3, "B", "Buy a suit of armour", WHITE, GREEN, LGREEN)
+    key_item(cv, 17, 3, "S", "Sell the armour you wear", WHITE, GREEN, LGREEN)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, GREEN, LGREEN)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, GREEN, LGREEN)
+    cv.text(20, 2, "The lower the armour class, the harder you are to hit.", DGREY)
     return cv
-
-
-PLATE = [
-    "....r.....ww....",
-    "...r.r...w..w...",
-    "....r.....ww....",
-    "..wwwwwwwwwwww..",
-    ".wggggggggggggw.",
-    "wgyybbyyyggbbygw",
-    ".wggggggggggggw.",
-    "..wwwwwwwwwwww..",
-]
 
 
 @screen("l", "restaurant")
 def restaurant():
     cv = Canvas(21)
-    icon(cv, 1, 2, PLATE, {"r": GREY, "w": WHITE, "g": GREY, "y": YELLOW, "b": BROWN})
-    header(cv, 0, "GRIEDO'S", LMAGENTA, "restaurant  ·  the rank official dines at table six",
-           GREY, left=22)
-    cv.hline(5, 0, 78, "─", MAGENTA)
-    cv.text(6, 2, "Warriors come here for a meal, a new name, odd jobs, and above all for the", GREY)
-    cv.text(7, 2, "rank official, who decides who is ready for the next level.", GREY)
-    cv.box(9, 6, 18, 72, "double", MAGENTA)
+    half_text(cv, 0, 1, "GRIEDO'S", LMAGENTA)
+    cv.text(3, 1, "restaurant  ·  the rank official dines at table six", GREY)
+    place(cv, 4, 2, "dinner")
+    place(cv, 2, 58, "official")
+    cv.text(9, 62, "SIX", YELLOW)
+    cv.text(10, 50, "he decides who is ready", DGREY)
+    cv.box(11, 0, 19, 78, "double", MAGENTA)
     items = [("R", "Request advancement to the next level"),
              ("C", "Change your alias"),
              ("S", "Rename your ship"),
              ("T", "Take an odd job at Bellox's Bar"),
              ("O", "Order a meal")]
     for i, (k, t) in enumerate(items):
-        key_item(cv, 10 + i, 10, k, t, WHITE, MAGENTA, LMAGENTA)
-    key_item(cv, 16, 10, "!", "Reset your character and start over", WHITE, RED, LRED)
-    key_item(cv, 10, 55, "?", "This menu", WHITE, MAGENTA, LMAGENTA)
-    key_item(cv, 11, 55, "Q", "Leave", WHITE, MAGENTA, LMAGENTA)
+        key_item(cv, 12 + i, 3, k, t, WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 18, 3, "!", "Reset your character and start over", WHITE, RED, LRED)
+    key_item(cv, 12, 56, "?", "This menu", WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 13, 56, "Q", "Leave", WHITE, MAGENTA, LMAGENTA)
     cv.text(20, 2, "Level L+1 needs (L+1) x (L+1) x 250 experience points.", DGREY)
     return cv
 
@@ -467,63 +443,49 @@ def bar():
     return cv
 
 
-WALL = [
-    "gggggggggggggggg",
-    "g.c..y...m....rg",
-    "g.c.y.y..m.rr..g",
-    "g.cc.y...mm..r.g",
-    "gggggggggggggggg",
-]
-
-
 @screen("i", "restroom")
 def restroom():
     cv = Canvas(21)
-    icon(cv, 1, 3, WALL, {"g": GREY, "c": LCYAN, "y": YELLOW, "m": LMAGENTA, "r": LRED})
-    header(cv, 0, "RESTROOM", LCYAN, "at the back of Bellox's Bar", GREY, left=24)
-    cv.hline(5, 0, 78, "▀", CYAN)
-    cv.text(7, 3, "The famous Net-Wall covers every tile: one-line messages from every warrior", GREY)
-    cv.text(8, 3, "who ever stood here.  It is scrubbed clean on the first day of each month.", GREY)
-    cv.box(10, 14, 16, 64, "single", CYAN)
-    items = [("R", "Read the Net-Wall"), ("W", "Write on the Net-Wall"),
-             ("U", "Use the facilities"), ("?", "Show this menu again"), ("Q", "Back to the bar")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, CYAN, LCYAN)
-    cv.text(18, 3, "SKARNOTH GO HOME", DGREY)
-    cv.text(19, 30, "the Borg smell funny", DGREY)
-    cv.text(18, 58, "Vex + Tarra forever", DGREY)
+    place(cv, 0, 0, "restroom")
+    half_text(cv, 0, 1, "RESTROOM", LCYAN)
+    cv.text(3, 1, "at the back of Bellox's Bar", GREY)
+    place(cv, 4, 46, "wc-sign")
+    place(cv, 1, 61, "sink")
+    # the Net-Wall's regulars, written on the tiles
+    cv.text(5, 2, "SKARNOTH GO HOME", LRED)
+    cv.text(5, 25, "Vex + Tarra <3", YELLOW)
+    cv.text(7, 8, "the Borg smell funny", LMAGENTA)
+    cv.text(7, 33, "Knull sux", LGREEN)
+    cv.text(9, 4, "call 555-DABO", LCYAN)
+    cv.text(9, 23, "I WAS HERE  -Q", WHITE)
+    cv.text(13, 2, "The famous Net-Wall covers every tile: one-line messages from every warrior", GREY)
+    cv.text(14, 2, "who ever stood here.  It is scrubbed clean on the first day of each month.", GREY)
+    cv.box(15, 0, 19, 78, "single", CYAN)
+    key_item(cv, 16, 3, "R", "Read the Net-Wall", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 3, "W", "Write on the Net-Wall", WHITE, CYAN, LCYAN)
+    key_item(cv, 18, 3, "U", "Use the facilities", WHITE, CYAN, LCYAN)
+    key_item(cv, 16, 44, "?", "Show this menu again", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 44, "Q", "Back to the bar", WHITE, CYAN, LCYAN)
     return cv
-
-
-SWORDS = [
-    "w............w",
-    ".w..........w.",
-    "..w........w..",
-    "...w......w...",
-    "....w....w....",
-    ".....w..w.....",
-    "......ww......",
-    ".....yyyy.....",
-    "....yy..yy....",
-    "...rr....rr...",
-    "..rr......rr..",
-]
 
 
 @screen("n", "attackroom")
 def attack_room():
     cv = Canvas(21)
-    icon(cv, 1, 3, SWORDS, {"w": WHITE, "y": YELLOW, "r": RED})
-    header(cv, 0, "ATTACK", LRED, "room  ·  behind the curtain at Bellox's", GREY, left=24)
-    cv.hline(6, 0, 78, "▄", RED)
-    cv.text(8, 3, "Warriors who are not in the game, not in the lodge and not aboard a ship", GREY)
-    cv.text(9, 3, "can be hunted down here, if they stand on this planet.", GREY)
-    cv.box(11, 14, 16, 64, "double", RED)
+    place(cv, 0, 0, "attackroom")
+    half_text(cv, 0, 24, "ATTACK", LRED)
+    cv.text(3, 28, "the room behind the curtain", DGREY)
+    cv.text(10, 20, "5,000 cr", YELLOW)
+    cv.text(10, 37, "dead or", YELLOW)
+    cv.text(10, 54, "alive", YELLOW)
+    cv.text(12, 2, "Warriors who are not in the game, not in the lodge and not aboard a ship can", GREY)
+    cv.text(13, 2, "be hunted down here, if they stand on this planet.", GREY)
+    cv.box(14, 14, 19, 64, "double", RED)
     items = [("L", "List the players you can attack"), ("A", "Attack a player"),
              ("?", "Show this menu again"), ("Q", "Back to the bar")]
     for i, (k, t) in enumerate(items):
-        key_item(cv, 12 + i, 19, k, t, WHITE, RED, LRED)
-    cv.text(18, 3, "The winner takes the loser's credits on hand.  Bank your latinum.", DGREY)
+        key_item(cv, 15 + i, 19, k, t, WHITE, RED, LRED)
+    cv.text(20, 2, "The winner takes the loser's credits on hand.  Bank your latinum.", DGREY)
     return cv
 
 
