@@ -491,75 +491,61 @@ def attack_room():
 
 # -- lodge, mail and the Loknar master --------------------------------------------------------------
 
-HOTEL = [
-    "....gggggg....",
-    "...gyyyyyyg...",
-    "..gggggggggg..",
-    "..gbybbybbyg..",
-    "..gbbbbbbbbg..",
-    "..gbybbybbyg..",
-    "..gbbbbbbbbg..",
-    "..gbybbybbyg..",
-    "..gbbbyybbbg..",
-    "gggggggggggggg",
-]
-
-
 @screen("f", "lodge")
 def lodge():
     cv = Canvas(21)
-    starfield(cv, 61, 0.03, (0, 0, 5, 78))
-    icon(cv, 0, 3, HOTEL, {"g": GREY, "y": YELLOW, "b": BLUE})
-    header(cv, 0, "LATINUM", YELLOW, "lodge  ·  rooms for the night, safe from attack", GREY,
-           left=22)
-    cv.hline(5, 0, 78, "═", BROWN)
-    cv.text(7, 3, "A quiet lobby of brass and blue glass.  Guests who take a room are safe", GREY)
-    cv.text(8, 3, "from other warriors until they come back.", GREY)
-    cv.box(10, 14, 16, 64, "double", BROWN)
-    items = [("R", "Rent a room and leave the game"), ("M", "Your mailbox"),
-             ("L", "List all players"), ("?", "Show this menu again"), ("Q", "Back to the street")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, BROWN, YELLOW)
-    cv.text(18, 3, "A room costs 200 credits a level; Ferrengi stay free.", DGREY)
-    cv.text(19, 3, "No vacancy on the 3rd, 6th, 9th ... of every month.", DGREY)
+    half_text(cv, 0, 1, "LATINUM", YELLOW)
+    cv.text(0, 42, "lodge", YELLOW)
+    cv.text(1, 42, "rooms for the night,", GREY)
+    cv.text(2, 42, "safe from attack", GREY)
+    place(cv, 0, 0, "lodge")
+    place(cv, 4, 31, "clerk")
+    cv.text(12, 2, "Guests who take a room are safe from other warriors until they come back.", GREY)
+    cv.text(13, 2, "No vacancy on the 3rd, 6th, 9th ... of every month.", GREY)
+    cv.box(14, 0, 19, 78, "double", BROWN)
+    key_item(cv, 15, 3, "R", "Rent a room and leave the game", WHITE, BROWN, YELLOW)
+    key_item(cv, 16, 3, "M", "Your mailbox", WHITE, BROWN, YELLOW)
+    key_item(cv, 17, 3, "L", "List all players", WHITE, BROWN, YELLOW)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, BROWN, YELLOW)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, BROWN, YELLOW)
+    cv.text(20, 2, "A room costs 200 credits a level; Ferrengi stay free.", DGREY)
     return cv
 
 
-ENVELOPE = [
-    "wwwwwwwwwwwwwwww",
-    "wwgwwwwwwwwwwgww",
-    "wwwggwwwwwwggwww",
-    "wwwwwggwwggwwwww",
-    "wwwwwwwrrwwwwwww",
-    "wwwwwwwwwwwwwwww",
-    "wwwwwwwwwwwwwwww",
-    "wwwwwwwwwwwwwwww",
-]
-
-
-def mail(letter_place, where_fg, frame):
-    cv = Canvas(19)
-    icon(cv, 1, 3, ENVELOPE, {"w": WHITE, "g": GREY, "r": LRED})
-    header(cv, 0, "MAILBOX", where_fg, letter_place, GREY, left=24)
-    cv.hline(5, 0, 78, "─", frame)
-    cv.text(7, 3, "Private mail goes to one warrior by alias; public mail is for ALL.", GREY)
-    cv.text(8, 3, "Automatic messages tell you who attacked you while you were away.", GREY)
-    cv.box(10, 14, 14, 64, "single", frame)
-    items = [("R", "Read messages"), ("W", "Write a message"), ("Q", "Leave the mailbox")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, frame, where_fg)
-    cv.text(16, 3, "Changing your alias loses the mail addressed to the old one.", DGREY)
+def mail(cv, frame, fg):
+    cv.text(11, 2, "Private mail goes to one warrior by alias; public mail is for ALL.", GREY)
+    cv.text(12, 2, "Automatic messages tell you who attacked you while you were away.", GREY)
+    cv.box(13, 0, 17, 78, "single", frame)
+    key_item(cv, 14, 3, "R", "Read messages", WHITE, frame, fg)
+    key_item(cv, 15, 3, "W", "Write a message", WHITE, frame, fg)
+    key_item(cv, 16, 3, "Q", "Leave the mailbox", WHITE, frame, fg)
+    cv.text(14, 40, "Changing your alias loses the", DGREY)
+    cv.text(15, 40, "mail addressed to the old one.", DGREY)
     return cv
 
 
 @screen("g", "mail-lodge")
 def mail_lodge():
-    return mail("at the Latinum Lodge front desk", YELLOW, BROWN)
+    cv = Canvas(19)
+    place(cv, 0, 1, "mailboxes")
+    half_text(cv, 0, 40, "MAILBOX", YELLOW)
+    cv.text(4, 40, "at the Latinum Lodge front desk", GREY)
+    place(cv, 6, 50, "envelope")
+    return mail(cv, BROWN, YELLOW)
 
 
 @screen("s", "mail-ship")
 def mail_ship():
-    return mail("on the ship's computer", LCYAN, CYAN)
+    cv = Canvas(19)
+    half_text(cv, 0, 1, "MAILBOX", LCYAN)
+    cv.text(4, 1, "on the ship's computer", GREY)
+    cv.text(6, 1, "messages wait here", DGREY)
+    cv.text(7, 1, "until you read them", DGREY)
+    place(cv, 0, 41, "relay")
+    place(cv, 3, 44, "envelope")
+    cv.text(4, 64, "incoming", LGREEN)
+    cv.text(5, 64, "transmission", GREY)
+    return mail(cv, CYAN, LCYAN)
 
 
 CRYSTAL = [
@@ -596,7 +582,7 @@ def loknar_master():
         key_item(cv, 5 + i, 1, str(i + 1), t, WHITE, GREEN, LGREEN)
         cv.put(5 + i, 36, "│", DGREY)
     key_item(cv, 12, 1, "0", "Leave the master", WHITE, GREEN, LGREEN)
-    icon(cv, 3, 46, CRYSTAL, {"g": LGREEN, "w": WHITE})
+    place(cv, 2, 43, "master")
     cv.text(4, 62, "Strength, Dex-", GREY)
     cv.text(5, 62, "terity and", GREY)
     cv.text(6, 62, "Agility fight.", GREY)
