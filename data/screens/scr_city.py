@@ -569,7 +569,8 @@ def loknar_master():
     cv.text(0, 2, "THE LOKNAR MASTER", LGREEN)
     cv.text(0, 20, " ·  an old Vulcan who takes Loknar crystals, never credits", GREY)
     cv.hline(1, 0, 78, "─", GREEN)
-    cv.text(2, 2, "Each crystal raises one stat by one point, to at most 18.", GREY)
+    cv.text(2, 2, "Each crystal raises one stat by one point,", GREY)
+    cv.text(3, 2, "to at most 18.", GREY)
     cv.text(4, 2, "Stat", GREEN)
     # scale over the bars: 1 at column 19, 18 at column 36
     cv.text(4, 18, "1", DGREY)
@@ -617,34 +618,31 @@ def shipyard():
     return cv
 
 
-STAR = [
-    "......yy......",
-    "......yy......",
-    ".....yyyy.....",
-    "yyyyyywwyyyyyy",
-    "..yyyywwyyyy..",
-    "....yyyyyy....",
-    "...yyy..yyy...",
-    "..yy......yy..",
-]
-
-
 @screen("p", "starblazers")
 def star_blazers():
     cv = Canvas(21)
-    starfield(cv, 81, 0.04, (0, 0, 5, 78))
-    icon(cv, 1, 64, STAR, {"y": YELLOW, "w": WHITE})
-    header(cv, 0, "STAR", YELLOW, "outfitters to the fleet  ·  across from the shipyard", GREY,
-           left=3)
-    half_text(cv, 0, 27, "BLAZERS", LRED)
-    cv.hline(5, 0, 78, "▄", RED)
-    cv.text(7, 3, "Shields, astrofighters, torpedoes and eight ship systems.  What fits", GREY)
-    cv.text(8, 3, "depends on your ship's class.  Nothing is bought back here.", GREY)
-    cv.box(10, 14, 15, 64, "double", RED)
-    items = [("L", "List the items for sale"), ("I", "Information on an item"),
-             ("B", "Buy an item"), ("Q", "Back to the street")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, RED, YELLOW)
-    key_item(cv, 17, 19, "?", "Show this menu again", WHITE, RED, YELLOW)
-    cv.text(19, 3, "Only Romulans and Klingons may buy cloaking technology.", DGREY)
+    half_text(cv, 0, 1, "STAR", YELLOW)
+    half_text(cv, 0, 25, "BLAZERS", LRED)
+    cv.text(3, 1, "outfitters to the fleet  ·  across the road from the shipyard", GREY)
+    # the showroom floor: torpedoes on their cradles, a shield emitter, an astrofighter
+    cv.box(4, 0, 11, 78, "single", RED)
+    for i in range(2):
+        place(cv, 5 + i * 2, 2, "torpedo")
+    place(cv, 5, 29, "emitter")
+    place(cv, 6, 50, "fighter")
+    cv.text(10, 2, "torpedoes", DGREY)
+    cv.text(10, 29, "shields", DGREY)
+    cv.text(10, 50, "astrofighters", DGREY)
+    cv.box(6, 66, 9, 76, "dh", YELLOW)
+    cv.text(7, 68, "NO", LRED)
+    cv.text(8, 68, "REFUNDS", LRED)
+    cv.text(12, 2, "Shields, astrofighters, torpedoes and eight ship systems.  What fits depends", GREY)
+    cv.text(13, 2, "on your ship's class.  Nothing is bought back here.", GREY)
+    cv.box(14, 0, 19, 78, "double", RED)
+    key_item(cv, 15, 3, "L", "List the items for sale", WHITE, RED, YELLOW)
+    key_item(cv, 16, 3, "I", "Information on an item", WHITE, RED, YELLOW)
+    key_item(cv, 17, 3, "B", "Buy an item", WHITE, RED, YELLOW)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, RED, YELLOW)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, RED, YELLOW)
+    cv.text(20, 2, "Only Romulans and Klingons may buy cloaking technology.", DGREY)
     return cv
