@@ -222,70 +222,38 @@ def status():
 
 # -- help and news -------------------------------------------------------------------------------
 
-QUESTION = [
-    "...wwwwwww....",
-    "..wwyyyyyww...",
-    ".wwy.....yww..",
-    ".ww......yww..",
-    "........yww...",
-    "......yyww....",
-    ".....yww......",
-    ".....yww......",
-    "..............",
-    ".....yww......",
-    ".....yww......",
-]
-
-
 @screen("v", "help")
 def help_menu():
     cv = Canvas(21)
-    starfield(cv, 41, 0.03)
-    icon(cv, 1, 4, QUESTION, {"w": WHITE, "y": YELLOW})
-    header(cv, 1, "HELP", LCYAN, "The archives of the city library", GREY, left=24)
-    cv.box(8, 14, 17, 64, "double", CYAN)
-    title_bar(cv, 8, " THE ARCHIVES ", WHITE, CYAN, 30, 48)
+    half_text(cv, 0, 1, "HELP", LCYAN)
+    cv.text(1, 27, "The archives of the city library", GREY)
+    place(cv, 0, 0, "library")
+    place(cv, 8, 30, "book")
+    cv.box(12, 14, 18, 64, "double", CYAN)
+    title_bar(cv, 12, " THE ARCHIVES ", WHITE, CYAN, 30, 48)
     items = [("I", "Instructions: how the game works"), ("S", "The story of the Skarnoth"),
              ("H", "The galactic heroes"), ("?", "Show this menu again"),
              ("Q", "Back to the city")]
     for i, (k, t) in enumerate(items):
-        key_item(cv, 10 + i + (1 if k in "?Q" else 0), 19, k, t, WHITE, CYAN, LCYAN)
-    cv.center(19, "Those who beat Lord Knull are written into the heroes list forever.", DGREY)
+        key_item(cv, 13 + i, 19, k, t, WHITE, CYAN, LCYAN)
+    cv.center(20, "Those who beat Lord Knull are written into the heroes list forever.", DGREY)
     return cv
-
-
-ANTENNA = [
-    "..........ww..",
-    ".........wccw.",
-    "..cc.....wccw.",
-    ".c..c.....ww..",
-    "c.cc.c....gg..",
-    ".c..c.....gg..",
-    "..cc.....gggg.",
-    ".........g..g.",
-    "........gg..gg",
-    ".......gg....g",
-    ".......g.....g",
-]
 
 
 @screen("m", "news")
 def news_menu():
     cv = Canvas(21)
-    starfield(cv, 51, 0.03, (0, 0, 7, 78))
-    icon(cv, 1, 3, ANTENNA, {"w": WHITE, "c": LCYAN, "g": GREY})
-    half_text(cv, 1, 22, "UNIVERSE", YELLOW)
-    half_text(cv, 4, 40, "TODAY", LRED)
-    cv.text(5, 22, "news of", GREY)
-    cv.text(6, 22, "the day", GREY)
-    cv.hline(8, 0, 78, "▀", RED)
-    cv.text(9, 2, "Every fight, every level, every ship battle of the day is on the wire.", GREY)
-    cv.box(11, 18, 17, 60, "single", BROWN)
-    key_item(cv, 12, 22, "T", "Today's news", WHITE, BROWN, YELLOW)
-    key_item(cv, 13, 22, "Y", "Yesterday's news", WHITE, BROWN, YELLOW)
-    key_item(cv, 15, 22, "?", "Show this menu again", WHITE, BROWN, YELLOW)
-    key_item(cv, 16, 22, "Q", "Back to the city", WHITE, BROWN, YELLOW)
-    cv.text(19, 2, "Yesterday's news is cleared by the first caller of a new day.", DGREY)
+    half_text(cv, 0, 1, "UNIVERSE", YELLOW)
+    half_text(cv, 0, 49, "TODAY", LRED)
+    place(cv, 3, 0, "newspaper")
+    place(cv, 7, 35, "newsphoto")
+    cv.text(13, 2, "Every fight, every level, every ship battle of the day is on the wire.", GREY)
+    cv.box(14, 18, 19, 60, "single", BROWN)
+    key_item(cv, 15, 22, "T", "Today's news", WHITE, BROWN, YELLOW)
+    key_item(cv, 16, 22, "Y", "Yesterday's news", WHITE, BROWN, YELLOW)
+    key_item(cv, 17, 22, "?", "Show this menu again", WHITE, BROWN, YELLOW)
+    key_item(cv, 18, 22, "Q", "Back to the city", WHITE, BROWN, YELLOW)
+    cv.text(20, 2, "Yesterday's news is cleared by the first caller of a new day.", DGREY)
     return cv
 
 
