@@ -300,6 +300,22 @@ def half_text(cv, r, c, s, colour, gap=1, bg=BLACK):
     return x
 
 
+def shaded_half_text(cv, r, c, s, colours, gap=1):
+    """Block letters in three rows of half blocks, one colour per pixel row (five), as the title
+    logo runs from white through yellow to red."""
+    px = {}
+    x = 0
+    for letter in s:
+        glyph = FONT[letter]
+        for y, row in enumerate(glyph):
+            for gx, p in enumerate(row):
+                if p == "#":
+                    px[(x + gx, y)] = colours[y]
+        x += len(glyph[0]) + gap
+    pixels_to_cells(cv, r, c, px)
+    return c + x - gap
+
+
 def half_width(s, gap=1):
     return text_width(s, 1, gap)
 

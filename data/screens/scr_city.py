@@ -69,10 +69,9 @@ def title():
 def title_menu():
     cv = Canvas(19)
     cv.box(0, 0, 18, 78, "double", BLUE, clear=False)
-    starfield(cv, 21, 0.03, (1, 1, 17, 77))
     # three-row logo on the top lines; row 5 carries the version after the label
     w = half_width("SKARNOTH")
-    half_text(cv, 1, (79 - w) // 2, "SKARNOTH", YELLOW)
+    shaded_half_text(cv, 1, (79 - w) // 2, "SKARNOTH", [WHITE, YELLOW, YELLOW, BROWN, RED])
     cv.fill(4, 1, 4, 77, " ")
     cv.text(4, 31, "Version ", MAGENTA)        # the game writes the version at column 40, row 5
     cv.fill(4, 39, 4, 46, " ")
@@ -89,6 +88,7 @@ def title_menu():
         cc = 12 if i % 2 == 0 else 44
         key_item(cv, rr, cc, k, s, WHITE, MAGENTA, LMAGENTA, "<", ">")
     cv.center(17, " press a key ", DGREY, left=1, right=77)
+    place(cv, 0, 0, "titlemenu-stars")
     return cv
 
 
