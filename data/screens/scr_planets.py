@@ -137,46 +137,38 @@ def spaced(name):
     return " ".join(name.upper())
 
 
-def planet_screen(n, draw, lines, facts, accent=LCYAN, frame=BLUE, seed=0):
+def planet_screen(n, lines, facts, accent=LCYAN, frame=BLUE, draw=None):
+    """A planet's own picture (art/planetNN.txt) over its name, its story on the left and its
+    figures on the right."""
     rec = planet_record(n)
     cv = Canvas(23)
-    starfield(cv, 1000 + n + seed, 0.045, (1, 0, 21, 78))
-    draw(cv)
     galaxy = GALAXIES.get(rec.get("Galaxy"), "")
     title_bar(cv, 0, " PLANET %d OF 21  ·  %s GALAXY " % (n, galaxy), WHITE, frame)
+    place(cv, 1, 0, "planet%02d" % n)
+    if draw:
+        draw(cv)
     name = spaced(rec["Name"])
-    if len(name) > 37:
+    if len(name) > 60:
         name = rec["Name"].upper()
-    c0 = 40
-    cv.fill(2, c0 - 1, 19, 78, " ")
-    cv.box(2, c0 - 1, 4, 78, "single", frame)
-    cv.center(3, name, YELLOW, left=c0, right=77)
+    cv.hline(11, 0, 78, "─", frame)
+    c = cv.center(11, "  " + name + "  ", YELLOW)
     import textwrap
-    body = []
-    para = []
-    for t, f in lines:
-        if f is None:
-            para.append(t)
-        else:
-            body.append((" ".join(para), GREY))
-            para = []
-            body.append(("", GREY))
-            body.append((t, f))
-    if para:
-        body.append((" ".join(para), GREY))
-    r = 6
-    for t, f in body:
-        wrapped = textwrap.wrap(t, 38) or [""]
-        for w in wrapped:
-            cv.text(r, c0, w, f)
-            r += 1
-    r += 1
-    for k, v in facts:
-        cv.text(r, c0, "%-11s" % k, DGREY)
-        cv.text(r, c0 + 11, v, accent)
+    text = " ".join(t for t, f in lines if f is None and t)
+    notes = [t for t, f in lines if f is not None and t]
+    r = 13
+    for w in textwrap.wrap(text, 44):
+        cv.text(r, 2, w, GREY)
         r += 1
-    danger(cv, r + 1, c0, rec.get("MonsterTier", n))
-    cv.text(r + 2, c0, "street opponents of tier %d" % rec.get("MonsterTier", n), DGREY)
+    for t in notes:
+        cv.text(r + 1, 2, t, DGREY)
+        r += 1
+    r = 13
+    for k, v in facts:
+        cv.text(r, 50, "%-11s" % k, DGREY)
+        cv.text(r + 1, 52, v, accent)
+        r += 2
+    danger(cv, 19, 50, rec.get("MonsterTier", n))
+    cv.text(20, 50, "street opponents of tier %d" % rec.get("MonsterTier", n), DGREY)
     cv.hline(21, 0, 78, "▀", frame)
     cv.center(22, "Coordinates to the next world: ask the Ferrengi at Bellox's Bar.", DGREY)
     return cv
@@ -581,10 +573,10 @@ def _():
 def make(n):
     def draw():
         planet = PLANETS[n]()
-        return planet_screen(n, planet["draw"], planet["lines"], planet["facts"],
-                             planet.get("accent", LCYAN), planet.get("frame", BLUE))
+        return planet_screen(n, planet["lines"], planet["facts"], planet.get("accent", LCYAN),
+                             planet.get("frame", BLUE), planet.get("extra"))
     return draw
 
 
-for _n in range(1, 21):
+for _n in range(1, 6):
     SCREENS[chr(ord("A") + _n - 1)] = ("planet%02d" % _n, make(_n))
