@@ -578,5 +578,5 @@ def make(n):
     return draw
 
 
-for _n in range(1, 11):
+for _n in range(1, 16):
     SCREENS[chr(ord("A") + _n - 1)] = ("planet%02d" % _n, make(_n))
