@@ -578,5 +578,5 @@ def make(n):
     return draw
 
 
-for _n in range(1, 16):
+for _n in range(1, 21):
     SCREENS[chr(ord("A") + _n - 1)] = ("planet%02d" % _n, make(_n))
