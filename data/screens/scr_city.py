@@ -94,39 +94,10 @@ def title_menu():
 
 # -- the main menu --------------------------------------------------------------------------------
 
-def skyline(cv, r, seed, width=79, colours=(DGREY, BLUE), lights=(YELLOW, BROWN, LCYAN)):
-    """City towers across rows r..r+4 with lit windows."""
-    import random
-    rnd = random.Random(seed)
-    c = 0
-    while c < width:
-        w = rnd.randint(3, 7)
-        h = rnd.randint(1, 5)
-        col = rnd.choice(colours)
-        for cc in range(c, min(width, c + w)):
-            for rr in range(r + 5 - h, r + 5):
-                ch = "█"
-                fg = col
-                if rnd.random() < 0.22 and cc not in (c, c + w - 1):
-                    ch = "■"
-                    fg = rnd.choice(lights)
-                    cv.put(rr, cc, ch, fg, col & 7 if col < 8 else BLACK)
-                    continue
-                cv.put(rr, cc, ch, fg)
-            if h == 5 and rnd.random() < 0.3:
-                cv.put(r - 1 + 5 - h, cc, "▄", col)
-        if rnd.random() < 0.25 and h >= 3:
-            cv.put(r + 4 - h, c + w // 2, "│", GREY)
-            cv.put(r + 3 - h, c + w // 2, "∙", LRED)
-        c += w + rnd.randint(0, 1)
-
-
 @screen("b", "mainmenu")
 def main_menu():
     cv = Canvas(21)
-    starfield(cv, 31, 0.03, (0, 0, 4, 78))
-    sphere(cv, 1, 8, 1.6, lambda x, y, z, lit: ("ice", 0.1))
-    skyline(cv, 1, 7)
+    place(cv, 0, 0, "mainstreet")
     title_bar(cv, 6, " THE CITY  ·  MAIN STREET ", YELLOW, BLUE)
     cv.box(7, 0, 19, 78, "single", BLUE)
     cv.vline(39, 8, 18, "│", DGREY)
