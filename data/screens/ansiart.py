@@ -360,44 +360,6 @@ RAMPS = {
 }
 
 
-class Noise3:
-    """Value noise on a lattice, smooth enough for continents and clouds."""
-
-    def __init__(self, seed):
-        rnd = random.Random(seed)
-        self.n = 32
-        self.vals = [rnd.random() for _ in range(self.n ** 3)]
-
-    def _v(self, x, y, z):
-        n = self.n
-        return self.vals[((x % n) * n + (y % n)) * n + (z % n)]
-
-    def at(self, x, y, z):
-        xi, yi, zi = math.floor(x), math.floor(y), math.floor(z)
-        xf, yf, zf = x - xi, y - yi, z - zi
-
-        def s(t):
-            return t * t * (3 - 2 * t)
-
-        u, v, w = s(xf), s(yf), s(zf)
-        acc = 0.0
-        for dx in (0, 1):
-            for dy in (0, 1):
-                for dz in (0, 1):
-                    wgt = (u if dx else 1 - u) * (v if dy else 1 - v) * (w if dz else 1 - w)
-                    acc += wgt * self._v(xi + dx, yi + dy, zi + dz)
-        return acc
-
-    def fbm(self, x, y, z, octaves=4):
-        total, amp, freq, norm = 0.0, 1.0, 1.0, 0.0
-        for _ in range(octaves):
-            total += amp * self.at(x * freq, y * freq, z * freq)
-            norm += amp
-            amp *= 0.5
-            freq *= 2.0
-        return total / norm
-
-
 def sphere(cv, cr, cc, radius, surface, light=(-0.6, -0.5, 0.62), ambient=0.12, aspect=2.0,
            clip=None):
     """Draw a shaded globe centred on row cr, column cc with a radius of `radius` rows.
@@ -440,38 +402,6 @@ def sphere(cv, cr, cc, radius, surface, light=(-0.6, -0.5, 0.62), ambient=0.12, 
             idx = min(len(rp) - 1, idx)
             ch, fg, bg = rp[idx]
             cv.put(r, c, ch, fg, bg)
-
-
-def ring(cv, cr, cc, rx, ry, tilt_chars="─", fg=GREY, front=True, radius=None, aspect=2.0,
-         chars=None):
-    """An elliptic ring around a globe; with front=False only the part behind the globe is drawn
-    (call before the globe), with front=True only the part in front of it (call after)."""
-    steps = int(rx * 8)
-    for i in range(steps):
-        t = 2 * math.pi * i / steps
-        x = math.cos(t) * rx
-        y = math.sin(t) * ry
-        in_front = math.sin(t) > 0
-        if in_front != front:
-            continue
-        r = cr + int(round(y))
-        c = cc + int(round(x))
-        if not front and radius:
-            xx = (c - cc) / (radius * aspect)
-            yy = (r - cr) / radius
-            if xx * xx + yy * yy <= 1.0:
-                continue
-        dy = math.cos(t) * ry
-        dx = -math.sin(t) * rx
-        if chars:
-            ch = chars
-        elif abs(dx) > 2.5 * abs(dy):
-            ch = "─"
-        elif dx * dy > 0:
-            ch = "\\"
-        else:
-            ch = "/"
-        cv.put(r, c, ch, fg)
 
 
 # -- pixel pictures in half blocks -----------------------------------------------------------------
