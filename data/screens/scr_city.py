@@ -35,13 +35,11 @@ ggggggggggggggggggggggggggggggggggg
 @screen("a", "title")
 def title():
     cv = Canvas(23)
-    starfield(cv, 11, 0.04)
+    place(cv, 0, 0, "title-stars")
     # a red giant low on the left, the fortress black against it
     sphere(cv, 15, 18, 6.5, lambda x, y, z, lit: ("rust", 0.15 if y < -0.5 else 0.0),
            clip=(10, 0, 20, 78))
     w = logo_width("SKARNOTH")
-    cv.fill(0, 2, 6, 76, " ")
-    starfield(cv, 5, 0.02, (0, 0, 6, 78))
     logo(cv, 1, (79 - w) // 2, "SKARNOTH",
          [WHITE, WHITE, YELLOW, YELLOW, YELLOW, BROWN, BROWN, RED, RED], shadow=MAGENTA)
     cv.center(7, "─═════════════════════════════════════════════════════════─", BLUE)
