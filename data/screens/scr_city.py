@@ -373,7 +373,7 @@ def bar():
     key_item(cv, 15, 3, "S", "Scam the Dabo ", WHITE, MAGENTA, LMAGENTA)
     cv.fill(15, 21, 15, 32, " ")
     key_item(cv, 16, 3, "?", "Menu", WHITE, MAGENTA, LMAGENTA)
-    key_item(cv, 16, 17, "Q", "Back to the street", WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 16, 14, "Q", "Back to the street", WHITE, MAGENTA, LMAGENTA)
     place(cv, 9, 40, "bar-dabo")
     cv.text(13, 68, "once a day", DGREY)
     cv.center(18, "The Ferrengi sells planet coordinates to captains who own a ship.", DGREY)
