@@ -500,6 +500,7 @@ def load_art(path):
                 if not rows or rows[-1][1] is not None:
                     raise ValueError("%s:%d: colour line without its picture line" % (path, n))
                 rows[-1][1] = line[1:]
+                rows[-1][2] = n
             elif line.strip() and not line.startswith("#"):
                 raise ValueError("%s:%d: neither picture, colour, legend nor comment" % (path, n))
     cv = Canvas(len(rows), max([len(r[0]) for r in rows] + [1]))
