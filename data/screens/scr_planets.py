@@ -44,7 +44,7 @@ def spaced(name):
     return " ".join(name.upper())
 
 
-def planet_screen(n, lines, facts, accent=LCYAN, frame=BLUE):
+def planet_screen(n, lines, facts, accent=LCYAN, frame=BLUE, pictures=()):
     """A planet's own picture (art/planetNN.txt) over its name, its story on the left and its
     figures on the right."""
     rec = planet_record(n)
@@ -52,6 +52,8 @@ def planet_screen(n, lines, facts, accent=LCYAN, frame=BLUE):
     galaxy = GALAXIES.get(rec.get("Galaxy"), "")
     title_bar(cv, 0, " PLANET %d OF 21  ·  %s GALAXY " % (n, galaxy), WHITE, frame)
     place(cv, 1, 0, "planet%02d" % n)
+    for r, c, name in pictures:
+        place(cv, 1 + r, c, name)
     name = spaced(rec["Name"])
     if len(name) > 60:
         name = rec["Name"].upper()
@@ -278,7 +280,8 @@ def _():
         ("caverns inside, and their ships slip", None),
         ("out through the craters.", None)],
         facts=[("Climate", "airless, caverns"), ("Population", "pirates, thousands"),
-               ("Known for", "pirate courts, loot")], accent=GREY, frame=MAGENTA)
+               ("Known for", "pirate courts, loot")], accent=GREY, frame=MAGENTA,
+        pictures=[(0, 2, "hollowmoon")])
 
 
 @planet(18)
@@ -318,7 +321,7 @@ def make(n):
     def draw():
         planet = PLANETS[n]()
         return planet_screen(n, planet["lines"], planet["facts"], planet.get("accent", LCYAN),
-                             planet.get("frame", BLUE))
+                             planet.get("frame", BLUE), planet.get("pictures", ()))
     return draw
 
 
