@@ -114,7 +114,14 @@ void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name)
 }
 
 void ShowScreen(door::Door& line, const GameDir& files, char letter) {
-  line.ShowSection(letter, kScreenFile, files.ReadFile(kScreenFile));
+  // Read once and split into sections; read again only when the file changes.
+  using Sections = std::optional<door::ScreenSections>;
+  const std::shared_ptr<const Sections> file = files.ReadParsed<Sections>(
+      kScreenFile, [](const std::optional<Bytes>& bytes) -> Sections {
+        if (!bytes) return std::nullopt;
+        return door::ScreenSections(*bytes);
+      });
+  line.ShowSection(letter, kScreenFile, *file ? &**file : nullptr);
 }
 
 std::string Untrusted(const door::Door& line, std::string_view text) {
