@@ -707,6 +707,7 @@ std::optional<Bytes> GameDir::TakeFile(std::string_view name) {
 
 bool GameDir::DeleteFile(std::string_view name) {
   const std::filesystem::path path = PathOf(name);
+  if (!Exists(name)) return false;  // as TakeFile: no lock for what is not there
   bool deleted = false;
   try {
     Locked(name, path, true, [&](LockedFile&) { deleted = ::unlink(path.c_str()) == 0; });

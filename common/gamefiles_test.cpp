@@ -157,6 +157,25 @@ std::vector<std::string> Entries(const fs::path& dir) {
 
 // A sysop links the game's bulletin into the BBS's bulletin folder (or the game's own file
 // elsewhere): the link stays, and the file it ends at gets the new text.
+TEST_F(GameFilesTest, ADerivedFileIsLeftAloneWhenItHoldsTheBytesAlready) {
+  GameDir dir(root_);
+  const auto inode = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat((root_ / "bull" / "SCORES.ASC").c_str(), &st), 0);
+    return st.st_ino;
+  };
+  fs::create_directory(root_ / "bull");
+  dir.ReplaceFileAt("bull/SCORES.ASC", "scores", Durability::Derived);
+  const ino_t first = inode();
+  dir.ReplaceFileAt("bull/SCORES.ASC", "scores", Durability::Derived);
+  EXPECT_EQ(inode(), first) << "the same bytes: not written again";
+  for (const std::string next : {"scores!", "score", ""}) {
+    dir.ReplaceFileAt("bull/SCORES.ASC", next, Durability::Derived);
+    EXPECT_EQ(Disk("bull/SCORES.ASC"), next);
+  }
+  EXPECT_NE(inode(), first);
+}
+
 TEST_F(GameFilesTest, ALinkedFileStaysALinkAndTheFileItNamesGetsTheText) {
   struct Case {
     const char* What;
