@@ -114,12 +114,14 @@ void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name)
 }
 
 void ShowScreen(door::Door& line, const GameDir& files, char letter) {
-  // Read once and split into sections; read again only when the file changes.
+  // Opened once a session and read only as far as the sections shown; again when it changes.
   using Sections = std::optional<door::ScreenSections>;
-  const std::shared_ptr<const Sections> file = files.ReadParsed<Sections>(
-      kScreenFile, [](const std::optional<Bytes>& bytes) -> Sections {
-        if (!bytes) return std::nullopt;
-        return door::ScreenSections(*bytes);
+  const std::shared_ptr<const Sections> file = files.OpenParsed<Sections>(
+      kScreenFile, [](std::shared_ptr<const OpenedFile> opened) -> Sections {
+        if (!opened) return std::nullopt;
+        return door::ScreenSections([opened](std::uint64_t offset, std::size_t size) {
+          return opened->ReadUpTo(offset, size);
+        });
       });
   line.ShowSection(letter, kScreenFile, *file ? &**file : nullptr);
 }

@@ -2,11 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <time.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -265,19 +265,21 @@ class WaitTimer {
  public:
   explicit WaitTimer(std::chrono::milliseconds wait) {
     InstallLockTimerHandler();
-    sigevent ev {};
+    sigevent ev{};
     ev.sigev_notify = SIGEV_THREAD_ID;
     ev.sigev_signo = LockTimerSignal();
     ev._sigev_un._tid = static_cast<pid_t>(::gettid());  // glibc names no field for it
-    if (::timer_create(CLOCK_MONOTONIC, &ev, &timer_) != 0) Fail("cannot time a lock wait", "", errno);
+    if (::timer_create(CLOCK_MONOTONIC, &ev, &timer_) != 0)
+      Fail("cannot time a lock wait", "", errno);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, LockTimerSignal());
     ::pthread_sigmask(SIG_UNBLOCK, &set, &oldMask_);
-    itimerspec spec {};
+    itimerspec spec{};
     const auto whole = std::chrono::duration_cast<std::chrono::seconds>(wait);
     spec.it_value.tv_sec = whole.count();
-    spec.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(wait - whole).count();
+    spec.it_value.tv_nsec =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(wait - whole).count();
     spec.it_interval.tv_nsec = 20'000'000;
     ::timer_settime(timer_, 0, &spec, nullptr);
   }
@@ -493,17 +495,22 @@ std::uint64_t LockedFile::Size() const {
 Bytes LockedFile::ReadAll() const {
   Bytes out;
   if (fd_ < 0) return out;
-  char buf[65536];
-  for (std::uint64_t offset = 0;;) {
-    ssize_t n = ::pread(fd_, buf, sizeof buf, static_cast<off_t>(offset));
+  // Read straight into a buffer of the file's size, one byte more to see its end; a file that
+  // grows meanwhile (a writer without our lock) is read on to its new end.
+  std::size_t got = 0;
+  out.resize(static_cast<std::size_t>(Size()) + 1);
+  for (;;) {
+    if (got == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("cannot read", path_, errno);
     }
-    if (n == 0) return out;
-    out.append(buf, static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
+  out.resize(got);
+  return out;
 }
 
 std::optional<Bytes> LockedFile::ReadAt(std::uint64_t offset, std::size_t size) const {
@@ -771,9 +778,28 @@ void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view 
   ReplaceAt(full.string(), full, bytes, durability);
 }
 
-std::shared_ptr<const void> GameDir::ReadParsedAny(
+OpenedFile::~OpenedFile() { ::close(fd_); }
+
+Bytes OpenedFile::ReadUpTo(std::uint64_t offset, std::size_t size) const {
+  Bytes out(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd_, out.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read", path_, errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+std::shared_ptr<const void> GameDir::OpenParsedAny(
     std::string_view name,
-    const std::function<std::shared_ptr<const void>(const std::optional<Bytes>&)>& parse) const {
+    const std::function<std::shared_ptr<const void>(std::shared_ptr<const OpenedFile>)>& parse)
+    const {
   const std::filesystem::path path = PathOf(name);
   const auto stamp = [](const struct stat& st) {
     Parsed p;
@@ -788,26 +814,28 @@ std::shared_ptr<const void> GameDir::ReadParsedAny(
     return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
            a.Modified == b.Modified && a.Changed == b.Changed;
   };
-  // One stat, no lock, while the file stays as it was read.
+  // One stat, no lock, while the file stays as it was opened.
   struct stat st {};
-  const bool present = ::stat(path.c_str(), &st) == 0;
-  const Parsed now = present ? stamp(st) : Parsed{};
+  const Parsed now = ::stat(path.c_str(), &st) == 0 ? stamp(st) : Parsed{};
   const auto found = parsed_.find(name);
   if (found != parsed_.end() && same(found->second, now)) return found->second.Value;
 
-  Parsed read;
-  std::optional<Bytes> bytes;
-  WithShared(name, [&](const LockedFile& f) {
-    if (!f.Exists()) return;
-    // Stamped before the read: a file still being written in place shows newer at the next look.
-    struct stat opened {};
-    if (::fstat(f.fd_, &opened) != 0) Fail("cannot read size of", path, errno);
-    read = stamp(opened);
-    bytes = f.ReadAll();
+  Parsed opened;
+  std::shared_ptr<const OpenedFile> file;
+  WithShared(name, [&](const LockedFile&) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return;
+      Fail("cannot open", path, errno);
+    }
+    file.reset(new OpenedFile(fd, path));
+    struct stat at {};
+    if (::fstat(fd, &at) != 0) Fail("cannot read size of", path, errno);
+    opened = stamp(at);
   });
-  read.Value = parse(bytes);
-  parsed_.insert_or_assign(std::string(name), read);
-  return read.Value;
+  opened.Value = parse(std::move(file));
+  parsed_.insert_or_assign(std::string(name), opened);
+  return opened.Value;
 }
 
 int GameDir::ClearStaleTemporaries() {

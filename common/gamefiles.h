@@ -133,8 +133,25 @@ class LockedFile {
   std::filesystem::path path_;
   bool exclusive_;
   int fd_ = -1;
-  bool syncFile_ = false;                      // fd_ has writes to sync
+  bool syncFile_ = false;                        // fd_ has writes to sync
   std::vector<std::filesystem::path> syncDirs_;  // folders a rename went into
+};
+
+// A game file open for reading, for OpenParsed. The game only ever replaces such a file whole (a
+// new one renamed in), so what this reads is one version of it, however long it stays open.
+class OpenedFile {
+ public:
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  ~OpenedFile();
+  // Up to `size` bytes at `offset`; fewer at the file's end.
+  Bytes ReadUpTo(std::uint64_t offset, std::size_t size) const;
+
+ private:
+  friend class GameDir;
+  OpenedFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::filesystem::path path_;
 };
 
 class GameDir {
@@ -198,15 +215,18 @@ class GameDir {
   void ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes,
                      Durability durability = Durability::Synced);
 
-  // A big file read at every look (the screen file): read under its lock and turned into `T` by
-  // `parse` once, and again only when the file on disk is another, or another size or age, so a
-  // sysop's edit shows at the next look. One parse per file name.
+  // A big file looked at again and again (the screen file at every screen), opened once and
+  // turned into `T` by `parse`, which is handed the open file (nothing when it is missing) and may
+  // keep it to read from later. Opened and parsed again only when the file on disk is another, or
+  // another size or age, so a sysop's edit shows at the next look. One parse per file name.
   template <typename T>
-  std::shared_ptr<const T> ReadParsed(
-      std::string_view name, const std::function<T(const std::optional<Bytes>&)>& parse) const {
+  std::shared_ptr<const T> OpenParsed(
+      std::string_view name,
+      const std::function<T(std::shared_ptr<const OpenedFile>)>& parse) const {
     return std::static_pointer_cast<const T>(
-        ReadParsedAny(name, [&](const std::optional<Bytes>& bytes) {
-          return std::static_pointer_cast<const void>(std::make_shared<const T>(parse(bytes)));
+        OpenParsedAny(name, [&](std::shared_ptr<const OpenedFile> file) {
+          return std::static_pointer_cast<const void>(
+              std::make_shared<const T>(parse(std::move(file))));
         }));
   }
 
@@ -219,11 +239,12 @@ class GameDir {
   std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot);
   void ReplaceAt(std::string_view key, const std::filesystem::path& path, std::string_view bytes,
                  Durability durability);
-  std::shared_ptr<const void> ReadParsedAny(
+  std::shared_ptr<const void> OpenParsedAny(
       std::string_view name,
-      const std::function<std::shared_ptr<const void>(const std::optional<Bytes>&)>& parse) const;
+      const std::function<std::shared_ptr<const void>(std::shared_ptr<const OpenedFile>)>& parse)
+      const;
 
-  // What a file was when ReadParsed last read it.
+  // What a file was when OpenParsed last opened it.
   struct Parsed {
     std::uint64_t Device = 0, Inode = 0, Size = 0;
     std::int64_t Modified = -1, Changed = -1;  // nanoseconds; -1: the file was missing

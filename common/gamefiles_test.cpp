@@ -332,7 +332,8 @@ TEST_F(GameFilesTest, AHeldLockEndsInTheLockStopAfterTheLastAttempt) {
 }
 
 TEST_F(GameFilesTest, AWaiterHasTheFileOnceItsHolderLetsGoAndGivesUpAtItsDeadline) {
-  for (const auto holder : {testing::HeldLock::Holder::Thread, testing::HeldLock::Holder::Process}) {
+  for (const auto holder :
+       {testing::HeldLock::Holder::Thread, testing::HeldLock::Holder::Process}) {
     GameDir(root_).ReplaceFile("users.dat", "old");
     testing::HeldLock held(root_, "users.dat", holder);
     GameDirOptions brief;
@@ -379,7 +380,8 @@ TEST_F(GameFilesTest, ManyNodesWritingAtOnceAreAllServedAndNothingIsLost) {
   std::sort(lines.begin(), lines.end());
   std::vector<std::string> expected;
   for (int n = 0; n < kNodes; ++n)
-    for (int k = 0; k < kLines; ++k) expected.push_back(std::to_string(n) + ":" + std::to_string(k));
+    for (int k = 0; k < kLines; ++k)
+      expected.push_back(std::to_string(n) + ":" + std::to_string(k));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(lines, expected);
 }

@@ -69,6 +69,8 @@ void AppendNews(GameDir& dir, std::string_view line) {
 
 void EnsureLogs(GameDir& dir) {
   for (std::string_view name : {YesterdayLogFileName, NewsLogFileName}) {
+    // Nearly always there: no lock, and no read of a day's news, to find that out.
+    if (dir.Exists(name)) continue;
     dir.Update(name, [](const std::optional<Bytes>& old) -> std::optional<Bytes> {
       if (old) return std::nullopt;
       return JoinLines({std::string(NoLogLine)});

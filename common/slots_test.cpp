@@ -93,17 +93,13 @@ TEST_F(SlotsTest, LeavingFreesTheSlot) {
 TEST_F(SlotsTest, ACutShortTableIsWrittenWholeAndALongerOneKeepsItsTail) {
   struct Case {
     std::size_t Size;
-    bool Take;            // take a slot (slot 2), or free slot 1
+    bool Take;  // take a slot (slot 2), or free slot 1
     std::string Expected;
   };
   const std::string tail = "\x07\x07";
   const std::vector<Case> cases = {
-      {0, true, Expected({2})},
-      {1, true, Expected({1, 2})},
-      {99, true, Expected({1, 2})},
-      {40, false, Expected({})},
-      {100, false, Expected({})},
-      {102, true, Expected({1, 2}) + tail},
+      {0, true, Expected({2})},  {1, true, Expected({1, 2})}, {99, true, Expected({1, 2})},
+      {40, false, Expected({})}, {100, false, Expected({})},  {102, true, Expected({1, 2}) + tail},
   };
   for (const Case& c : cases) {
     std::string bytes(c.Size, '\0');

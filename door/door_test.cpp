@@ -63,7 +63,7 @@ TEST(Door, ColourIsSentOnlyWhenItChanges) {
 
 TEST(Door, ColourInsideAScreenFileIsFollowed) {
   CallerLine l({}, kCaller);
-  const ScreenSections file("bHello \x1b[1;33mthere\r\n");
+  const ScreenSections file = ScreenSections::Of("bHello \x1b[1;33mthere\r\n");
   l.Line().ShowSection('b', "RESOURCE.ANS", &file);
   l.Line().SetColors(14, 0);  // already yellow: nothing to send
   l.Line().Write("!");
@@ -186,7 +186,8 @@ TEST(Door, TelnetCallersAreNegotiatedFilteredAndEscaped) {
 
 TEST(Door, SectionsAreChosenByExactLetter) {
   CallerLine l({}, kCaller);
-  const ScreenSections file("aTitle\r\nbMenu 1\r\nbMenu 2\r\nBOther\r\nbLater\r\n");
+  const ScreenSections file =
+      ScreenSections::Of("aTitle\r\nbMenu 1\r\nbMenu 2\r\nBOther\r\nbLater\r\n");
   l.Line().ShowSection('b', "RESOURCE.ANS", &file);
   l.Line().ShowSection('z', "RESOURCE.ANS", &file);
   l.Line().ShowSection('a', "RESOURCE.ANS", nullptr);

@@ -1,22 +1,74 @@
 #include "door/sections.h"
 
-namespace door {
+#include <cstring>
+#include <memory>
+#include <utility>
 
-ScreenSections::ScreenSections(std::string_view contents) {
-  std::array<bool, 256> ended{};
-  int open = -1;  // the letter whose first run the last line belonged to
-  while (!contents.empty()) {
-    const auto nl = contents.find('\n');
-    const std::string_view line =
-        nl == std::string_view::npos ? contents : contents.substr(0, nl + 1);
-    contents.remove_prefix(line.size());
-    const int letter = static_cast<unsigned char>(line.front());
-    if (letter != open) {
-      if (open >= 0) ended[static_cast<std::size_t>(open)] = true;
-      open = ended[static_cast<std::size_t>(letter)] ? -1 : letter;
-    }
-    if (open >= 0) sections_[static_cast<std::size_t>(letter)].append(line.substr(1));
+namespace door {
+namespace {
+
+constexpr std::size_t kChunk = 16384;
+
+}  // namespace
+
+ScreenSections::ScreenSections(Reader read) : read_(std::move(read)) {}
+
+ScreenSections ScreenSections::Of(std::string contents) {
+  auto bytes = std::make_shared<const std::string>(std::move(contents));
+  return ScreenSections([bytes](std::uint64_t offset, std::size_t size) {
+    if (offset >= bytes->size()) return std::string();
+    return bytes->substr(static_cast<std::size_t>(offset), size);
+  });
+}
+
+void ScreenSections::ScanChunk() const {
+  const std::string chunk = read_(scanned_, kChunk);
+  if (chunk.empty()) {
+    atEnd_ = true;
+    if (open_ >= 0) runs_[static_cast<std::size_t>(open_)].End = scanned_;
+    open_ = -1;
+    return;
   }
+  for (std::size_t i = 0; i < chunk.size();) {
+    if (lineStart_) {
+      const int letter = static_cast<unsigned char>(chunk[i]);
+      const std::uint64_t at = scanned_ + i;
+      if (letter != last_) {
+        if (open_ >= 0) runs_[static_cast<std::size_t>(open_)].End = at;
+        Run& run = runs_[static_cast<std::size_t>(letter)];
+        open_ = run.Found ? -1 : letter;
+        if (!run.Found) {
+          run.Found = true;
+          run.Start = at;
+        }
+        last_ = letter;
+      }
+      lineStart_ = false;
+    }
+    const void* nl = std::memchr(chunk.data() + i, '\n', chunk.size() - i);
+    if (!nl) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(nl) - chunk.data()) + 1;
+    lineStart_ = true;
+  }
+  scanned_ += chunk.size();
+}
+
+std::string ScreenSections::Section(char letter) const {
+  const auto l = static_cast<unsigned char>(letter);
+  while (!atEnd_ && (!runs_[l].Found || open_ == l)) ScanChunk();
+  const Run& run = runs_[l];
+  if (!run.Found) return {};
+  const std::string bytes = read_(run.Start, static_cast<std::size_t>(run.End - run.Start));
+  // Each line without its letter.
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t nl = bytes.find('\n', at);
+    const std::size_t end = nl == std::string::npos ? bytes.size() : nl + 1;
+    out.append(bytes, at + 1, end - at - 1);
+    at = end;
+  }
+  return out;
 }
 
 }  // namespace door

@@ -1,9 +1,11 @@
-// A screen file split into its sections once, so showing a screen does not scan the whole file.
+// A screen file's sections, found as they are asked for: the file is read only as far as the
+// section asked for ends, and a section seen once is read again alone.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 
 namespace door {
 
@@ -11,14 +13,30 @@ namespace door {
 // letter's first run counts, as a later one is never reached by a reader looking for the first.
 class ScreenSections {
  public:
-  explicit ScreenSections(std::string_view contents);
-  // The section's bytes; empty when the file has none for `letter`.
-  std::string_view Section(char letter) const {
-    return sections_[static_cast<unsigned char>(letter)];
-  }
+  // Up to `size` bytes of the file at `offset`; fewer at its end.
+  using Reader = std::function<std::string(std::uint64_t offset, std::size_t size)>;
+  explicit ScreenSections(Reader read);
+  // Sections of bytes in memory.
+  static ScreenSections Of(std::string contents);
+
+  // The section's lines, each without its letter; empty when the file has no such section.
+  std::string Section(char letter) const;
 
  private:
-  std::array<std::string, 256> sections_;
+  void ScanChunk() const;
+
+  Reader read_;
+  // Where each letter's first run starts and ends in the file; a run still open ends at `end_`.
+  struct Run {
+    std::uint64_t Start = 0, End = 0;
+    bool Found = false;
+  };
+  mutable std::array<Run, 256> runs_{};
+  mutable int open_ = -1;              // the letter of the run the scan is in, if a first run
+  mutable int last_ = -1;              // the letter of the line the scan is in
+  mutable bool lineStart_ = true;      // the next byte scanned starts a line
+  mutable std::uint64_t scanned_ = 0;  // bytes of the file looked at
+  mutable bool atEnd_ = false;
 };
 
 }  // namespace door

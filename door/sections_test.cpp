@@ -25,7 +25,7 @@ TEST(ScreenSections, ASectionIsTheFirstRunOfItsLetterWithoutTheLetter) {
       {"", 'a', ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ScreenSections(c.File).Section(c.Letter), c.Shown) << c.File << " / " << c.Letter;
+    EXPECT_EQ(ScreenSections::Of(c.File).Section(c.Letter), c.Shown) << c.File << " / " << c.Letter;
   }
 }
 
@@ -36,10 +36,25 @@ TEST(ScreenSections, EveryByteCanNameASection) {
     file += static_cast<char>(b);
     file += "[" + std::to_string(b) + "]\n";
   }
-  const ScreenSections sections(file);
-  EXPECT_EQ(sections.Section(static_cast<char>(0)), "[0]\n");
+  const ScreenSections sections = ScreenSections::Of(file);
   EXPECT_EQ(sections.Section(static_cast<char>(0xFF)), "[255]\n");
+  EXPECT_EQ(sections.Section(static_cast<char>(0)), "[0]\n") << "asked for after a later one";
   EXPECT_EQ(sections.Section('\n'), "");
+}
+
+TEST(ScreenSections, LinesAndRunsAcrossTheReadsAreFoundWhole) {
+  // Sections far longer than one read, with lines that cross from one read into the next.
+  std::string file, a, b;
+  for (int n = 0; n < 3000; ++n) {
+    const std::string text = "line " + std::to_string(n) + std::string(n % 37, '*') + "\r\n";
+    (n < 1700 ? a : b) += text;
+    file += (n < 1700 ? 'a' : 'b') + text;
+  }
+  file += "aLater run of a\r\n";
+  const ScreenSections sections = ScreenSections::Of(file);
+  EXPECT_EQ(sections.Section('b'), b);
+  EXPECT_EQ(sections.Section('a'), a);
+  EXPECT_EQ(sections.Section('c'), "");
 }
 
 }  // namespace

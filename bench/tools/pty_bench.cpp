@@ -7,13 +7,18 @@
 //   skarn_pty_bench hangup RUNS STEPS -- PROGRAM [ARGS...]
 //       RUNS times: start the game, follow STEPS, close the terminal, time until the process is
 //       gone; the same for cat, in turn.
-//   skarn_pty_bench storm NODES KEY PROMPT STEPS -- PROGRAM [ARGS...]
-//       starts NODES games at once, node n in folder node<n> of the working directory (its drop
-//       file there, "{n}" in ARGS becomes n), brings each through STEPS, then sends KEY to every
-//       one at the same instant and times each one's way to PROMPT.
+//   skarn_pty_bench startup RUNS -- PROGRAM [ARGS...]
+//       RUNS times, in turn: start the game and time its first byte; start cat on the bytes the
+//       game sent first, timed the same way. Also the ratio of each pair.
+//   skarn_pty_bench storm NODES MADE SETUP STEPS KEY PROMPT -- PROGRAM [ARGS...]
+//       first brings node 1, 2, ... MADE one after another through SETUP (its characters made),
+//       then starts all NODES at once, brings each through STEPS, sends KEY to every one at the
+//       same instant and times each one's way to PROMPT ("A|B": the first of A or B to come).
+//       "{n}" in ARGS and in the steps becomes the node's number.
 //
 // STEPS is a file of lines "expect TEXT" (wait up to 30 s for TEXT among the output bytes) and
-// "send TEXT" (\r \e \xHH understood). Figures are microseconds: p50, p99 and the worst.
+// "send TEXT" (\r \e \xHH understood); "{n}" is the node's number, 1 but in a storm. Figures are
+// microseconds: p50, p99 and the worst.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -68,6 +73,22 @@ struct Step {
   bool Expect;
   std::string Text;
 };
+
+std::string ForNode(std::string text, int n) {
+  for (size_t at; (at = text.find("{n}")) != std::string::npos;)
+    text.replace(at, 3, std::to_string(n));
+  return text;
+}
+
+std::vector<Step> ForNode(std::vector<Step> steps, int n) {
+  for (Step& s : steps) s.Text = ForNode(s.Text, n);
+  return steps;
+}
+
+std::vector<std::string> ForNode(std::vector<std::string> argv, int n) {
+  for (std::string& a : argv) a = ForNode(a, n);
+  return argv;
+}
 
 std::vector<Step> ReadSteps(const std::string& path) {
   std::ifstream in(path);
@@ -145,7 +166,8 @@ struct Node {
         Seen = at + text.size();
         return true;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
       pollfd p{Master, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(left.count())) < 0) return false;
@@ -213,9 +235,11 @@ std::string Figures(std::vector<double> us) {
 }
 
 int Usage() {
-  std::cerr << "usage: skarn_pty_bench keys RUNS KEY PROMPT STEPS -- PROGRAM [ARGS...]\n"
-               "       skarn_pty_bench hangup RUNS STEPS -- PROGRAM [ARGS...]\n"
-               "       skarn_pty_bench storm NODES KEY PROMPT STEPS -- PROGRAM [ARGS...]\n";
+  std::cerr
+      << "usage: skarn_pty_bench keys RUNS KEY PROMPT STEPS -- PROGRAM [ARGS...]\n"
+         "       skarn_pty_bench startup RUNS -- PROGRAM [ARGS...]\n"
+         "       skarn_pty_bench hangup RUNS STEPS -- PROGRAM [ARGS...]\n"
+         "       skarn_pty_bench storm NODES MADE SETUP STEPS KEY PROMPT -- PROGRAM [ARGS...]\n";
   return 2;
 }
 
@@ -236,7 +260,7 @@ int main(int argc, char** argv) {
     const std::string key = Unescape(before[2]), prompt = Unescape(before[3]);
     Node game = Node::Start(program, "");
     Node floor = Node::Start(cat, "");
-    if (!game.Follow(ReadSteps(before[4]))) return 1;
+    if (!game.Follow(ForNode(ReadSteps(before[4]), 1))) return 1;
     std::vector<double> gameUs, catUs;
     for (int r = 0; r < runs; ++r) {
       gameUs.push_back(Micros(FirstAnswer(game, key)));
@@ -249,9 +273,52 @@ int main(int argc, char** argv) {
     floor.Stop();
     return 0;
   }
+  if (mode == "startup" && before.size() == 2) {
+    const int runs = std::stoi(before[1]);
+    const auto firstByte = [](const std::vector<std::string>& command, std::string* bytes) {
+      const auto t0 = Clock::now();
+      Node n = Node::Start(command, "");
+      pollfd p{n.Master, POLLIN, 0};
+      while (!n.ReadSome()) {
+        if (::poll(&p, 1, 10000) <= 0 || (p.revents & POLLHUP)) {
+          if (!n.ReadSome()) break;
+        }
+      }
+      const auto took = Clock::now() - t0;
+      if (bytes) *bytes = n.Output;
+      ::kill(n.Pid, SIGKILL);
+      n.Stop();
+      return took;
+    };
+    std::string first;
+    (void)firstByte(program, &first);
+    if (first.empty()) {
+      std::cerr << "skarn_pty_bench: the game wrote nothing\n";
+      return 1;
+    }
+    char path[] = "/tmp/skarn-first-bytes-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0 || ::write(fd, first.data(), first.size()) != static_cast<ssize_t>(first.size()))
+      return 1;
+    ::close(fd);
+    const std::vector<std::string> catFirst = {"cat", path};
+    std::vector<double> gameUs, catUs, ratio;
+    for (int r = 0; r < runs; ++r) {
+      gameUs.push_back(Micros(firstByte(program, nullptr)));
+      catUs.push_back(Micros(firstByte(catFirst, nullptr)));
+      ratio.push_back(gameUs.back() / catUs.back());
+    }
+    ::unlink(path);
+    std::sort(ratio.begin(), ratio.end());
+    std::cout << "first output " << first.size() << " bytes\n";
+    std::cout << "game first_byte " << Figures(gameUs) << "\n";
+    std::cout << "cat  first_byte " << Figures(catUs) << "\n";
+    std::printf("game/cat pair by pair: p50 %.2fx\n", ratio[ratio.size() / 2]);
+    return 0;
+  }
   if (mode == "hangup" && before.size() == 3) {
     const int runs = std::stoi(before[1]);
-    const std::vector<Step> steps = ReadSteps(before[2]);
+    const std::vector<Step> steps = ForNode(ReadSteps(before[2]), 1);
     std::vector<double> gameUs, catUs;
     for (int r = 0; r < runs; ++r) {
       Node game = Node::Start(program, "");
@@ -265,21 +332,26 @@ int main(int argc, char** argv) {
     std::cout << "cat  hangup_to_gone " << Figures(catUs) << "\n";
     return 0;
   }
-  if (mode == "storm" && before.size() == 5) {
-    const int count = std::stoi(before[1]);
-    const std::string key = Unescape(before[2]), prompt = Unescape(before[3]);
+  if (mode == "storm" && before.size() == 7) {
+    const int count = std::stoi(before[1]), made = std::stoi(before[2]);
+    const std::string key = Unescape(before[5]);
+    std::vector<std::string> prompts;
+    for (size_t from = 0, bar;; from = bar + 1) {
+      bar = before[6].find('|', from);
+      prompts.push_back(Unescape(before[6].substr(from, bar - from)));
+      if (bar == std::string::npos) break;
+    }
+    const std::vector<Step> setup = ReadSteps(before[3]);
+    for (int n = 1; n <= made; ++n) {
+      Node node = Node::Start(ForNode(program, n), "");
+      if (!node.Follow(ForNode(setup, n))) return 1;
+      node.Stop();
+    }
     const std::vector<Step> steps = ReadSteps(before[4]);
     std::vector<Node> nodes;
-    for (int n = 1; n <= count; ++n) {
-      std::vector<std::string> argvN = program;
-      for (std::string& a : argvN) {
-        const size_t at = a.find("{n}");
-        if (at != std::string::npos) a.replace(at, 3, std::to_string(n));
-      }
-      nodes.push_back(Node::Start(argvN, ""));
-    }
-    for (Node& n : nodes)
-      if (!n.Follow(steps)) return 1;
+    for (int n = 1; n <= count; ++n) nodes.push_back(Node::Start(ForNode(program, n), ""));
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (!nodes[i].Follow(ForNode(steps, static_cast<int>(i) + 1))) return 1;
     // Every key goes out before any answer is read: the nodes start together.
     std::vector<Clock::time_point> sent(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -300,7 +372,10 @@ int main(int argc, char** argv) {
           continue;
         }
         nodes[i].ReadSome();
-        if (nodes[i].Output.find(prompt, nodes[i].Seen) != std::string::npos) {
+        const auto answered = [&](const std::string& p) {
+          return nodes[i].Output.find(p, nodes[i].Seen) != std::string::npos;
+        };
+        if (std::any_of(prompts.begin(), prompts.end(), answered)) {
           us[i] = Micros(Clock::now() - sent[i]);
           ++done;
         }
@@ -308,6 +383,13 @@ int main(int argc, char** argv) {
     }
     if (done < nodes.size()) {
       std::cerr << "skarn_pty_bench: " << nodes.size() - done << " nodes never answered\n";
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        if (us[i] >= 0) continue;
+        const std::string& out = nodes[i].Output;
+        std::cerr << "node " << i + 1 << " ends:\n"
+                  << out.substr(out.size() > 400 ? out.size() - 400 : 0) << "\n";
+        break;
+      }
       return 1;
     }
     std::cout << "storm nodes=" << count << " key_to_prompt " << Figures(us) << "\n";
