@@ -53,14 +53,15 @@ void ScreenSections::ScanChunk() const {
   scanned_ += chunk.size();
 }
 
-std::string ScreenSections::Section(char letter) const {
+const std::string& ScreenSections::Section(char letter) const {
   const auto l = static_cast<unsigned char>(letter);
+  if (shown_[l]) return *shown_[l];
   while (!atEnd_ && (!runs_[l].Found || open_ == l)) ScanChunk();
   const Run& run = runs_[l];
-  if (!run.Found) return {};
+  std::string& out = shown_[l].emplace();
+  if (!run.Found) return out;
   const std::string bytes = read_(run.Start, static_cast<std::size_t>(run.End - run.Start));
   // Each line without its letter.
-  std::string out;
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t nl = bytes.find('\n', at);

@@ -1,10 +1,11 @@
 // A screen file's sections, found as they are asked for: the file is read only as far as the
-// section asked for ends, and a section seen once is read again alone.
+// section asked for ends, and a section shown once is kept for the next time.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace door {
@@ -20,7 +21,7 @@ class ScreenSections {
   static ScreenSections Of(std::string contents);
 
   // The section's lines, each without its letter; empty when the file has no such section.
-  std::string Section(char letter) const;
+  const std::string& Section(char letter) const;
 
  private:
   void ScanChunk() const;
@@ -32,6 +33,7 @@ class ScreenSections {
     bool Found = false;
   };
   mutable std::array<Run, 256> runs_{};
+  mutable std::array<std::optional<std::string>, 256> shown_;
   mutable int open_ = -1;              // the letter of the run the scan is in, if a first run
   mutable int last_ = -1;              // the letter of the line the scan is in
   mutable bool lineStart_ = true;      // the next byte scanned starts a line
