@@ -11,13 +11,8 @@ NODES=${1:-100}
 
 need skarnoth skarndata skarn_pty_bench
 make_work
-make_game_dir "$WORK/game"
-printf 'BBSTYPE DOOR32\r\nBBSNAME Bench\r\n' >"$WORK/game/zyr.ctl"
-for ((n = 1; n <= NODES; n++)); do
-  mkdir -p "$WORK/game/node$n"
-  printf '0\r\n0\r\n38400\r\nBench\r\n%d\r\nCaller %d\r\ncaller%d\r\n100\r\n60\r\n1\r\n%d\r\n' \
-    "$n" "$n" "$n" "$n" >"$WORK/game/node$n/DOOR32.SYS"
-done
+make_door32_game_dir "$WORK/game"
+for ((n = 2; n <= NODES; n++)); do door32_node "$WORK/game" "$n"; done
 ulimit -n 4096 2>/dev/null || true
 cd "$WORK/game"
 made=$((NODES < 99 ? NODES : 99))
