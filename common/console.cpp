@@ -119,8 +119,8 @@ void ShowScreen(door::Door& line, const GameDir& files, char letter) {
   const std::shared_ptr<const Sections> file = files.OpenParsed<Sections>(
       kScreenFile, [](std::shared_ptr<const OpenedFile> opened) -> Sections {
         if (!opened) return std::nullopt;
-        return door::ScreenSections([opened](std::uint64_t offset, std::size_t size) {
-          return opened->ReadUpTo(offset, size);
+        return door::ScreenSections([opened](std::uint64_t offset, char* into, std::size_t size) {
+          return opened->ReadInto(offset, into, size);
         });
       });
   line.ShowSection(letter, kScreenFile, *file ? &**file : nullptr);

@@ -780,11 +780,10 @@ void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view 
 
 OpenedFile::~OpenedFile() { ::close(fd_); }
 
-Bytes OpenedFile::ReadUpTo(std::uint64_t offset, std::size_t size) const {
-  Bytes out(size, '\0');
+std::size_t OpenedFile::ReadInto(std::uint64_t offset, char* into, std::size_t size) const {
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::pread(fd_, out.data() + got, size - got, static_cast<off_t>(offset + got));
+    const ssize_t n = ::pread(fd_, into + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("cannot read", path_, errno);
@@ -792,8 +791,7 @@ Bytes OpenedFile::ReadUpTo(std::uint64_t offset, std::size_t size) const {
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  out.resize(got);
-  return out;
+  return got;
 }
 
 std::shared_ptr<const void> GameDir::OpenParsedAny(
@@ -840,9 +838,10 @@ std::shared_ptr<const void> GameDir::OpenParsedAny(
 
 int GameDir::ClearStaleTemporaries() {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
-    names.push_back(entry.path().filename().string());
+  try {
+    names = ListFiles();
+  } catch (const FileError&) {
+    return 0;  // an unreadable folder: the files themselves tell soon enough
   }
   int cleared = 0;
   for (const std::string& name : names) {

@@ -144,8 +144,8 @@ class OpenedFile {
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   ~OpenedFile();
-  // Up to `size` bytes at `offset`; fewer at the file's end.
-  Bytes ReadUpTo(std::uint64_t offset, std::size_t size) const;
+  // Reads up to `size` bytes at `offset` into `into`; gives how many (fewer at the file's end).
+  std::size_t ReadInto(std::uint64_t offset, char* into, std::size_t size) const;
 
  private:
   friend class GameDir;

@@ -15,14 +15,16 @@ ScreenSections::ScreenSections(Reader read) : read_(std::move(read)) {}
 
 ScreenSections ScreenSections::Of(std::string contents) {
   auto bytes = std::make_shared<const std::string>(std::move(contents));
-  return ScreenSections([bytes](std::uint64_t offset, std::size_t size) {
-    if (offset >= bytes->size()) return std::string();
-    return bytes->substr(static_cast<std::size_t>(offset), size);
+  return ScreenSections([bytes](std::uint64_t offset, char* into, std::size_t size) {
+    if (offset >= bytes->size()) return std::size_t{0};
+    return bytes->copy(into, size, static_cast<std::size_t>(offset));
   });
 }
 
 void ScreenSections::ScanChunk() const {
-  const std::string chunk = read_(scanned_, kChunk);
+  chunk_.resize(kChunk);
+  chunk_.resize(read_(scanned_, chunk_.data(), kChunk));
+  const std::string_view chunk = chunk_;
   if (chunk.empty()) {
     atEnd_ = true;
     if (open_ >= 0) runs_[static_cast<std::size_t>(open_)].End = scanned_;
@@ -60,7 +62,8 @@ const std::string& ScreenSections::Section(char letter) const {
   const Run& run = runs_[l];
   std::string& out = shown_[l].emplace();
   if (!run.Found) return out;
-  const std::string bytes = read_(run.Start, static_cast<std::size_t>(run.End - run.Start));
+  std::string bytes(static_cast<std::size_t>(run.End - run.Start), '\0');
+  bytes.resize(read_(run.Start, bytes.data(), bytes.size()));
   // Each line without its letter.
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {

@@ -14,8 +14,8 @@ namespace door {
 // letter's first run counts, as a later one is never reached by a reader looking for the first.
 class ScreenSections {
  public:
-  // Up to `size` bytes of the file at `offset`; fewer at its end.
-  using Reader = std::function<std::string(std::uint64_t offset, std::size_t size)>;
+  // Reads up to `size` bytes of the file at `offset` into `into`; gives how many (fewer at its end).
+  using Reader = std::function<std::size_t(std::uint64_t offset, char* into, std::size_t size)>;
   explicit ScreenSections(Reader read);
   // Sections of bytes in memory.
   static ScreenSections Of(std::string contents);
@@ -27,6 +27,7 @@ class ScreenSections {
   void ScanChunk() const;
 
   Reader read_;
+  mutable std::string chunk_;  // the scan's buffer
   // Where each letter's first run starts and ends in the file; a run still open ends at `end_`.
   struct Run {
     std::uint64_t Start = 0, End = 0;
