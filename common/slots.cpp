@@ -71,29 +71,34 @@ Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::str
   for (int tries = 0; tries < 3; ++tries) {
     bool moved = false;
     // The probe inside the lock never waits, so it cannot hold up another node.
-    const bool written = ChangePlayer(dir, n, [&](PlayerRecord& r) {
-      if (r.FirstName.View() != firstName || r.LastName.View() != lastName) {
-        moved = true;
-        return false;
-      }
-      if (r.Online && r.PageCode != slot && r.PageCode >= 1 && r.PageCode <= PageSlotCount) {
-        if (const std::optional<int> node = dir.PresenceNode(r.PageCode)) {
-          a.OtherNode = *node;
-          return false;
-        }
-      }
-      // An attacker holds the character before it checks the record under this lock, so a
-      // fight that has begun shows here.
-      if (dir.HoldTaken(CharacterHoldName(firstName, lastName))) {
-        a.UnderAttack = true;
-        return false;
-      }
-      r.Online = 1;
-      r.PageCode = static_cast<std::uint8_t>(slot);
-      r.Busy = 0;
-      a.Record = r;
-      return true;
-    });
+    const bool written = ChangePlayer(
+        dir, n,
+        [&](PlayerRecord& r) {
+          if (r.FirstName.View() != firstName || r.LastName.View() != lastName) {
+            moved = true;
+            return false;
+          }
+          if (r.Online && r.PageCode != slot && r.PageCode >= 1 && r.PageCode <= PageSlotCount) {
+            if (const std::optional<int> node = dir.PresenceNode(r.PageCode)) {
+              a.OtherNode = *node;
+              return false;
+            }
+          }
+          // An attacker holds the character before it checks the record under this lock, so a
+          // fight that has begun shows here.
+          if (dir.HoldTaken(CharacterHoldName(firstName, lastName))) {
+            a.UnderAttack = true;
+            return false;
+          }
+          r.Online = 1;
+          r.PageCode = static_cast<std::uint8_t>(slot);
+          r.Busy = 0;
+          a.Record = r;
+          return true;
+        },
+        // The marks are believed only while the slot's hold backs them, and the arrival saves the
+        // record (synced) right after.
+        Durability::Derived);
     if (written) {
       a.Claimed = true;
       a.RecordNumber = n;

@@ -1,8 +1,8 @@
 #include "door/control.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <algorithm>
 #include <fstream>
 #include <system_error>
 
