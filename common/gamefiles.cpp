@@ -389,22 +389,16 @@ namespace {
 // Other holds live above the slots' stretches, at a hash of their name.
 constexpr off_t kHoldBase = kPresenceBase + (off_t{1} << 40);
 
-// The length of the hold another game has at `start`; nothing when none has one.
-std::optional<off_t> ProbeHold(const std::filesystem::path& lockFile, off_t start) {
-  const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail("cannot open lock file", lockFile, errno);
-  }
+// The length of the hold another game has at `start`, looked at through `fd`, an open of the lock
+// file that holds nothing itself; nothing when none has one.
+std::optional<off_t> ProbeHold(int fd, const std::filesystem::path& lockFile, off_t start) {
+  if (fd < 0) return std::nullopt;
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = 1;
-  const int rc = ::fcntl(fd, F_OFD_GETLK, &fl);
-  const int err = errno;
-  ::close(fd);
-  if (rc != 0) Fail("cannot probe a hold in", lockFile, err);
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) Fail("cannot probe a hold in", lockFile, errno);
   if (fl.l_type == F_UNLCK) return std::nullopt;
   return fl.l_len;
 }
@@ -454,6 +448,23 @@ DirWatch GameDir::Watch() const {
   return DirWatch(fd);
 }
 
+int GameDir::ProbeFd() const {
+  // Kept open: a login looks at every slot's and every online player's hold, and a probe takes no
+  // lock, so one open serves them all. Read-only will do (another Unix user's lock file).
+  if (!probe_) {
+    const std::filesystem::path lockFile = root_ / kLockFileName;
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return -1;  // no lock file: nobody holds anything
+    if (fd < 0) Fail("cannot open lock file", lockFile, errno);
+    probe_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
+      ::close(*p);
+      delete p;
+    });
+  }
+  return *probe_;
+}
+
 std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
   return TakeHold(kPresenceBase + slot * kPresenceStride,
                   std::clamp<off_t>(node, 1, kPresenceStride - 1), slot);
@@ -461,7 +472,7 @@ std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
 
 std::optional<int> GameDir::PresenceNode(int slot) const {
   const std::optional<off_t> length =
-      ProbeHold(root_ / kLockFileName, kPresenceBase + slot * kPresenceStride);
+      ProbeHold(ProbeFd(), root_ / kLockFileName, kPresenceBase + slot * kPresenceStride);
   if (!length) return std::nullopt;
   return static_cast<int>(*length);
 }
@@ -471,7 +482,7 @@ std::optional<Presence> GameDir::ClaimHold(std::string_view key) {
 }
 
 bool GameDir::HoldTaken(std::string_view key) const {
-  return ProbeHold(root_ / kLockFileName, HoldStart(key)).has_value();
+  return ProbeHold(ProbeFd(), root_ / kLockFileName, HoldStart(key)).has_value();
 }
 
 LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,

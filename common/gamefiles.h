@@ -237,6 +237,7 @@ class GameDir {
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
               const std::function<void(LockedFile&)>& use) const;
   std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot);
+  int ProbeFd() const;
   void ReplaceAt(std::string_view key, const std::filesystem::path& path, std::string_view bytes,
                  Durability durability);
   std::shared_ptr<const void> OpenParsedAny(
@@ -254,6 +255,7 @@ class GameDir {
   std::filesystem::path root_;
   GameDirOptions options_;
   mutable std::map<std::string, Parsed, std::less<>> parsed_;
+  mutable std::shared_ptr<const int> probe_;  // the lock file, open for probes of holds
 };
 
 // Game text files end lines with CR LF; a lone LF is read as a line end too, and a last line
