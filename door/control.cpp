@@ -1,5 +1,6 @@
 #include "door/control.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -218,10 +219,15 @@ std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::pat
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string data(limit, '\0');
-  in.read(data.data(), static_cast<std::streamsize>(limit));
-  if (in.bad()) return std::nullopt;
-  data.resize(static_cast<std::size_t>(in.gcount()));
+  // Read as it comes: these files are a few hundred bytes, the limit is for a wrong file named.
+  std::string data;
+  char buf[4096];
+  while (data.size() < limit) {
+    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - data.size())));
+    if (in.bad()) return std::nullopt;
+    data.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   return data;
 }
 

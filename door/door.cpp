@@ -648,25 +648,12 @@ std::string Door::ReadField(std::size_t maxLength, bool field) {
 
 std::string Door::ReadLine(std::size_t maxLength) { return ReadField(maxLength, false); }
 
-void Door::ShowSection(char letter, std::string_view fileName,
-                       const std::optional<std::string>& contents) {
-  if (!contents) {
+void Door::ShowSection(char letter, std::string_view fileName, const ScreenSections* file) {
+  if (!file) {
     WriteLine("File " + std::string(fileName) + " missing");
     return;
   }
-  std::string_view rest = *contents;
-  bool inside = false;
-  while (!rest.empty()) {
-    const auto nl = rest.find('\n');
-    const std::string_view line = nl == std::string_view::npos ? rest : rest.substr(0, nl + 1);
-    rest.remove_prefix(line.size());
-    if (line.front() == letter) {
-      inside = true;
-      Emit(line.substr(1));
-    } else if (inside) {
-      break;
-    }
-  }
+  Emit(file->Section(letter));
 }
 
 }  // namespace door

@@ -14,6 +14,7 @@
 #include "door/ansi.h"
 #include "door/cp437.h"
 #include "door/decoder.h"
+#include "door/sections.h"
 #include "door/telnet.h"
 
 namespace door {
@@ -108,11 +109,8 @@ class Door {
   int MinutesLeft() const;
   void AddMinutes(int minutes);  // the sysop's F7/F8
 
-  // A section of a screen file: each line that starts with `letter` is sent without it, from the
-  // first such line to the next line that starts with anything else. No contents: the file is
-  // missing.
-  void ShowSection(char letter, std::string_view fileName,
-                   const std::optional<std::string>& contents);
+  // A section of a screen file (see ScreenSections). No file: it is missing, which is said.
+  void ShowSection(char letter, std::string_view fileName, const ScreenSections* file);
 
   // The session ends; tells the caller why (where it still can) and throws SessionEnded.
   [[noreturn]] void End(EndReason reason);
