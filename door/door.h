@@ -62,6 +62,11 @@ struct DoorOptions {
   std::chrono::milliseconds ConsoleEscapeWait{60};
   // A caller who takes this long to accept a single write is not coming back.
   std::chrono::milliseconds WriteStallLimit{60'000};
+  // What the caller's line sent before the session began (while the kit asked the terminal its
+  // character set): read first, as if it had just come.
+  std::string EarlyInput;
+  // The caller's character set for the status line ("UTF-8", "CP437"); empty shows none.
+  std::string CharsetLabel;
 };
 
 class Door {
@@ -135,6 +140,7 @@ class Door {
 
   void WaitForInput(std::optional<std::chrono::steady_clock::time_point> until);
   bool ReadAvailable(int fd, bool isCallerLine);
+  void TakeInput(std::string_view bytes, bool isCallerLine);
   std::chrono::milliseconds EscapeWaitOf(bool isCallerLine) const;
   void ResolveQuietEscapes(std::chrono::steady_clock::time_point reached);
   void HandleSysopKey(int key);
