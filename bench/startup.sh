@@ -9,7 +9,7 @@ RUNS=${RUNS:-50}
 need skarnoth skarndata skarn_first_byte
 make_work
 make_game_dir "$WORK/game"
-printf 'BBSTYPE DOOR32\r\nBBSNAME Bench\r\n' >"$WORK/game/zyr.ctl"
+printf 'BBSTYPE DOOR32\r\nBBSNAME Bench\r\nCHARSET CP437\r\n' >"$WORK/game/zyr.ctl"
 printf '0\r\n0\r\n38400\r\nBench\r\n1\r\nAnn Lee\r\nann\r\n100\r\n60\r\n1\r\n1\r\n' >"$WORK/game/DOOR32.SYS"
 # One visit first, so the files every later start finds (settings, logs) are there as on a BBS.
 (cd "$WORK/game" && SKARNOTH_SEED=1 "$BIN/skarn_first_byte" --runs 1 -- "$BIN/skarnoth" >/dev/null)
