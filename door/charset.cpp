@@ -107,18 +107,25 @@ ProbeResult ProbeTerminal(int inFd, int outFd, std::chrono::milliseconds limit) 
   return result;
 }
 
-std::string TypedUtf8ToCp437(std::string_view bytes) {
+std::string TypedUtf8::Feed(std::string_view input) {
+  const std::string bytes = held_ + std::string(input);
+  held_.clear();
   std::string out;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     const int length = SequenceLength(b);
-    bool whole = length > 0 && i + static_cast<std::size_t>(length) <= bytes.size();
+    std::size_t have = 1;  // bytes of the sequence present and well-formed so far
     char32_t cp = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; whole && k < length; ++k) {
-      const auto c = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) whole = false;
-      cp = (cp << 6) | (c & 0x3F);
+    while (length > 0 && have < static_cast<std::size_t>(length) && i + have < bytes.size() &&
+           (static_cast<unsigned char>(bytes[i + have]) & 0xC0) == 0x80) {
+      cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + have]) & 0x3F);
+      ++have;
     }
+    if (length > 0 && have < static_cast<std::size_t>(length) && i + have == bytes.size()) {
+      held_ = bytes.substr(i);  // the rest may come with the next read
+      break;
+    }
+    bool whole = length > 0 && have == static_cast<std::size_t>(length);
     // Overlong forms and surrogates are no UTF-8 a terminal sends: those bytes are the PC's.
     if (whole && ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
                   (cp >= 0xD800 && cp <= 0xDFFF)))

@@ -41,9 +41,17 @@ struct ProbeResult {
 // passed or the report came. The wait ends at once on a hang-up signal or the end of the input.
 ProbeResult ProbeTerminal(int inFd, int outFd, std::chrono::milliseconds limit);
 
-// Keys typed at a terminal the kit treats as CP437: a complete UTF-8 sequence within one read
-// is taken as UTF-8 and becomes its CP437 byte (dropped when it has none); every other byte,
-// the PC's own characters among them, passes as it is.
-std::string TypedUtf8ToCp437(std::string_view bytes);
+// Keys typed at a terminal the kit treats as CP437: a complete UTF-8 sequence is taken as UTF-8
+// and becomes its CP437 byte (dropped when it has none among the upper half); every other byte,
+// the PC's own characters among them, passes as it is. A sequence split between two reads is
+// put together: its start waits for the next bytes, which a lone PC character of that range
+// (a box corner, a Greek letter) thereby does too, until the next key.
+class TypedUtf8 {
+ public:
+  std::string Feed(std::string_view bytes);
+
+ private:
+  std::string held_;  // the start of a sequence the last read ended in
+};
 
 }  // namespace door

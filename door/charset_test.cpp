@@ -99,15 +99,25 @@ TEST(TypedUtf8, CompleteUtf8BecomesThePcsCharacterAndEverythingElsePasses) {
       {"a letter of the PC set", "caf\xc3\xa9", "caf\x82"},
       {"a picture of the PC set", "\xe2\x96\x91", "\xb0"},
       {"the PC's own bytes", "caf\x82\x81", "caf\x82\x81"},
-      {"a lead byte at the end of the read", "\xc3", "\xc3"},
       {"a lead byte before plain text", "\xc3x", "\xc3x"},
+      {"a lead byte before Enter", "\xc3\r", "\xc3\r"},
       {"an overlong form", "\xe0\x80\xaf", "\xe0\x80\xaf"},
       {"a surrogate", "\xed\xa0\x80", "\xed\xa0\x80"},
       {"nothing like it in the PC set", "a\xf0\x9f\x98\x80z", "az"},
       {"the picture of a control byte", "\xe2\x98\xba", ""},
       {"a C1 control", "\xc2\x85", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(TypedUtf8ToCp437(c.Typed), c.Read) << c.What;
+  for (const Case& c : cases) EXPECT_EQ(TypedUtf8().Feed(c.Typed), c.Read) << c.What;
+}
+
+TEST(TypedUtf8, ASequenceSplitBetweenReadsIsPutTogether) {
+  TypedUtf8 typed;
+  EXPECT_EQ(typed.Feed("caf\xe2"), "caf");
+  EXPECT_EQ(typed.Feed("\x96"), "");
+  EXPECT_EQ(typed.Feed("\x91!"), "\xb0!");
+  // A PC character of the lead bytes' range alone waits for the next key, then stands for itself.
+  EXPECT_EQ(typed.Feed("\xe1"), "");
+  EXPECT_EQ(typed.Feed("\r"), "\xe1\r");
 }
 
 TEST(CharsetInput, AKeyTypedBeforeTheSessionBeganIsReadFirst) {

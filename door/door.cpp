@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 
-#include "door/charset.h"
 #include "door/keys.h"
 #include "door/terminal.h"
 
@@ -424,8 +423,8 @@ void Door::TakeInput(std::string_view bytes, bool isCallerLine) {
   }
   const bool utf8 = isCallerLine ? opt_.Utf8 : opt_.LocalUtf8;
   // A UTF-8 terminal the kit treats as CP437 still has its UTF-8 read as such.
-  const std::string converted =
-      utf8 ? (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes) : TypedUtf8ToCp437(bytes);
+  const std::string converted = utf8 ? (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes)
+                                     : (isCallerLine ? callerTyped_ : localTyped_).Feed(bytes);
   bytes = converted;
   if (bytes.empty()) return;
   KeyDecoder& keys = isCallerLine ? callerKeys_ : localKeys_;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "door/ansi.h"
+#include "door/charset.h"
 #include "door/cp437.h"
 #include "door/decoder.h"
 #include "door/telnet.h"
@@ -167,6 +168,7 @@ class Door {
   EscapeTiming callerEsc_, localEsc_;
   TelnetFilter telnet_;
   Utf8ToCp437 callerUtf8In_, localUtf8In_;
+  TypedUtf8 callerTyped_, localTyped_;  // UTF-8 typed while the line is in CP437
   std::chrono::steady_clock::time_point start_, lastKey_;
   int extraMinutes_ = 0;
   bool carrierLost_ = false;

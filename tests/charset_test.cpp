@@ -95,21 +95,11 @@ TEST_F(Charset, Utf8TypedAtATerminalTreatedAsCp437IsStoredAsThePcsCharacters) {
     WriteControlFile("CHARSET CP437\r\n");
     auto t = Caller("Ann Lee");
     PassTitle(*t);
-    ASSERT_TRUE(t->WaitFor("Alias you wish to use :")) << c.What;
-    t->Type(c.Typed + "\r");
-    // The caller's screen (CP437 shown as a PC shows it) has the é, whatever was typed.
-    ASSERT_TRUE(t->WaitFor("Are you satisfied with the name Caf\u00e9?")) << c.What;
-    t->Send("y");
-    ASSERT_TRUE(t->WaitFor("What is the sex of this character")) << c.What;
-    t->Send("f");
-    ASSERT_TRUE(t->WaitFor("Are you sure this character is")) << c.What;
-    t->Send("y");
-    ASSERT_TRUE(t->WaitFor("Please choose :")) << c.What;
-    t->Send("h");
-    ASSERT_TRUE(t->WaitFor("Are you sure you want to play a")) << c.What;
-    t->Send("y");
-    ASSERT_TRUE(t->WaitFor("Your character is all set")) << c.What;
-    t->Send(" ");
+    Create(*t, c.Typed);
+    if (HasFatalFailure()) return;
+    // The game echoed the name in the PC's é, whatever was typed.
+    EXPECT_NE(t->RawOutput().find("m" + std::string("Caf\x82") + "\x1b["), std::string::npos)
+        << c.What;
     ASSERT_TRUE(t->WaitFor("ontinue? [T/Y/C] :")) << c.What;
     t->HangUp();
     ASSERT_TRUE(t->WaitExit());

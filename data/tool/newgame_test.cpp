@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -21,36 +20,30 @@ namespace {
 
 const fs::path kSources = fs::path(SKARN_SOURCE_DIR) / "data";
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void Spill(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string all;
   for (const auto& l : lines) all += l + "\n";
   return all;
 }
 
-// Every regular file of a folder (not below it) with its bytes.
-std::map<std::string, std::string> Files(const fs::path& dir) {
+// Every regular file of a folder below `root` (not of its own folders) with its bytes.
+std::map<std::string, std::string> Files(const skarn::testing::TempDir& root, const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) files[e.path().filename().string()] = Slurp(e.path());
+  for (const auto& e : fs::directory_iterator(root.path() / dir))
+    if (e.is_regular_file())
+      files[e.path().filename().string()] = root.Read((dir / e.path().filename()).string());
   return files;
 }
 
 class NewGameTest : public ::testing::Test {
  protected:
   fs::path Game() const { return dir_.path() / "game"; }
+  // A file of the game directory, read and written through the test's folder.
+  std::string Slurp(const std::string& name) const { return dir_.Read("game/" + name); }
+  void Spill(const std::string& name, std::string_view bytes) const {
+    dir_.Write("game/" + name, bytes);
+  }
+  std::map<std::string, std::string> GameFiles() const { return Files(dir_, "game"); }
   void MakeGame() const {
     const ToolResult made = NewGame(kSources, Game(), "/usr/games/skarnoth");
     ASSERT_TRUE(made.Ok()) << Joined(made.Faults);
@@ -66,7 +59,7 @@ TEST_F(NewGameTest, ANewGameIsCompleteAndSaysWhatToPutIntoTheBbs) {
   EXPECT_TRUE(check.Ok()) << Joined(check.Faults);
 
   const SettingsRecord defaults = skarn::DefaultSettings();
-  EXPECT_EQ(Slurp(Game() / "sysop.cfg"),
+  EXPECT_EQ(Slurp("sysop.cfg"),
             std::string(reinterpret_cast<const char*>(&defaults), sizeof defaults));
 
   const std::string notes = Joined(made.Notes);
@@ -80,7 +73,7 @@ TEST_F(NewGameTest, ANewGameIsCompleteAndSaysWhatToPutIntoTheBbs) {
 
 TEST_F(NewGameTest, TheControlFileExplainsEveryKeywordAndReadsAsTheDefaults) {
   MakeGame();
-  const std::string text = Slurp(Game() / "zyr.ctl");
+  const std::string text = Slurp("zyr.ctl");
   std::string comments;  // the comment lines' words, each between blanks
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
@@ -120,12 +113,12 @@ TEST_F(NewGameTest, TheControlFileExplainsEveryKeywordAndReadsAsTheDefaults) {
 TEST_F(NewGameTest, AFolderThatHoldsAGameIsRefusedAndLeftAlone) {
   for (const char* sign : {"users.dat", "zyr.ctl", "sysop.cfg", "trivia.dat", "RESOURCE.ANS"}) {
     fs::remove_all(Game());
-    Spill(Game() / sign, "mine");
+    Spill(sign, "mine");
     const ToolResult made = NewGame(kSources, Game(), "skarnoth");
     EXPECT_FALSE(made.Ok()) << sign;
     EXPECT_NE(Joined(made.Faults).find("holds a game already"), std::string::npos) << sign;
-    EXPECT_EQ(Files(Game()).size(), 1u) << sign;
-    EXPECT_EQ(Slurp(Game() / sign), "mine") << sign;
+    EXPECT_EQ(GameFiles().size(), 1u) << sign;
+    EXPECT_EQ(Slurp(sign), "mine") << sign;
   }
 }
 
@@ -136,10 +129,10 @@ class ResetTest : public NewGameTest {
     // The sysop's own settings and control file, and a played game's files.
     SettingsRecord mine = skarn::DefaultSettings();
     mine.StreetFightsPerDay = 40;
-    Spill(Game() / "sysop.cfg", std::string(reinterpret_cast<const char*>(&mine), sizeof mine));
-    Spill(Game() / "zyr.ctl", "BBSTYPE DOORSYS\r\nBBSNAME Mine\r\n");
-    for (const auto& [name, bytes] : Played()) Spill(Game() / name, bytes);
-    before_ = Files(Game());
+    Spill("sysop.cfg", std::string(reinterpret_cast<const char*>(&mine), sizeof mine));
+    Spill("zyr.ctl", "BBSTYPE DOORSYS\r\nBBSNAME Mine\r\n");
+    for (const auto& [name, bytes] : Played()) Spill(name, bytes);
+    before_ = GameFiles();
   }
 
   static std::map<std::string, std::string> Played() {
@@ -183,8 +176,8 @@ TEST_F(ResetTest, ResetRemovesThePlayedGameKeepsTheRestAndACopyOfWhatWent) {
   ASSERT_TRUE(asked_);
 
   const fs::path copy = Game() / "reset-20270304-093005";
-  const auto after = Files(Game());
-  const auto copied = Files(copy);
+  const auto after = GameFiles();
+  const auto copied = Files(dir_, copy.lexically_relative(dir_.path()));
   std::vector<std::string> gone;
   for (const auto& [name, bytes] : Played()) {
     gone.push_back(name);
@@ -211,7 +204,7 @@ TEST_F(ResetTest, AResetNotConfirmedChangesNothing) {
   const ToolResult done = Reset(false);
   EXPECT_FALSE(done.Ok());
   EXPECT_NE(Joined(done.Faults).find("nothing changed"), std::string::npos);
-  EXPECT_EQ(Files(Game()), before_);
+  EXPECT_EQ(GameFiles(), before_);
   EXPECT_FALSE(fs::exists(Game() / "reset-20270304-093005"));
 }
 
@@ -224,27 +217,27 @@ TEST_F(ResetTest, AResetIsRefusedWhileANodePlays) {
   EXPECT_NE(Joined(done.Faults).find("a game is running on node 2"), std::string::npos)
       << Joined(done.Faults);
   EXPECT_FALSE(asked_) << "refused before asking";
-  EXPECT_EQ(Files(Game()), before_);
+  EXPECT_EQ(GameFiles(), before_);
 }
 
 TEST_F(ResetTest, AFolderThatIsNoGameIsRefused) {
   const fs::path other = dir_.path() / "home";
-  Spill(other / "1.msg", "my own notes");
+  dir_.Write("home/1.msg", "my own notes");
   const ToolResult done = ResetGame(
       other, [](const ResetPlan&) { return true; }, skarn::MakeDateTime(2027, 3, 4));
   EXPECT_FALSE(done.Ok());
   EXPECT_NE(Joined(done.Faults).find("is not a game directory"), std::string::npos);
-  EXPECT_EQ(Slurp(other / "1.msg"), "my own notes");
+  EXPECT_EQ(dir_.Read("home/1.msg"), "my own notes");
 }
 
 TEST_F(ResetTest, ABulletinOutsideTheGameDirectoryStaysAndIsNamed) {
   SettingsRecord mine = skarn::DefaultSettings();
   mine.AnsiBulletinPath.Set((dir_.path() / "bbs" / "SCORES.ANS").string());
-  Spill(Game() / "sysop.cfg", std::string(reinterpret_cast<const char*>(&mine), sizeof mine));
-  Spill(dir_.path() / "bbs" / "SCORES.ANS", "ansi");
+  Spill("sysop.cfg", std::string(reinterpret_cast<const char*>(&mine), sizeof mine));
+  dir_.Write("bbs/SCORES.ANS", "ansi");
   const ToolResult done = Reset(true);
   ASSERT_TRUE(done.Ok()) << Joined(done.Faults);
-  EXPECT_EQ(Slurp(dir_.path() / "bbs" / "SCORES.ANS"), "ansi");
+  EXPECT_EQ(dir_.Read("bbs/SCORES.ANS"), "ansi");
   EXPECT_NE(Joined(done.Notes).find("lies outside the game directory and stays"),
             std::string::npos);
   // The one in the game directory is no bulletin any more: sysop.cfg names another.
