@@ -54,6 +54,20 @@ TEST_F(GameTest, ADoorThatDoesNotStartSaysWhyInTheSysopsLog) {
   }
 }
 
+TEST_F(GameTest, ADoorStartedOutsideAGameDirectoryLeavesNoLogThere) {
+  const std::filesystem::path elsewhere = dir.path() / "bbs";
+  std::filesystem::create_directories(elsewhere);
+  Launch l;
+  l.Argv = {harness::Bin("skarnoth").string(), "/N1"};
+  l.Cwd = elsewhere;
+  auto t = Terminal::Start(l);
+  ASSERT_TRUE(t->WaitFor("Configuration file, zyr.ctl, is missing!"));
+  const auto status = t->WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
 TEST_F(GameTest, ALockStopIsInTheSysopsLogWithTheFileThatStayedLocked) {
   WriteControlFile("LOCKWAIT 100\r\n");  // the stop in a tenth of a second, not nine
   HeldLock held(dir.path(), "users.dat");

@@ -69,8 +69,10 @@ void LogStartFailure(const std::vector<std::string>& args, const std::string& wh
   std::string line = "start refused: " + what + " (started with:";
   for (const std::string& a : args) line += " " + a;
   line += args.empty() ? " no switches)" : ")";
-  const ClockChoice clock = ClockFromEnvironment();
+  // A BBS that starts the door in the wrong folder gets no log file of ours littered there.
   GameDir files(std::filesystem::current_path());
+  if (!files.Exists(TriviaFileName) && !files.Exists(SettingsFileName)) return;
+  const ClockChoice clock = ClockFromEnvironment();
   AppendSysopLog(files, clock.Chosen->Now(), node, line);
 }
 
