@@ -27,7 +27,8 @@ make_work() {
 make_game_dir() {
   "$BIN/skarndata" build "$ROOT/data" "$1" >"$1.log" 2>&1 ||
     die "skarndata could not build a game directory: $(tail -n 5 "$1.log")"
-  [[ -e $1/zyr.ctl ]] || printf 'BBSTYPE LOCAL\r\n' >"$1/zyr.ctl"
+  # CP437 outright: the benchmarks' terminals do not answer the character-set question.
+  [[ -e $1/zyr.ctl ]] || printf 'BBSTYPE LOCAL\r\nCHARSET CP437\r\n' >"$1/zyr.ctl"
 }
 
 # A game directory for callers handed over by DOOR32.SYS on standard input/output (comm type 0), as

@@ -176,7 +176,8 @@ ControlFileResult ParseControlFile(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
     line = Trim(line);
-    if (line.empty()) continue;
+    // A sysop's notes: the commented file skarndata writes explains every keyword this way.
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     std::size_t split = 0;
     while (split < line.size() && !IsBlank(line[split])) ++split;
     std::string_view key = line.substr(0, split);
