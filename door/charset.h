@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace door {
 
@@ -45,10 +46,14 @@ ProbeResult ProbeTerminal(int inFd, int outFd, std::chrono::milliseconds limit);
 // and becomes its CP437 byte (dropped when it has none among the upper half); every other byte,
 // the PC's own characters among them, passes as it is. A sequence split between two reads is
 // put together: its start waits for the next bytes, which a lone PC character of that range
-// (a box corner, a Greek letter) thereby does too, until the next key.
+// (a box corner, a Greek letter, the German sharp s) thereby does too, until the next key or, when
+// none comes, as long as a lone ESC waits (Release).
 class TypedUtf8 {
  public:
   std::string Feed(std::string_view bytes);
+  bool Holding() const { return !held_.empty(); }
+  // What waits for the rest of a sequence that did not come: the PC's own bytes after all.
+  std::string Release() { return std::exchange(held_, {}); }
 
  private:
   std::string held_;  // the start of a sequence the last read ended in

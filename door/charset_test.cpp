@@ -135,5 +135,18 @@ TEST(CharsetInput, ADoorInCp437ModeReadsUtf8AsTheCallerMeantIt) {
   EXPECT_EQ(line.Line().ReadLine(), "\x82");
 }
 
+TEST(CharsetInput, APcCharacterThatCouldStartUtf8IsAKeyWhenNothingFollows) {
+  // The German sharp s of a PC terminal (0xE1) starts a UTF-8 sequence too; with no rest coming
+  // it is the caller's key once a lone ESC would be, without waiting for the next key.
+  DoorOptions o;
+  o.EscapeWait = std::chrono::milliseconds(30);
+  testing::CallerLine line(o);
+  line.Type("\xe1");
+  EXPECT_EQ(line.Line().ReadKey(), 0xe1);
+  line.Type("\xe1\xa0");  // the PC's 0xE1 0xA0: no UTF-8 either
+  EXPECT_EQ(line.Line().ReadKey(), 0xe1);
+  EXPECT_EQ(line.Line().ReadKey(), 0xa0);
+}
+
 }  // namespace
 }  // namespace door

@@ -423,13 +423,22 @@ void Door::TakeInput(std::string_view bytes, bool isCallerLine) {
   }
   const bool utf8 = isCallerLine ? opt_.Utf8 : opt_.LocalUtf8;
   // A UTF-8 terminal the kit treats as CP437 still has its UTF-8 read as such.
-  const std::string converted = utf8 ? (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes)
-                                     : (isCallerLine ? callerTyped_ : localTyped_).Feed(bytes);
-  bytes = converted;
+  TypedUtf8& typed = isCallerLine ? callerTyped_ : localTyped_;
+  const std::string converted =
+      utf8 ? (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes) : typed.Feed(bytes);
+  EscapeTiming& esc = isCallerLine ? callerEsc_ : localEsc_;
+  const auto now = Now();
+  if (!typed.Holding())
+    esc.HeldSince.reset();
+  else if (!esc.HeldSince)
+    esc.HeldSince = now;
+  TakeKeys(converted, isCallerLine, now);
+}
+
+void Door::TakeKeys(std::string_view bytes, bool isCallerLine, Clock::time_point now) {
   if (bytes.empty()) return;
   KeyDecoder& keys = isCallerLine ? callerKeys_ : localKeys_;
   EscapeTiming& esc = isCallerLine ? callerEsc_ : localEsc_;
-  const auto now = Now();
   if (now >= esc.LateRestUntil) keys.Settle();
   const bool wasPending = keys.Pending();
   keys.Feed(bytes);
@@ -451,6 +460,11 @@ void Door::ResolveQuietEscapes(Clock::time_point reached) {
   for (const bool callerLine : {true, false}) {
     KeyDecoder& keys = callerLine ? callerKeys_ : localKeys_;
     EscapeTiming& esc = callerLine ? callerEsc_ : localEsc_;
+    // A byte held for the rest of a UTF-8 sequence that never came was the PC's own character.
+    if (esc.HeldSince && reached >= *esc.HeldSince + EscapeWaitOf(callerLine)) {
+      esc.HeldSince.reset();
+      TakeKeys((callerLine ? callerTyped_ : localTyped_).Release(), callerLine, reached);
+    }
     if (!keys.Pending() || !esc.Since) continue;
     const auto due = *esc.Since + EscapeWaitOf(callerLine);
     if (reached < due) continue;
@@ -481,6 +495,7 @@ void Door::WaitForInput(std::optional<Clock::time_point> until) {
     const EscapeTiming& esc = callerLine ? callerEsc_ : localEsc_;
     if ((callerLine ? callerKeys_ : localKeys_).Pending())
       deadline = std::min(deadline, esc.Since.value_or(now) + EscapeWaitOf(callerLine));
+    if (esc.HeldSince) deadline = std::min(deadline, *esc.HeldSince + EscapeWaitOf(callerLine));
   }
 
   pollfd fds[3];

@@ -135,11 +135,14 @@ class Door {
   struct EscapeTiming {
     std::optional<std::chrono::steady_clock::time_point> Since;
     std::chrono::steady_clock::time_point LateRestUntil{};
+    std::optional<std::chrono::steady_clock::time_point> HeldSince;  // a typed byte held back
   };
 
   void WaitForInput(std::optional<std::chrono::steady_clock::time_point> until);
   bool ReadAvailable(int fd, bool isCallerLine);
   void TakeInput(std::string_view bytes, bool isCallerLine);
+  void TakeKeys(std::string_view bytes, bool isCallerLine,
+                std::chrono::steady_clock::time_point now);
   std::chrono::milliseconds EscapeWaitOf(bool isCallerLine) const;
   void ResolveQuietEscapes(std::chrono::steady_clock::time_point reached);
   void HandleSysopKey(int key);
