@@ -169,11 +169,14 @@ TEST_F(GameFilesTest, ADerivedFileIsLeftAloneWhenItHoldsTheBytesAlready) {
   const ino_t first = inode();
   dir.ReplaceFileAt("bull/SCORES.ASC", "scores", Durability::Derived);
   EXPECT_EQ(inode(), first) << "the same bytes: not written again";
+  dir.ReplaceFileAt("bull/SCORES.ASC", "scores!", Durability::Derived);
+  // The new file was made while the old one still stood, so it cannot have the old inode (a later
+  // one may, once the old is gone).
+  EXPECT_NE(inode(), first) << "other bytes: replaced";
   for (const std::string next : {"scores!", "score", ""}) {
     dir.ReplaceFileAt("bull/SCORES.ASC", next, Durability::Derived);
     EXPECT_EQ(Disk("bull/SCORES.ASC"), next);
   }
-  EXPECT_NE(inode(), first);
 }
 
 TEST_F(GameFilesTest, ALinkedFileStaysALinkAndTheFileItNamesGetsTheText) {
