@@ -207,7 +207,7 @@ class Bot {
                                                      "Hit a key to begin the sequence.",
                                                      "1 0 ",
                                                      "CONGRATULATIONS!!",
-                                                     "Accept? ",
+                                                     "Accept? ", "Hit any key to engage.",
                                                      "[Y/N]"};
     std::vector<std::string> all = targets;
     all.insert(all.end(), kEvents.begin(), kEvents.end());
@@ -242,6 +242,8 @@ class Bot {
         ++deaths_;
       } else if (e == "1 0 ") {
         Send("f");  // the WaveMotion Gun at zero
+      } else if (e == "Hit any key to engage.") {
+        Send(" ");
       } else if (e == "Hit a key to begin the sequence.") {
       } else if (e == "CONGRATULATIONS!!") {
         won_ = true;
