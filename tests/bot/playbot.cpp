@@ -2,7 +2,7 @@
 // under a pseudo-terminal, read through the terminal emulator. It fights, heals, shops, banks,
 // advances, buys coordinates, a ship and its guns, warps on and at last faces the fortress.
 //
-//   playbot --race H [--days 120] [--seed 7] [--fights N] [--quiet]
+//   playbot --race H [--days 120] [--seed 7] [--expect-level N]
 //
 // Every wait has a timeout; a run that stalls ends with exit status 2, a message and the last
 // screen. The figures go to standard output: one "day" line per game day, then "level" lines
@@ -49,17 +49,22 @@ struct Armour {
   long Cost = 0;
 };
 
-// The shipyard's classes, cheapest first, and the guns the outfitter fits on each.
+// The shipyard's classes, cheapest first, and what the bot fits on each from items.dat: the best
+// gun the class carries, and from class D the phasers and frequency adjuster that beat the Borg.
 struct ShipClass {
   char Class;
   long Cost;
-  int Item;  // the best gun of items.dat this class carries
+  std::vector<int> Items;
   long ItemCost;
 };
-const ShipClass kShips[] = {{'A', 500, 4, 450},      {'B', 1500, 4, 450},
-                            {'C', 4000, 4, 450},     {'D', 8000, 8, 5000},
-                            {'E', 16000, 9, 10000},  {'F', 30000, 9, 10000},
-                            {'G', 50000, 10, 40000}, {'H', 80000, 11, 100000}};
+const ShipClass kShips[] = {{'A', 500, {4}, 450},
+                            {'B', 1500, {4}, 450},
+                            {'C', 4000, {4}, 450},
+                            {'D', 8000, {8, 6}, 8000},
+                            {'E', 16000, {9, 8, 6}, 18000},
+                            {'F', 30000, {9, 8, 6}, 18000},
+                            {'G', 50000, {10, 8, 6}, 48000},
+                            {'H', 80000, {11, 8, 6}, 108000}};
 
 long Need(int level) { return static_cast<long>(level + 1) * (level + 1) * 250; }
 
@@ -94,7 +99,7 @@ std::string Date(int day) {
 
 class Bot {
  public:
-  Bot(char race, int seed, bool quiet) : race_(race), seed_(seed), quiet_(quiet) {
+  Bot(char race, int seed) : race_(race), seed_(seed) {
     if (!harness::BuildGameDir(dir_.path())) throw std::runtime_error("no game directory");
     Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Bot BBS\r\nINACTIVITY 0\r\n");
     Write("node1/DOOR32.SYS",
@@ -117,6 +122,10 @@ class Bot {
   const Status& Last() const { return st_; }
   int Planet() const { return planet_; }
   std::string LastScreen() const { return t_ ? t_->CallerView().Dump() : std::string(); }
+  // The end of the game's output as text, for a stall's report.
+  std::string LastText() const {
+    return plain_.substr(plain_.size() > 2000 ? plain_.size() - 2000 : 0);
+  }
 
  private:
   void Write(const std::string& name, const std::string& text) {
@@ -134,6 +143,7 @@ class Bot {
     l.Cp437 = true;
     l.Env = {{"SKARNOTH_SEED", std::to_string(seed_ + day_)}, {"SKARNOTH_NOW", Date(day_)}};
     t_ = Terminal::Start(l);
+    dayEnds_ = std::chrono::steady_clock::now() + 10min;
     at_ = seen_ = 0;
     plain_.clear();
   }
@@ -176,6 +186,8 @@ class Bot {
       }
       return first.has_value();
     };
+    if (std::chrono::steady_clock::now() > dayEnds_)
+      throw Stall("day " + std::to_string(day_) + ": the day took more than ten minutes");
     if (!t_->WaitForCondition(found, timeout)) {
       std::string wanted;
       for (const auto& s : texts) wanted += " \"" + s + "\"";
@@ -207,7 +219,8 @@ class Bot {
                                                      "Hit a key to begin the sequence.",
                                                      "1 0 ",
                                                      "CONGRATULATIONS!!",
-                                                     "Accept? ", "Hit any key to engage.",
+                                                     "Accept? ",
+                                                     "Hit any key to engage.",
                                                      "[Y/N]"};
     std::vector<std::string> all = targets;
     all.insert(all.end(), kEvents.begin(), kEvents.end());
@@ -259,14 +272,12 @@ class Bot {
     for (int r = 1; r <= 25; ++r)
       if (t_->Row(r).rfind("[P] Punch Opponent", 0) == 0) menu = r;
     bool special = false;
-    long mine = 0, theirs = 0;
+    long theirs = 0;
     for (int r = std::max(menu, 1); r <= 25; ++r) {
       const std::string row = t_->Row(r);
       if (row.rfind("[S] ", 0) == 0) special = true;
       if (row.rfind("Opponent HitPoints", 0) == 0) theirs = Number(row.substr(row.find(':')));
-      if (row.rfind("Your Hitpoints", 0) == 0) mine = Number(row.substr(row.find(':')));
     }
-    (void)mine;
     combat_ = false;  // the next menu sets it again
     const double weapon = weapon_.Step ? weapon_.Mean() : 0;
     const double special_ = st_.Level * SpecialFactor() / 2.0;
@@ -302,7 +313,14 @@ class Bot {
     auto has = [&](char k) { return keys.find(k) != std::string::npos; };
     std::string key = "q";
     if (borgFight_) {
-      if (has('P')) key = "p";
+      // Nobody runs from the Borg: phasers (with the adjuster they win), else any gun and the
+      // assimilation that follows, else the surrender.
+      key = "s";
+      for (char k : std::string("PMLTA"))
+        if (has(k)) {
+          key = std::string(1, static_cast<char>(k - 'A' + 'a'));
+          break;
+        }
     } else {
       for (char k : std::string("MLPTA"))
         if (has(k)) {
@@ -374,7 +392,9 @@ class Bot {
     travelled_ = false;
     ReadStatus();
     if (weapons_.empty()) ReadCatalogues();
-    while (true) {
+    for (int step = 0;; ++step) {
+      // Fifteen fights with their shopping and healing take some sixty steps.
+      if (step > 300) throw Stall("day " + std::to_string(day_) + ": the day goes nowhere");
       if (st_.Level < 21 && st_.Experience >= Need(st_.Level)) {
         Advance();
         continue;
@@ -600,20 +620,17 @@ class Bot {
     ReadStatus();
     // Guns first, then the shields the rest pays for (keeping the healings).
     Key("e", "Your Command : ");
-    Key("b", ") : ");
-    Send(std::to_string(c.Item) + "\r");
-    if (ExpectAny({"[Y/N] : ", "[PAUSE]"}) == 0) {
-      Key("y", "[PAUSE]");
+    for (int item : c.Items) {
+      Key("b", ") : ");
+      Send(std::to_string(item) + "\r");
+      if (ExpectAny({"[Y/N] : ", "[PAUSE]"}) == 0) Key("y", "[PAUSE]");
+      Send(" ");
+      Expect("Your Command : ");
     }
-    Send(" ");
-    Expect("Your Command : ");
-    ReadStatusInShop();
     BuyShields();
     Key("q", "Your Command : ");
     ReadStatus();
   }
-
-  void ReadStatusInShop() {}
 
   void BuyShields() {
     Key("b", ") : ");
@@ -682,7 +699,7 @@ class Bot {
     borgFight_ = false;
     planet_ = Orbiting();
     if (trace_) std::cerr << "warp to " << to << ": at " << planet_ << "\n" << LastScreen();
-    if (!won_) LandAndLeave();
+    LandAndLeave();
   }
 
   // The planet the ship statistics say the ship orbits (or is docked at).
@@ -719,10 +736,10 @@ class Bot {
   harness::TempDir dir_;
   char race_;
   int seed_;
-  bool quiet_;
   int day_ = 0;
   std::unique_ptr<Terminal> t_;
   size_t at_ = 0, seen_ = 0;
+  std::chrono::steady_clock::time_point dayEnds_;
   std::string plain_;
   bool travelled_ = false;
   bool combat_ = false, borg_ = false, borgFight_ = false, won_ = false;
@@ -741,32 +758,32 @@ class Bot {
 
 int main(int argc, char** argv) {
   char race = 'H';
-  int days = 120, seed = 7;
-  bool quiet = false;
+  int days = 120, seed = 7, expectLevel = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--race" && i + 1 < argc)
+    if (a == "--race" && i + 1 < argc) {
       race = argv[++i][0];
-    else if (a == "--days" && i + 1 < argc)
+    } else if (a == "--days" && i + 1 < argc) {
       days = std::stoi(argv[++i]);
-    else if (a == "--seed" && i + 1 < argc)
+    } else if (a == "--seed" && i + 1 < argc) {
       seed = std::stoi(argv[++i]);
-    else if (a == "--quiet")
-      quiet = true;
-    else {
-      std::cerr << "usage: playbot [--race H|K|F|R|C|V] [--days N] [--seed N]\n";
+    } else if (a == "--expect-level" && i + 1 < argc) {
+      expectLevel = std::stoi(argv[++i]);
+    } else {
+      std::cerr << "usage: playbot [--race H|K|F|R|C|V] [--days N] [--seed N] [--expect-level N]\n";
       return 64;
     }
   }
   std::unique_ptr<Bot> bot;
   int day = 1;
   try {
-    bot = std::make_unique<Bot>(race, seed, quiet);
+    bot = std::make_unique<Bot>(race, seed);
     for (; day <= days; ++day)
       if (!bot->PlayDay(day)) break;
   } catch (const Stall& e) {
     std::cerr << "playbot: stalled (" << race << "): " << e.what() << "\nlast screen:\n"
-              << (bot ? bot->LastScreen() : "") << "\n";
+              << (bot ? bot->LastScreen() : "") << "\nlast output:\n"
+              << (bot ? bot->LastText() : "") << "\n";
     return 2;
   }
   for (const auto& [level, on] : bot->LevelDays())
@@ -775,5 +792,11 @@ int main(int argc, char** argv) {
             << (bot->Won() ? day : 0) << " days " << std::min(day, days) << " level "
             << bot->Last().Level << " planet " << bot->Planet() << " deaths " << bot->Deaths()
             << "\n";
+  // The smoke run's check: a character that does not get on has met a game that went wrong.
+  if (bot->Last().Level < expectLevel) {
+    std::cerr << "playbot: level " << bot->Last().Level << " after " << days
+              << " days, expected at least " << expectLevel << "\n";
+    return 1;
+  }
   return 0;
 }
