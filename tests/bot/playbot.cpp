@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -101,9 +102,10 @@ class Bot {
  public:
   Bot(char race, int seed) : race_(race), seed_(seed) {
     if (!harness::BuildGameDir(dir_.path())) throw std::runtime_error("no game directory");
-    Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Bot BBS\r\nINACTIVITY 0\r\n");
-    Write("node1/DOOR32.SYS",
-          "0\r\n0\r\n38400\r\nBot BBS\r\n1\r\nBot Player\r\nhandle\r\n100\r\n600\r\n1\r\n1\r\n");
+    dir_.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Bot BBS\r\nINACTIVITY 0\r\n");
+    dir_.Write(
+        "node1/DOOR32.SYS",
+        "0\r\n0\r\n38400\r\nBot BBS\r\n1\r\nBot Player\r\nhandle\r\n100\r\n600\r\n1\r\n1\r\n");
   }
 
   // Plays one game day; false once the game is won.
@@ -128,14 +130,6 @@ class Bot {
   }
 
  private:
-  void Write(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories((dir_.path() / name).parent_path());
-    FILE* f = std::fopen((dir_.path() / name).c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + name);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-
   void Start() {
     harness::Launch l;
     l.Argv = {harness::Bin("skarnoth").string(), "/N1", "/P" + (dir_.path() / "node1").string()};
@@ -497,13 +491,13 @@ class Bot {
     for (const Weapon& w : weapons_)
       if (w.Name == st_.Weapon) have = &w;
     const long money = st_.Credits + st_.Bank;
-    const long spare = money - Reserve();
-    // The strongest weapon that spare credits and the old one's price pay for.
+    // The strongest weapon that spare credits and the old one's price pay for; the first one may
+    // take everything, since an unarmed fighter earns next to nothing.
+    const long spare = have ? money - Reserve() : money;
     int best = -1;
     for (size_t i = 0; i < weapons_.size(); ++i) {
       const long price = weapons_[i].Cost - (have ? have->Cost / 2 : 0);
-      if (price <= std::max(spare, money >= weapons_[i].Cost && !have ? money : spare) &&
-          weapons_[i].Mean() > (have ? have->Mean() : 0) * 1.15 &&
+      if (price <= spare && weapons_[i].Mean() > (have ? have->Mean() : 0) * 1.15 &&
           (best < 0 || weapons_[i].Mean() > weapons_[static_cast<size_t>(best)].Mean()))
         best = static_cast<int>(i);
     }
