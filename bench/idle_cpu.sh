@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# CPU while waiting: the game waits at a key for IDLE_SECONDS (default 60); what it used meanwhile,
+# CPU while waiting: the game waits at the main menu for IDLE_SECONDS (default 60); what it used meanwhile,
 # user + system time from /proc/PID/stat and voluntary context switches from /proc/PID/status.
 # IDLE_REACH names the step file (see tools/drive.cpp) that brings the game to the waiting point.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 IDLE_SECONDS=${IDLE_SECONDS:-60}
-IDLE_REACH=${IDLE_REACH:-$HERE/steps/first_prompt.steps}
+IDLE_REACH=${IDLE_REACH:-$HERE/steps/reach_main_menu.steps}
 
 need skarnoth skarndata skarn_drive
 make_work

@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# A key to the first byte of the answer: a scripted caller at the main menu presses "?" (the menu
-# is drawn again) RUNS times (default 200); median and worst time from the key to the answer.
+# A key to the first byte of the answer: a caller handed over by DOOR32.SYS on standard
+# input/output reaches the main menu and presses "?" (the menu is drawn again) RUNS times (default
+# 500); in turn with each, a byte to cat on a terminal of its own, the floor. p50 and p99 of each.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-RUNS=${RUNS:-200}
+RUNS=${RUNS:-500}
 
-need skarnoth skarndata skarn_drive
+need skarnoth skarndata skarn_pty_bench
 make_work
-make_game_dir "$WORK/game"
-{
-  cat "$HERE/steps/reach_main_menu.steps"
-  echo "latency $RUNS ?"
-  printf 'hangup\nexit\n'
-} >"$WORK/latency.steps"
-"$BIN/skarn_drive" --cp437 --cwd "$WORK/game" --env SKARNOTH_SEED=1 "$WORK/latency.steps" -- \
-  "$BIN/skarnoth" /L | grep key_to_first_byte || die "the scripted caller did not get through"
+make_door32_game_dir "$WORK/game"
+cd "$WORK/game"
+SKARNOTH_SEED=1 "$BIN/skarn_pty_bench" keys "$RUNS" '?' 'Your Command :' \
+  "$HERE/steps/door32_main_menu.steps" -- "$BIN/skarnoth" /N1 /Pnode1 ||
+  die "the caller did not get through"

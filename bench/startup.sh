@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
 # Start-up: the time from starting the game for a caller (DOOR32.SYS, caller on standard
-# input/output, as a Linux BBS runs it) to the first byte of the title on the terminal, against cat
-# writing the same bytes, as the median of RUNS runs (default 50).
+# input/output, as a Linux BBS runs it) to the first byte of the title on its terminal, against cat
+# sending the same bytes, the two started in turn RUNS times (default 300): p50 and p99 of each and
+# the ratio pair by pair.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-RUNS=${RUNS:-50}
+RUNS=${RUNS:-300}
 
-need skarnoth skarndata skarn_first_byte
+need skarnoth skarndata skarn_pty_bench
 make_work
-make_game_dir "$WORK/game"
-printf 'BBSTYPE DOOR32\r\nBBSNAME Bench\r\n' >"$WORK/game/zyr.ctl"
-printf '0\r\n0\r\n38400\r\nBench\r\n1\r\nAnn Lee\r\nann\r\n100\r\n60\r\n1\r\n1\r\n' >"$WORK/game/DOOR32.SYS"
+make_door32_game_dir "$WORK/game"
+cd "$WORK/game"
 # One visit first, so the files every later start finds (settings, logs) are there as on a BBS.
-(cd "$WORK/game" && SKARNOTH_SEED=1 "$BIN/skarn_first_byte" --runs 1 -- "$BIN/skarnoth" >/dev/null)
-game=$(cd "$WORK/game" && SKARNOTH_SEED=1 "$BIN/skarn_first_byte" --runs "$RUNS" \
-  --save "$WORK/first.bytes" -- "$BIN/skarnoth") || die "the game wrote nothing"
-baseline=$("$BIN/skarn_first_byte" --runs "$RUNS" -- cat "$WORK/first.bytes") ||
-  die "cat wrote nothing"
-echo "first output: $(wc -c <"$WORK/first.bytes") bytes"
-echo "skarnoth      $game"
-echo "cat           $baseline"
+SKARNOTH_SEED=1 "$BIN/skarn_pty_bench" startup 1 -- "$BIN/skarnoth" /N1 /Pnode1 >/dev/null ||
+  die "the game wrote nothing"
+SKARNOTH_SEED=1 "$BIN/skarn_pty_bench" startup "$RUNS" -- "$BIN/skarnoth" /N1 /Pnode1

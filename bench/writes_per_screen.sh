@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Writes per screen: the write system calls the game makes while a scripted caller visits one screen
-# VISITS times (default 10), less those of the same session without the visits, per visit.
-# REACH and VISIT name the step files (see tools/drive.cpp) that reach the screen and visit it once.
+# Writes per screen: the write system calls the game makes while a scripted caller walks through
+# the city VISITS times (default 10), less those of the same session without the walks, per screen.
+# REACH and VISIT name the step files (see tools/drive.cpp) that reach the start and walk once;
+# SCREENS is how many screens one walk draws (12 for the default walk).
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 REACH=${REACH:-$HERE/steps/reach_main_menu.steps}
-VISIT=${VISIT:-$HERE/steps/visit_main_menu.steps}
+VISIT=${VISIT:-$HERE/steps/walk_city.steps}
+SCREENS=${SCREENS:-12}
 VISITS=${VISITS:-10}
 
 need skarnoth skarndata skarn_drive
@@ -40,9 +42,9 @@ session base 0
 session visits "$VISITS"
 read -r bt btb ba bab < <(count "$WORK/base.trace")
 read -r vt vtb va vab < <(count "$WORK/visits.trace")
-awk -v n="$VISITS" -v visit="$(basename "$VISIT")" -v bt="$bt" -v btb="$btb" -v ba="$ba" -v vt="$vt" -v vtb="$vtb" -v va="$va" '
+awk -v n="$((VISITS * SCREENS))" -v walks="$VISITS" -v visit="$(basename "$VISIT")" -v bt="$bt" -v btb="$btb" -v ba="$ba" -v vt="$vt" -v vtb="$vtb" -v va="$va" '
   BEGIN {
-    printf "visits: %d, each as %s\n", n, visit
-    printf "terminal writes per visit: %.2f (%.0f bytes per visit)\n", (vt - bt) / n, (vtb - btb) / n
-    printf "all writes per visit: %.2f\n", (va - ba) / n
+    printf "walks: %d as %s, %d screens\n", walks, visit, n
+    printf "terminal writes per screen: %.2f (%.0f bytes per screen)\n", (vt - bt) / n, (vtb - btb) / n
+    printf "all writes per screen: %.2f\n", (va - ba) / n
   }'

@@ -114,7 +114,16 @@ void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name)
 }
 
 void ShowScreen(door::Door& line, const GameDir& files, char letter) {
-  line.ShowSection(letter, kScreenFile, files.ReadFile(kScreenFile));
+  // Opened once a session and read only as far as the sections shown; again when it changes.
+  using Sections = std::optional<door::ScreenSections>;
+  const std::shared_ptr<const Sections> file = files.OpenParsed<Sections>(
+      kScreenFile, [](std::shared_ptr<const OpenedFile> opened) -> Sections {
+        if (!opened) return std::nullopt;
+        return door::ScreenSections([opened](std::uint64_t offset, char* into, std::size_t size) {
+          return opened->ReadInto(offset, into, size);
+        });
+      });
+  line.ShowSection(letter, kScreenFile, *file ? &**file : nullptr);
 }
 
 std::string Untrusted(const door::Door& line, std::string_view text) {

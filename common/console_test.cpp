@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "common/testing/game_dir.h"
 #include "door/testing/caller_line.h"
 
 namespace skarn {
@@ -44,6 +46,43 @@ INSTANTIATE_TEST_SUITE_P(
         UntrustedCase{"DeleteAndBell", "a\x7f\x07z", "a  z", "a  z"},
         UntrustedCase{"LettersAbove159Stay", "\xa0\xe1\xfe", "\xa0\xe1\xfe", "\xa0\xe1\xfe"}),
     [](const ::testing::TestParamInfo<UntrustedCase>& c) { return std::string(c.param.Name); });
+
+class ScreenFileTest : public testing::GameDirTest {
+ protected:
+  std::string Shown(const GameDir& files, char letter) {
+    door::testing::CallerLine caller(door::DoorOptions{});
+    ShowScreen(caller.Line(), files, letter);
+    caller.Line().Flush();
+    return caller.Received();
+  }
+};
+
+TEST_F(ScreenFileTest, ASysopsEditShowsAtTheNextScreen) {
+  namespace fs = std::filesystem;
+  const fs::path file = root_ / "RESOURCE.ANS";
+  GameDir files(root_);
+  EXPECT_EQ(Shown(files, 'a'), "File RESOURCE.ANS missing\r\n");
+  WriteDisk("RESOURCE.ANS", "aOld title\r\nbMenu\r\n");
+  EXPECT_EQ(Shown(files, 'a'), "Old title\r\n");
+  EXPECT_EQ(Shown(files, 'b'), "Menu\r\n");
+
+  // Rewritten in place, same size, at a later time.
+  const auto when = fs::last_write_time(file);
+  WriteDisk("RESOURCE.ANS", "aNew title\r\nbMenu\r\n");
+  fs::last_write_time(file, when + std::chrono::seconds(5));
+  EXPECT_EQ(Shown(files, 'a'), "New title\r\n");
+
+  // Replaced by another file of the same size and time.
+  WriteDisk("RESOURCE.ANS.new", "aTop title\r\nbMenu\r\n");
+  fs::last_write_time(root_ / "RESOURCE.ANS.new", fs::last_write_time(file));
+  fs::rename(root_ / "RESOURCE.ANS.new", file);
+  EXPECT_EQ(Shown(files, 'a'), "Top title\r\n");
+
+  fs::remove(file);
+  EXPECT_EQ(Shown(files, 'b'), "File RESOURCE.ANS missing\r\n");
+  WriteDisk("RESOURCE.ANS", "bBack\r\n");
+  EXPECT_EQ(Shown(files, 'b'), "Back\r\n");
+}
 
 }  // namespace
 }  // namespace skarn

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 namespace skarn {
@@ -131,14 +134,13 @@ std::filesystem::path FinalTarget(const std::filesystem::path& path) {
 // be set up so): no temporary can be made there, so rewriting the file where it lies, under its
 // lock, is the only way left to update it. The new bytes go in before the old length is cut, so a
 // crash midway leaves a mixed file but never an empty one.
-void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes,
-                    const GameDirOptions& options) {
+void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes, bool sync) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) Fail("cannot write", target, errno);
   try {
     PWriteAll(fd, bytes.data(), bytes.size(), 0, target);
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) Fail("cannot write", target, errno);
-    if (options.Sync) SyncFd(fd, target);
+    if (sync) SyncFd(fd, target);
   } catch (...) {
     ::close(fd);
     throw;
@@ -146,53 +148,152 @@ void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes,
   if (::close(fd) != 0) Fail("cannot write", target, errno);
 }
 
-// Writes `bytes` to a fresh temporary beside the file `path` names (through any links) and
-// renames it over that file.
-void AtomicReplace(const std::filesystem::path& path, std::string_view bytes,
-                   const GameDirOptions& options) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path target = FinalTarget(path);
-  const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-  struct stat old {};
-  const bool hadTarget = ::stat(target.c_str(), &old) == 0;
-
-  std::filesystem::path temp;
-  int fd = -1;
-  for (int tries = 0; fd < 0; ++tries) {
-    temp = dir / TemporaryName(target.filename().string(), ::getpid(), counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) break;
-    if (errno == EACCES || errno == EPERM || errno == EROFS) {
-      return RewriteInPlace(target, bytes, options);
+// The new contents of a file, written to a fresh temporary beside the file `path` names (through
+// any links) and synced, waiting to be renamed over it. A temporary that is never put in place is
+// removed again.
+class PreparedReplace {
+ public:
+  PreparedReplace(const std::filesystem::path& path, std::string_view bytes,
+                  const GameDirOptions& options, bool sync)
+      : target_(FinalTarget(path)),
+        dir_(target_.parent_path().empty() ? "." : target_.parent_path()),
+        options_(options),
+        sync_(sync) {
+    static std::atomic<unsigned> counter{0};
+    struct stat old {};
+    const bool hadTarget = ::stat(target_.c_str(), &old) == 0;
+    int fd = -1;
+    for (int tries = 0; fd < 0; ++tries) {
+      temp_ = dir_ / TemporaryName(target_.filename().string(), ::getpid(), counter++);
+      fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) break;
+      if (errno == EACCES || errno == EPERM || errno == EROFS) {
+        temp_.clear();
+        inPlace_ = bytes;
+        return;
+      }
+      if (errno != EEXIST || tries > 100) Fail("cannot create", temp_, errno);
     }
-    if (errno != EEXIST || tries > 100) Fail("cannot create", temp, errno);
+    try {
+      if (hadTarget) ::fchmod(fd, old.st_mode & 07777);
+      const std::size_t half = bytes.size() / 2;
+      WriteAll(fd, bytes.data(), half, temp_);
+      if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::TempHalfWritten);
+      WriteAll(fd, bytes.data() + half, bytes.size() - half, temp_);
+      if (sync_) SyncFd(fd, temp_);
+      if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::TempWritten);
+    } catch (...) {
+      ::close(fd);
+      Discard();
+      throw;
+    }
+    if (::close(fd) != 0) {
+      const int err = errno;
+      Discard();
+      Fail("cannot write", temp_, err);
+    }
   }
-  try {
-    if (hadTarget) ::fchmod(fd, old.st_mode & 07777);
-    const std::size_t half = bytes.size() / 2;
-    WriteAll(fd, bytes.data(), half, temp);
-    if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::TempHalfWritten);
-    WriteAll(fd, bytes.data() + half, bytes.size() - half, temp);
-    if (options.Sync) SyncFd(fd, temp);
-    if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::TempWritten);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
+  PreparedReplace(const PreparedReplace&) = delete;
+  PreparedReplace& operator=(const PreparedReplace&) = delete;
+  ~PreparedReplace() { Discard(); }
+
+  // Under the file's exclusive lock: the new contents take the old one's place. Gives the folder
+  // whose entry changed, to be synced once the lock is let go; nothing when none needs it.
+  std::optional<std::filesystem::path> Commit() {
+    if (temp_.empty()) {
+      RewriteInPlace(target_, inPlace_, sync_);
+      return std::nullopt;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail("cannot replace", target_, errno);
+    temp_.clear();
+    if (options_.OnReplaceStep) options_.OnReplaceStep(ReplaceStep::Renamed);
+    if (!sync_) return std::nullopt;
+    return dir_;
   }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    Fail("cannot write", temp, err);
+
+ private:
+  void Discard() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    Fail("cannot replace", target, err);
+
+  std::filesystem::path target_;
+  std::filesystem::path dir_;
+  std::filesystem::path temp_;  // empty: the folder takes no new file, or already renamed
+  std::string inPlace_;         // the bytes for a rewrite in place
+  const GameDirOptions& options_;
+  bool sync_;
+};
+
+// Whether the file holds exactly `bytes`. Read without a lock: a file replaced by rename is seen
+// whole, old or new, and a file seen half-way through a rewrite in place differs anyway.
+bool SameBytes(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string held(bytes.size() + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+    if (got == held.size()) break;
   }
-  if (options.OnReplaceStep) options.OnReplaceStep(ReplaceStep::Renamed);
-  if (options.Sync) SyncDirectory(dir);
+  ::close(fd);
+  return got == bytes.size() && std::string_view(held.data(), got) == bytes;
 }
+
+// The signal that ends a lock wait at its deadline. It does nothing but interrupt the wait, so it
+// is installed without SA_RESTART.
+int LockTimerSignal() { return SIGRTMIN + 4; }
+
+extern "C" void IgnoreLockTimer(int) {}
+
+void InstallLockTimerHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction sa {};
+    sa.sa_handler = IgnoreLockTimer;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(LockTimerSignal(), &sa, nullptr);
+  });
+}
+
+// A timer of the calling thread's own that fires at a deadline and then now and then after it:
+// should its first signal come just before the wait begins, the next one still ends the wait.
+class WaitTimer {
+ public:
+  explicit WaitTimer(std::chrono::milliseconds wait) {
+    InstallLockTimerHandler();
+    sigevent ev{};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = LockTimerSignal();
+    ev._sigev_un._tid = static_cast<pid_t>(::gettid());  // glibc names no field for it
+    if (::timer_create(CLOCK_MONOTONIC, &ev, &timer_) != 0)
+      Fail("cannot time a lock wait", "", errno);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, LockTimerSignal());
+    ::pthread_sigmask(SIG_UNBLOCK, &set, &oldMask_);
+    itimerspec spec{};
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    spec.it_value.tv_sec = whole.count();
+    spec.it_value.tv_nsec =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(wait - whole).count();
+    spec.it_interval.tv_nsec = 20'000'000;
+    ::timer_settime(timer_, 0, &spec, nullptr);
+  }
+  WaitTimer(const WaitTimer&) = delete;
+  WaitTimer& operator=(const WaitTimer&) = delete;
+  ~WaitTimer() {
+    ::timer_delete(timer_);
+    ::pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+  }
+
+ private:
+  timer_t timer_{};
+  sigset_t oldMask_{};
+};
 
 }  // namespace
 
@@ -212,21 +313,16 @@ class GameDir::Lock {
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(LockOffset(key));
     fl.l_len = 1;
-    const int attempts = std::max(1, dir.options_.LockAttempts);
-    for (int attempt = 1;;) {
-      if (SetLock(fl)) return;
-      int err = errno;
-      if (err == EINTR) continue;
+    if (!SetLock(fl, false)) {
+      const int err = errno;
       if (err != EAGAIN && err != EACCES) {
         ::close(fd_);
         Fail("cannot lock", dir.root_ / std::string(key), err);
       }
-      if (attempt >= attempts) {
+      if (!WaitInTurn(fl, dir.options_.LockWait, dir.root_ / std::string(key))) {
         ::close(fd_);
         throw LockStop(std::string(key));
       }
-      ++attempt;
-      std::this_thread::sleep_for(dir.options_.LockPause);
     }
   }
   ~Lock() { ::close(fd_); }  // closing releases the lock
@@ -234,14 +330,36 @@ class GameDir::Lock {
   Lock& operator=(const Lock&) = delete;
 
  private:
-  bool SetLock(struct flock& fl) {
+  bool SetLock(struct flock& fl, bool wait) {
     static std::atomic<bool> ofdMissing{false};
     if (!ofdMissing) {
-      if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+      if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
       if (errno != EINVAL) return false;
       ofdMissing = true;
     }
-    return ::fcntl(fd_, F_SETLK, &fl) == 0;
+    return ::fcntl(fd_, wait ? F_SETLKW : F_SETLK, &fl) == 0;
+  }
+
+  // Waits in the kernel's queue, so the waiting nodes are woken the moment the holder lets go
+  // instead of by the luck of their next look. False when the wait ran out.
+  bool WaitInTurn(struct flock& fl, std::chrono::milliseconds wait,
+                  const std::filesystem::path& path) {
+    if (wait <= std::chrono::milliseconds::zero()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    WaitTimer timer(wait);
+    for (;;) {
+      if (SetLock(fl, true)) return true;
+      const int err = errno;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (err == EINTR) continue;
+      // Process locks (a kernel without OFD locks) may call two renames' waits a deadlock;
+      // the locks are taken in one order, so a moment later it is gone.
+      if (err == EDEADLK) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      Fail("cannot lock", path, err);
+    }
   }
   int fd_ = -1;
 };
@@ -271,22 +389,16 @@ namespace {
 // Other holds live above the slots' stretches, at a hash of their name.
 constexpr off_t kHoldBase = kPresenceBase + (off_t{1} << 40);
 
-// The length of the hold another game has at `start`; nothing when none has one.
-std::optional<off_t> ProbeHold(const std::filesystem::path& lockFile, off_t start) {
-  const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail("cannot open lock file", lockFile, errno);
-  }
+// The length of the hold another game has at `start`, looked at through `fd`, an open of the lock
+// file that holds nothing itself; nothing when none has one.
+std::optional<off_t> ProbeHold(int fd, const std::filesystem::path& lockFile, off_t start) {
+  if (fd < 0) return std::nullopt;
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = 1;
-  const int rc = ::fcntl(fd, F_OFD_GETLK, &fl);
-  const int err = errno;
-  ::close(fd);
-  if (rc != 0) Fail("cannot probe a hold in", lockFile, err);
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) Fail("cannot probe a hold in", lockFile, errno);
   if (fl.l_type == F_UNLCK) return std::nullopt;
   return fl.l_len;
 }
@@ -336,6 +448,23 @@ DirWatch GameDir::Watch() const {
   return DirWatch(fd);
 }
 
+int GameDir::ProbeFd() const {
+  // Kept open: a login looks at every slot's and every online player's hold, and a probe takes no
+  // lock, so one open serves them all. Read-only will do (another Unix user's lock file).
+  if (!probe_) {
+    const std::filesystem::path lockFile = root_ / kLockFileName;
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return -1;  // no lock file: nobody holds anything
+    if (fd < 0) Fail("cannot open lock file", lockFile, errno);
+    probe_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
+      ::close(*p);
+      delete p;
+    });
+  }
+  return *probe_;
+}
+
 std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
   return TakeHold(kPresenceBase + slot * kPresenceStride,
                   std::clamp<off_t>(node, 1, kPresenceStride - 1), slot);
@@ -343,7 +472,7 @@ std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
 
 std::optional<int> GameDir::PresenceNode(int slot) const {
   const std::optional<off_t> length =
-      ProbeHold(root_ / kLockFileName, kPresenceBase + slot * kPresenceStride);
+      ProbeHold(ProbeFd(), root_ / kLockFileName, kPresenceBase + slot * kPresenceStride);
   if (!length) return std::nullopt;
   return static_cast<int>(*length);
 }
@@ -353,7 +482,7 @@ std::optional<Presence> GameDir::ClaimHold(std::string_view key) {
 }
 
 bool GameDir::HoldTaken(std::string_view key) const {
-  return ProbeHold(root_ / kLockFileName, HoldStart(key)).has_value();
+  return ProbeHold(ProbeFd(), root_ / kLockFileName, HoldStart(key)).has_value();
 }
 
 LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,
@@ -377,17 +506,22 @@ std::uint64_t LockedFile::Size() const {
 Bytes LockedFile::ReadAll() const {
   Bytes out;
   if (fd_ < 0) return out;
-  char buf[65536];
-  for (std::uint64_t offset = 0;;) {
-    ssize_t n = ::pread(fd_, buf, sizeof buf, static_cast<off_t>(offset));
+  // Read straight into a buffer of the file's size, one byte more to see its end; a file that
+  // grows meanwhile (a writer without our lock) is read on to its new end.
+  std::size_t got = 0;
+  out.resize(static_cast<std::size_t>(Size()) + 1);
+  for (;;) {
+    if (got == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("cannot read", path_, errno);
     }
-    if (n == 0) return out;
-    out.append(buf, static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
+  out.resize(got);
+  return out;
 }
 
 std::optional<Bytes> LockedFile::ReadAt(std::uint64_t offset, std::size_t size) const {
@@ -416,22 +550,36 @@ void LockedFile::OpenForWriting() {
   if (fd_ < 0) Fail("cannot create", path_, errno);
 }
 
-void LockedFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+void LockedFile::WriteAt(std::uint64_t offset, std::string_view bytes, Durability durability) {
   RequireExclusive("cannot write");
   OpenForWriting();
   if (offset > Size()) throw FileError("cannot write " + path_.string() + " past its end");
   PWriteAll(fd_, bytes.data(), bytes.size(), offset, path_);
-  if (dir_.options_.Sync) SyncFd(fd_, path_);
+  if (durability == Durability::Synced && dir_.options_.Sync) syncFile_ = true;
 }
 
 void LockedFile::Append(std::string_view bytes) { WriteAt(Size(), bytes); }
 
 void LockedFile::Replace(std::string_view bytes) {
   RequireExclusive("cannot replace");
-  AtomicReplace(path_, bytes, dir_.options_);
+  PreparedReplace next(path_, bytes, dir_.options_, dir_.options_.Sync);
+  Replaced(next.Commit());
+}
+
+void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
+  if (folder) syncDirs_.push_back(*folder);
+  // The descriptor still reads the old file: later reads under this lock see the new one.
   if (fd_ >= 0) ::close(fd_);
+  syncFile_ = false;
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) Fail("cannot open", path_, errno);
+}
+
+void LockedFile::SyncAfterUnlock() {
+  if (syncFile_ && fd_ >= 0) SyncFd(fd_, path_);
+  syncFile_ = false;
+  for (const std::filesystem::path& folder : syncDirs_) SyncDirectory(folder);
+  syncDirs_.clear();
 }
 
 bool LockedFile::CopyTo(std::string_view name) const {
@@ -462,7 +610,9 @@ bool LockedFile::CopyTo(std::string_view name) const {
 
 void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes) {
   RequireExclusive("cannot replace");
-  AtomicReplace(dir_.PathOf(name), bytes, dir_.options_);
+  PreparedReplace next(dir_.PathOf(name), bytes, dir_.options_, dir_.options_.Sync);
+  if (const std::optional<std::filesystem::path> folder = next.Commit())
+    syncDirs_.push_back(*folder);
 }
 
 GameDir::GameDir(std::filesystem::path root, GameDirOptions options)
@@ -477,9 +627,11 @@ std::filesystem::path GameDir::PathOf(std::string_view name) const {
 
 void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
                      const std::function<void(LockedFile&)>& use) const {
-  Lock lock(*this, key, exclusive);
+  std::optional<Lock> lock(std::in_place, *this, key, exclusive);
   LockedFile file(*this, std::string(key), path, exclusive);
   use(file);
+  lock.reset();  // the others go on while this node waits for its disk
+  file.SyncAfterUnlock();
 }
 
 bool GameDir::Exists(std::string_view name) const {
@@ -545,11 +697,23 @@ bool GameDir::Update(
 }
 
 void GameDir::ReplaceFile(std::string_view name, std::string_view bytes) {
-  WithExclusive(name, [&](LockedFile& f) { f.Replace(bytes); });
+  ReplaceAt(name, PathOf(name), bytes, Durability::Synced);
+}
+
+void GameDir::ReplaceAt(std::string_view key, const std::filesystem::path& path,
+                        std::string_view bytes, Durability durability) {
+  if (durability == Durability::Derived && SameBytes(path, bytes)) return;
+  // Nothing here depends on what the file holds now, so the new contents are written and synced
+  // before the lock is taken: the lock is held for the rename alone.
+  PreparedReplace next(path, bytes, options_, options_.Sync && durability == Durability::Synced);
+  Locked(key, path, true, [&](LockedFile& f) { f.Replaced(next.Commit()); });
 }
 
 std::optional<Bytes> GameDir::TakeFile(std::string_view name) {
   const std::filesystem::path path = PathOf(name);
+  // Looked for at every menu pass and nearly always missing: no lock for what is not there. One
+  // that comes just after this look is taken at the next.
+  if (!Exists(name)) return std::nullopt;
   std::optional<Bytes> taken;
   WithExclusive(name, [&](LockedFile& f) {
     if (!f.Exists()) return;
@@ -561,6 +725,7 @@ std::optional<Bytes> GameDir::TakeFile(std::string_view name) {
 
 bool GameDir::DeleteFile(std::string_view name) {
   const std::filesystem::path path = PathOf(name);
+  if (!Exists(name)) return false;  // as TakeFile: no lock for what is not there
   bool deleted = false;
   try {
     Locked(name, path, true, [&](LockedFile&) { deleted = ::unlink(path.c_str()) == 0; });
@@ -577,13 +742,15 @@ bool GameDir::RenameFile(std::string_view from, std::string_view to) {
   std::string_view first = from, second = to;
   if (LockOffset(second) < LockOffset(first)) std::swap(first, second);
   bool renamed = false;
-  Lock a(*this, first, true);
-  std::optional<Lock> b;
-  if (LockOffset(first) != LockOffset(second)) b.emplace(*this, second, true);
-  if (::rename(fromPath.c_str(), toPath.c_str()) == 0) {
-    renamed = true;
-  } else if (errno != ENOENT) {
-    Fail("cannot rename", fromPath, errno);
+  {
+    Lock a(*this, first, true);
+    std::optional<Lock> b;
+    if (LockOffset(first) != LockOffset(second)) b.emplace(*this, second, true);
+    if (::rename(fromPath.c_str(), toPath.c_str()) == 0) {
+      renamed = true;
+    } else if (errno != ENOENT) {
+      Fail("cannot rename", fromPath, errno);
+    }
   }
   if (renamed && options_.Sync) SyncDirectory(root_);
   return renamed;
@@ -612,20 +779,80 @@ std::vector<std::string> GameDir::ListFiles() const {
   return names;
 }
 
-void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes) {
+void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes,
+                            Durability durability) {
   // A plain name is a game file like any other and shares its lock.
   if (!path.has_parent_path() && IsValidName(path.string()))
-    return ReplaceFile(path.string(), bytes);
+    return ReplaceAt(path.string(), PathOf(path.string()), bytes, durability);
   const std::filesystem::path full = path.is_absolute() ? path : root_ / path;
   if (full.filename().empty()) throw FileError("not a file name: " + path.string());
-  Locked(full.string(), full, true, [&](LockedFile& f) { f.Replace(bytes); });
+  ReplaceAt(full.string(), full, bytes, durability);
+}
+
+OpenedFile::~OpenedFile() { ::close(fd_); }
+
+std::size_t OpenedFile::ReadInto(std::uint64_t offset, char* into, std::size_t size) const {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd_, into + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read", path_, errno);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+std::shared_ptr<const void> GameDir::OpenParsedAny(
+    std::string_view name,
+    const std::function<std::shared_ptr<const void>(std::shared_ptr<const OpenedFile>)>& parse)
+    const {
+  const std::filesystem::path path = PathOf(name);
+  const auto stamp = [](const struct stat& st) {
+    Parsed p;
+    p.Device = st.st_dev;
+    p.Inode = st.st_ino;
+    p.Size = static_cast<std::uint64_t>(st.st_size);
+    p.Modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    p.Changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return p;
+  };
+  const auto same = [](const Parsed& a, const Parsed& b) {
+    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
+           a.Modified == b.Modified && a.Changed == b.Changed;
+  };
+  // One stat, no lock, while the file stays as it was opened.
+  struct stat st {};
+  const Parsed now = ::stat(path.c_str(), &st) == 0 ? stamp(st) : Parsed{};
+  const auto found = parsed_.find(name);
+  if (found != parsed_.end() && same(found->second, now)) return found->second.Value;
+
+  Parsed opened;
+  std::shared_ptr<const OpenedFile> file;
+  WithShared(name, [&](const LockedFile&) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return;
+      Fail("cannot open", path, errno);
+    }
+    file.reset(new OpenedFile(fd, path));
+    struct stat at {};
+    if (::fstat(fd, &at) != 0) Fail("cannot read size of", path, errno);
+    opened = stamp(at);
+  });
+  opened.Value = parse(std::move(file));
+  parsed_.insert_or_assign(std::string(name), opened);
+  return opened.Value;
 }
 
 int GameDir::ClearStaleTemporaries() {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
-    names.push_back(entry.path().filename().string());
+  try {
+    names = ListFiles();
+  } catch (const FileError&) {
+    return 0;  // an unreadable folder: the files themselves tell soon enough
   }
   int cleared = 0;
   for (const std::string& name : names) {

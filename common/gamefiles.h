@@ -6,8 +6,9 @@
 // lock file (".skarnoth.lock"), keyed by a hash of the file name, so a file that is replaced by
 // rename keeps its guard, and deleted files leave nothing behind.
 //
-// A lock that cannot be had is retried with a short sleep between attempts; after the last
-// attempt the operation throws LockStop. Any other failure throws FileError.
+// A lock another node holds is waited for in the kernel's queue, up to the sysop's lock wait;
+// past it the operation throws LockStop. Any other failure throws FileError. The disk is synced
+// after a lock is let go, so other nodes never wait for this one's disk.
 #pragma once
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +33,13 @@ using Bytes = std::string;
 // The moments of a replace at which a test may stop the process to prove it crash-safe.
 enum class ReplaceStep { TempHalfWritten, TempWritten, Renamed };
 
+// How much a write must survive: a power cut (fsync), or only the process (a file the game can
+// make again from others, such as a score bulletin; one that already holds the bytes to write is
+// left alone).
+enum class Durability { Synced, Derived };
+
 struct GameDirOptions {
-  int LockAttempts = 9000;                         // attempts before the lock stop
-  std::chrono::microseconds LockPause{1000};       // sleep between two attempts
+  std::chrono::milliseconds LockWait{9000};        // how long a held lock is waited for
   bool Sync = true;                                // fsync writes and the directory after a rename
   std::function<void(ReplaceStep)> OnReplaceStep;  // test hook, called during every replace
 };
@@ -97,7 +104,8 @@ class LockedFile {
   std::optional<Bytes> ReadAt(std::uint64_t offset, std::size_t size) const;
 
   // Writers; only under an exclusive lock.
-  void WriteAt(std::uint64_t offset, std::string_view bytes);  // offset at most Size()
+  void WriteAt(std::uint64_t offset, std::string_view bytes,  // offset at most Size()
+               Durability durability = Durability::Synced);
   void Append(std::string_view bytes);
   // Atomic: temp file, fsync, rename, fsync directory. A symbolic link is followed and the file
   // it ends at is replaced in its own folder; where that folder takes no new file, the file is
@@ -115,12 +123,35 @@ class LockedFile {
   LockedFile(const GameDir& dir, std::string name, std::filesystem::path path, bool exclusive);
   void RequireExclusive(const char* what) const;
   void OpenForWriting();
+  // After a rename over this file (a folder to sync when the lock is let go, if any).
+  void Replaced(const std::optional<std::filesystem::path>& folder);
+  // The fsyncs this lock's writes need, made once the lock is let go.
+  void SyncAfterUnlock();
 
   const GameDir& dir_;
   std::string name_;
   std::filesystem::path path_;
   bool exclusive_;
   int fd_ = -1;
+  bool syncFile_ = false;                        // fd_ has writes to sync
+  std::vector<std::filesystem::path> syncDirs_;  // folders a rename went into
+};
+
+// A game file open for reading, for OpenParsed. The game only ever replaces such a file whole (a
+// new one renamed in), so what this reads is one version of it, however long it stays open.
+class OpenedFile {
+ public:
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  ~OpenedFile();
+  // Reads up to `size` bytes at `offset` into `into`; gives how many (fewer at the file's end).
+  std::size_t ReadInto(std::uint64_t offset, char* into, std::size_t size) const;
+
+ private:
+  friend class GameDir;
+  OpenedFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::filesystem::path path_;
 };
 
 class GameDir {
@@ -181,7 +212,23 @@ class GameDir {
 
   // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
   // a relative path is taken from the game directory. Replaced atomically under a lock.
-  void ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes);
+  void ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes,
+                     Durability durability = Durability::Synced);
+
+  // A big file looked at again and again (the screen file at every screen), opened once and
+  // turned into `T` by `parse`, which is handed the open file (nothing when it is missing) and may
+  // keep it to read from later. Opened and parsed again only when the file on disk is another, or
+  // another size or age, so a sysop's edit shows at the next look. One parse per file name.
+  template <typename T>
+  std::shared_ptr<const T> OpenParsed(
+      std::string_view name,
+      const std::function<T(std::shared_ptr<const OpenedFile>)>& parse) const {
+    return std::static_pointer_cast<const T>(
+        OpenParsedAny(name, [&](std::shared_ptr<const OpenedFile> file) {
+          return std::static_pointer_cast<const void>(
+              std::make_shared<const T>(parse(std::move(file))));
+        }));
+  }
 
  private:
   friend class LockedFile;
@@ -190,9 +237,25 @@ class GameDir {
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
               const std::function<void(LockedFile&)>& use) const;
   std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot);
+  int ProbeFd() const;
+  void ReplaceAt(std::string_view key, const std::filesystem::path& path, std::string_view bytes,
+                 Durability durability);
+  std::shared_ptr<const void> OpenParsedAny(
+      std::string_view name,
+      const std::function<std::shared_ptr<const void>(std::shared_ptr<const OpenedFile>)>& parse)
+      const;
+
+  // What a file was when OpenParsed last opened it.
+  struct Parsed {
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t Modified = -1, Changed = -1;  // nanoseconds; -1: the file was missing
+    std::shared_ptr<const void> Value;
+  };
 
   std::filesystem::path root_;
   GameDirOptions options_;
+  mutable std::map<std::string, Parsed, std::less<>> parsed_;
+  mutable std::shared_ptr<const int> probe_;  // the lock file, open for probes of holds
 };
 
 // Game text files end lines with CR LF; a lone LF is read as a line end too, and a last line

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "common/testing/game_dir.h"
 #include "common/testing/held_lock.h"
@@ -29,8 +31,7 @@ class GameFilesTest : public testing::GameDirTest {
   // A second node that gives up at once, so a held lock shows without waiting.
   GameDir Impatient() const {
     GameDirOptions options;
-    options.LockAttempts = 3;
-    options.LockPause = {};
+    options.LockWait = std::chrono::milliseconds(0);
     return GameDir(root_, options);
   }
 };
@@ -156,6 +157,25 @@ std::vector<std::string> Entries(const fs::path& dir) {
 
 // A sysop links the game's bulletin into the BBS's bulletin folder (or the game's own file
 // elsewhere): the link stays, and the file it ends at gets the new text.
+TEST_F(GameFilesTest, ADerivedFileIsLeftAloneWhenItHoldsTheBytesAlready) {
+  GameDir dir(root_);
+  const auto inode = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat((root_ / "bull" / "SCORES.ASC").c_str(), &st), 0);
+    return st.st_ino;
+  };
+  fs::create_directory(root_ / "bull");
+  dir.ReplaceFileAt("bull/SCORES.ASC", "scores", Durability::Derived);
+  const ino_t first = inode();
+  dir.ReplaceFileAt("bull/SCORES.ASC", "scores", Durability::Derived);
+  EXPECT_EQ(inode(), first) << "the same bytes: not written again";
+  for (const std::string next : {"scores!", "score", ""}) {
+    dir.ReplaceFileAt("bull/SCORES.ASC", next, Durability::Derived);
+    EXPECT_EQ(Disk("bull/SCORES.ASC"), next);
+  }
+  EXPECT_NE(inode(), first);
+}
+
 TEST_F(GameFilesTest, ALinkedFileStaysALinkAndTheFileItNamesGetsTheText) {
   struct Case {
     const char* What;
@@ -309,6 +329,61 @@ TEST_F(GameFilesTest, AHeldLockEndsInTheLockStopAfterTheLastAttempt) {
     EXPECT_EQ(other.ReadFile("page.dat"), std::nullopt) << "other files stay usable";
   }
   EXPECT_EQ(other.ReadFile("users.dat"), "old") << "usable again once released";
+}
+
+TEST_F(GameFilesTest, AWaiterHasTheFileOnceItsHolderLetsGoAndGivesUpAtItsDeadline) {
+  for (const auto holder :
+       {testing::HeldLock::Holder::Thread, testing::HeldLock::Holder::Process}) {
+    GameDir(root_).ReplaceFile("users.dat", "old");
+    testing::HeldLock held(root_, "users.dat", holder);
+    GameDirOptions brief;
+    brief.LockWait = std::chrono::milliseconds(30);
+    EXPECT_THROW(GameDir(root_, brief).Append("users.dat", "late"), LockStop);
+    std::thread letGo([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      held.Release();
+    });
+    GameDir(root_).Append("users.dat", "+waited");  // the default wait, far longer
+    letGo.join();
+    EXPECT_EQ(GameDir(root_).ReadFile("users.dat"), "old+waited");
+  }
+}
+
+TEST_F(GameFilesTest, ManyNodesWritingAtOnceAreAllServedAndNothingIsLost) {
+  constexpr int kNodes = 12, kLines = 40;
+  std::vector<pid_t> nodes;
+  for (int n = 0; n < kNodes; ++n) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      try {
+        GameDir dir(root_);
+        for (int k = 0; k < kLines; ++k) {
+          dir.Update("log.dat", [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
+            return old.value_or("") + std::to_string(n) + ":" + std::to_string(k) + "\n";
+          });
+        }
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    nodes.push_back(pid);
+  }
+  for (pid_t pid : nodes) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a node stopped at a lock";
+  }
+  std::vector<std::string> lines = SplitLines(GameDir(root_).ReadFile("log.dat").value_or(""));
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> expected;
+  for (int n = 0; n < kNodes; ++n)
+    for (int k = 0; k < kLines; ++k)
+      expected.push_back(std::to_string(n) + ":" + std::to_string(k));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(GameFilesTest, ReadersShareButAWriterWaitsForThem) {

@@ -8,8 +8,7 @@ namespace skarn {
 namespace {
 
 void SetWait(GameDirOptions& options, int milliseconds) {
-  const auto pause = std::max<long long>(1, options.LockPause.count());
-  options.LockAttempts = static_cast<int>(std::max<long long>(1, milliseconds * 1000LL / pause));
+  options.LockWait = std::chrono::milliseconds(milliseconds);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace skarn {
 inline constexpr int DefaultLockWaitMs = 9000;
 inline constexpr int MaxLockWaitMs = 60000;
 
-// Sets the attempts of `options` (one a LockPause apart) to fill the sysop's wait. A value that is
+// Sets the lock wait of `options` to the sysop's. A value that is
 // no whole number of milliseconds from 1 to MaxLockWaitMs keeps the default and gives a message
 // for the sysop's log.
 [[nodiscard]] std::string ApplyLockWait(GameDirOptions& options,

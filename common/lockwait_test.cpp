@@ -10,10 +10,10 @@
 namespace skarn {
 namespace {
 
-TEST(LockWait, TheSysopsMillisecondsBecomeTheAttemptsBeforeTheLockStop) {
+TEST(LockWait, TheSysopsMillisecondsBecomeTheWaitBeforeTheLockStop) {
   struct Case {
     const char* Value;  // nullptr: no LOCKWAIT in zyr.ctl
-    int Attempts;
+    int Milliseconds;
     bool Complaint;
   };
   const Case cases[] = {
@@ -28,8 +28,7 @@ TEST(LockWait, TheSysopsMillisecondsBecomeTheAttemptsBeforeTheLockStop) {
     if (c.Value) settings["LOCKWAIT"] = c.Value;
     GameDirOptions options;
     const std::string complaint = ApplyLockWait(options, settings);
-    EXPECT_EQ(options.LockAttempts, c.Attempts) << shown;
-    EXPECT_EQ(options.LockPause, std::chrono::milliseconds(1)) << shown;
+    EXPECT_EQ(options.LockWait, std::chrono::milliseconds(c.Milliseconds)) << shown;
     EXPECT_EQ(!complaint.empty(), c.Complaint) << shown << ": " << complaint;
     if (c.Complaint) {
       EXPECT_NE(complaint.find("LOCKWAIT " + std::string(c.Value)), std::string::npos) << complaint;

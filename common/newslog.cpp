@@ -52,17 +52,25 @@ void AppendNews(GameDir& dir, std::string_view line) {
   for (char& c : clean) {
     if (c == '\r' || c == '\n') c = ' ';
   }
-  dir.Update(NewsLogFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
-    Bytes next = old && LogStarted(*old) ? *old : JoinLines({std::string(NewsHeaderLine)});
-    if (!next.empty() && next.back() != '\n') next += "\r\n";
-    next += clean;
-    next += "\r\n";
-    return next;
+  clean += "\r\n";
+  dir.WithExclusive(NewsLogFileName, [&](LockedFile& f) {
+    // A log the day's news has begun gets the line added at its end in one write. One that has
+    // none yet (missing, empty, only the "no log" line) is replaced whole, header first.
+    const std::uint64_t size = f.Size();
+    const std::size_t probe = NoLogLine.size() + 2;
+    if (size > probe || (size > 0 && LogStarted(f.ReadAll()))) {
+      const std::optional<Bytes> last = f.ReadAt(size - 1, 1);
+      f.Append(last && *last != "\n" ? "\r\n" + clean : clean);
+      return;
+    }
+    f.Replace(JoinLines({std::string(NewsHeaderLine)}) + clean);
   });
 }
 
 void EnsureLogs(GameDir& dir) {
   for (std::string_view name : {YesterdayLogFileName, NewsLogFileName}) {
+    // Nearly always there: no lock, and no read of a day's news, to find that out.
+    if (dir.Exists(name)) continue;
     dir.Update(name, [](const std::optional<Bytes>& old) -> std::optional<Bytes> {
       if (old) return std::nullopt;
       return JoinLines({std::string(NoLogLine)});

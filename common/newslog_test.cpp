@@ -1,6 +1,7 @@
 #include "common/newslog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -70,11 +71,17 @@ TEST_F(NewsLogTest, AfterTheLogIsRotatedTheNextNewsStartsANewOne) {
   EXPECT_EQ(Disk("yestlog.dat"), kHeader + "9 !old\r\n");
 }
 
-TEST_F(NewsLogTest, OneCallAddsExactlyOneLine) {
+TEST_F(NewsLogTest, OneCallAddsExactlyOneLineToTheFileWhereItLies) {
   GameDir dir(root_);
   WriteDisk("log.dat", "12 !no line end");
+  struct stat was {};
+  ASSERT_EQ(::stat((root_ / "log.dat").c_str(), &was), 0);
   AppendNews(dir, "15 !two\r\nlines\n");
   EXPECT_EQ(Disk("log.dat"), "12 !no line end\r\n15 !two  lines \r\n");
+  // Added in place, so a sysop following the log (tail -f) goes on seeing the news.
+  struct stat now {};
+  ASSERT_EQ(::stat((root_ / "log.dat").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
 }
 
 TEST_F(NewsLogTest, MissingLogsAreCreatedWithTheNoLogLineAndOthersKept) {

@@ -18,6 +18,19 @@ Bytes Image(const SlotTable& table) {
   return Bytes(reinterpret_cast<const char*>(&table), sizeof table);
 }
 
+// Sets slot k's mark where it stands in the table: one byte, not a new file, as the marks are only
+// believed while a hold backs them. A table that is missing or cut short is written whole.
+void MarkSlot(LockedFile& f, int k, bool taken) {
+  const char mark = taken ? 1 : 0;
+  if (f.Size() >= sizeof(SlotTable)) {
+    f.WriteAt(static_cast<std::uint64_t>(k - 1), std::string_view(&mark, 1), Durability::Derived);
+    return;
+  }
+  SlotTable table = FromImage(f.Exists() ? std::optional<Bytes>(f.ReadAll()) : std::nullopt);
+  table.Slot(k) = taken ? 1 : 0;
+  f.Replace(Image(table));
+}
+
 }  // namespace
 
 SlotTable ReadSlotTable(const GameDir& dir) { return FromImage(dir.ReadFile(PageFileName)); }
@@ -39,11 +52,7 @@ SlotTaken TakeSlot(GameDir& dir, int node) {
     if (taken.Hold) taken.Slot = k;
   }
   if (!taken.Hold) return taken;
-  dir.Update(PageFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
-    SlotTable now = FromImage(old);
-    now.Slot(taken.Slot) = 1;
-    return Image(now);
-  });
+  dir.WithExclusive(PageFileName, [&](LockedFile& f) { MarkSlot(f, taken.Slot, true); });
   return taken;
 }
 
@@ -62,29 +71,34 @@ Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::str
   for (int tries = 0; tries < 3; ++tries) {
     bool moved = false;
     // The probe inside the lock never waits, so it cannot hold up another node.
-    const bool written = ChangePlayer(dir, n, [&](PlayerRecord& r) {
-      if (r.FirstName.View() != firstName || r.LastName.View() != lastName) {
-        moved = true;
-        return false;
-      }
-      if (r.Online && r.PageCode != slot && r.PageCode >= 1 && r.PageCode <= PageSlotCount) {
-        if (const std::optional<int> node = dir.PresenceNode(r.PageCode)) {
-          a.OtherNode = *node;
-          return false;
-        }
-      }
-      // An attacker holds the character before it checks the record under this lock, so a
-      // fight that has begun shows here.
-      if (dir.HoldTaken(CharacterHoldName(firstName, lastName))) {
-        a.UnderAttack = true;
-        return false;
-      }
-      r.Online = 1;
-      r.PageCode = static_cast<std::uint8_t>(slot);
-      r.Busy = 0;
-      a.Record = r;
-      return true;
-    });
+    const bool written = ChangePlayer(
+        dir, n,
+        [&](PlayerRecord& r) {
+          if (r.FirstName.View() != firstName || r.LastName.View() != lastName) {
+            moved = true;
+            return false;
+          }
+          if (r.Online && r.PageCode != slot && r.PageCode >= 1 && r.PageCode <= PageSlotCount) {
+            if (const std::optional<int> node = dir.PresenceNode(r.PageCode)) {
+              a.OtherNode = *node;
+              return false;
+            }
+          }
+          // An attacker holds the character before it checks the record under this lock, so a
+          // fight that has begun shows here.
+          if (dir.HoldTaken(CharacterHoldName(firstName, lastName))) {
+            a.UnderAttack = true;
+            return false;
+          }
+          r.Online = 1;
+          r.PageCode = static_cast<std::uint8_t>(slot);
+          r.Busy = 0;
+          a.Record = r;
+          return true;
+        },
+        // The marks are believed only while the slot's hold backs them, and the arrival saves the
+        // record (synced) right after.
+        Durability::Derived);
     if (written) {
       a.Claimed = true;
       a.RecordNumber = n;
@@ -122,11 +136,8 @@ std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ow
 
 void FreeSlot(GameDir& dir, int k) {
   if (k < 1 || k > PageSlotCount) return;
-  dir.Update(PageFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
-    if (!old) return std::nullopt;
-    SlotTable table = FromImage(old);
-    table.Slot(k) = 0;
-    return Image(table);
+  dir.WithExclusive(PageFileName, [&](LockedFile& f) {
+    if (f.Exists()) MarkSlot(f, k, false);
   });
 }
 

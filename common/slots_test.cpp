@@ -90,6 +90,33 @@ TEST_F(SlotsTest, LeavingFreesTheSlot) {
   EXPECT_FALSE(dir.Exists("page.dat")) << "no table, nothing to free";
 }
 
+TEST_F(SlotsTest, ACutShortTableIsWrittenWholeAndALongerOneKeepsItsTail) {
+  struct Case {
+    std::size_t Size;
+    bool Take;  // take a slot (slot 2), or free slot 1
+    std::string Expected;
+  };
+  const std::string tail = "\x07\x07";
+  const std::vector<Case> cases = {
+      {0, true, Expected({2})},  {1, true, Expected({1, 2})}, {99, true, Expected({1, 2})},
+      {40, false, Expected({})}, {100, false, Expected({})},  {102, true, Expected({1, 2}) + tail},
+  };
+  for (const Case& c : cases) {
+    std::string bytes(c.Size, '\0');
+    if (c.Size > 0) bytes[0] = 1;
+    if (c.Size > 100) bytes.replace(100, 2, tail);
+    WriteDisk("page.dat", bytes);
+    GameDir dir(root_);
+    std::optional<Presence> hold = dir.ClaimPresence(1, 9);  // slot 1 is in play
+    if (c.Take) {
+      EXPECT_EQ(TakeSlot(dir, 3).Slot, 2) << c.Size;
+    } else {
+      FreeSlot(dir, 1);
+    }
+    EXPECT_EQ(Disk(), c.Expected) << "a table of " << c.Size << " bytes";
+  }
+}
+
 TEST_F(SlotsTest, WhenEveryGameRunsThereIsNoSlotUntilOneEnds) {
   TakeFirst(100);
   GameDir dir(root_);

@@ -89,7 +89,8 @@ void WritePlayer(GameDir& dir, int n, const PlayerRecord& record) {
   dir.WriteRecord(UsersFileName, static_cast<std::size_t>(n - 1), AsView(record));
 }
 
-bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>& change) {
+bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>& change,
+                  Durability durability) {
   if (n < 1) return false;
   bool written = false;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
@@ -98,7 +99,7 @@ bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>&
     if (!bytes) return;
     PlayerRecord record = FromView(*bytes);
     if (!change(record)) return;
-    f.WriteAt(offset, AsView(record));
+    f.WriteAt(offset, AsView(record), durability);
     written = true;
   });
   return written;

@@ -29,8 +29,10 @@ std::optional<PlayerRecord> ReadPlayer(const GameDir& dir, int n);
 // other players; the current player goes through SavePlayer.
 void WritePlayer(GameDir& dir, int n, const PlayerRecord& record);
 // Reads record n, lets change() edit it and writes it back, all under one lock (attacks and
-// duels on another player). False when there is no record n or change() declined.
-bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>& change);
+// duels on another player). False when there is no record n or change() declined. Derived: a
+// change not worth a wait for the disk (a save that syncs follows at once).
+bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>& change,
+                  Durability durability = Durability::Synced);
 // The same for a character known by its names: record n when it is still theirs, else
 // wherever the record lies now. The record number it was found at, or nothing when the
 // character is gone or change() declined.

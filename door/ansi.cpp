@@ -26,8 +26,11 @@ Cell& AnsiTracker::CellAt(int row, int col) {
 
 // Erased cells take the current colour, as the caller's terminal fills them with its background.
 void AnsiTracker::Erase(int row, int fromCol, int toCol) {
-  for (int c = std::max(fromCol, 1); c <= std::min(toCol, cols_); ++c)
-    CellAt(row, c) = Cell{' ', attr_};
+  fromCol = std::max(fromCol, 1);
+  toCol = std::min(toCol, cols_);
+  if (fromCol > toCol) return;
+  Cell* line = &CellAt(row, 1);
+  std::fill(line + fromCol - 1, line + toCol, Cell{' ', attr_});
 }
 
 void AnsiTracker::LineFeed() {
@@ -40,14 +43,20 @@ void AnsiTracker::LineFeed() {
   Erase(rows_, 1, cols_);
 }
 
-void AnsiTracker::Put(char ch) {
-  // Writing in the last column leaves the cursor there until the next character wraps.
-  if (col_ > cols_) {
-    col_ = 1;
-    LineFeed();
+void AnsiTracker::Put(std::string_view text) {
+  while (!text.empty()) {
+    // Writing in the last column leaves the cursor there until the next character wraps.
+    if (col_ > cols_) {
+      col_ = 1;
+      LineFeed();
+    }
+    const std::size_t room = static_cast<std::size_t>(cols_ - col_ + 1);
+    const std::string_view part = text.substr(0, room);
+    Cell* cell = &CellAt(row_, col_);
+    for (char ch : part) *cell++ = Cell{ch, attr_};
+    col_ += static_cast<int>(part.size());
+    text.remove_prefix(part.size());
   }
-  CellAt(row_, col_) = Cell{ch, attr_};
-  ++col_;
 }
 
 int AnsiTracker::Param(int i, int dflt) const {
@@ -143,8 +152,18 @@ void AnsiTracker::Csi(char final) {
   }
 }
 
+namespace {
+
+// The bytes that do something other than show themselves.
+constexpr bool IsControl(unsigned char b) {
+  return b == 0x1B || b == '\r' || b == '\n' || b == '\b' || b == '\t' || b == 7 || b == 0;
+}
+
+}  // namespace
+
 void AnsiTracker::Feed(std::string_view bytes) {
-  for (char ch : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char ch = bytes[i];
     const auto b = static_cast<unsigned char>(ch);
     switch (state_) {
       case State::Esc:
@@ -190,7 +209,11 @@ void AnsiTracker::Feed(std::string_view bytes) {
     } else if (b == 7 || b == 0) {
       // bell and NUL don't move
     } else {
-      Put(ch);
+      // A run of text at once: most of a screen is text between the colour changes.
+      std::size_t end = i + 1;
+      while (end < bytes.size() && !IsControl(static_cast<unsigned char>(bytes[end]))) ++end;
+      Put(bytes.substr(i, end - i));
+      i = end - 1;
     }
   }
 }

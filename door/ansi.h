@@ -43,7 +43,7 @@ class AnsiTracker {
   void Csi(char final);
   void Sgr();
   int Param(int i, int dflt) const;
-  void Put(char ch);
+  void Put(std::string_view text);
   void LineFeed();
   void Erase(int row, int fromCol, int toCol);
   Cell& CellAt(int row, int col);

@@ -1,5 +1,6 @@
 #include "door/control.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -175,7 +176,8 @@ ControlFileResult ParseControlFile(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
     line = Trim(line);
-    if (line.empty()) continue;
+    // A sysop's notes: the commented file skarndata writes explains every keyword this way.
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     std::size_t split = 0;
     while (split < line.size() && !IsBlank(line[split])) ++split;
     std::string_view key = line.substr(0, split);
@@ -218,10 +220,15 @@ std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::pat
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string data(limit, '\0');
-  in.read(data.data(), static_cast<std::streamsize>(limit));
-  if (in.bad()) return std::nullopt;
-  data.resize(static_cast<std::size_t>(in.gcount()));
+  // Read as it comes: these files are a few hundred bytes, the limit is for a wrong file named.
+  std::string data;
+  char buf[4096];
+  while (data.size() < limit) {
+    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - data.size())));
+    if (in.bad()) return std::nullopt;
+    data.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   return data;
 }
 

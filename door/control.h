@@ -3,8 +3,9 @@
 // limits. One keyword per line, its value after a blank.
 //
 // How we read it:
-// - Lines end in CR LF or LF; lines holding no word are skipped; order does not matter; a keyword
-//   given twice takes its last value.
+// - Lines end in CR LF or LF; lines holding no word are skipped, and so are comment lines (their
+//   first character ";" or "#"); order does not matter; a keyword given twice takes its last
+//   value.
 // - Keywords are written in upper case, but any case is accepted: sysops type these by hand and a
 //   lower-case "bbstype doorsys" means nothing else. Word values (BBSTYPE, STATUS, CHARSET) are
 //   matched the same way.

@@ -174,6 +174,10 @@ const Setting kSettings[] = {
     {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }), "MAXTIME_45_EndOfFile"},
     {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }),
      "MAXTIME_45_EndOfFileOnItsOwnLine"},
+    // Comment lines say nothing, not even a keyword they mention.
+    {"; MAXTIME 30", ControlFile{}, "SemicolonComment"},
+    {"  # BBSTYPE WWIV\r\nMAXTIME 20", Changed([](ControlFile& c) { c.MaxTime = 20; }),
+     "HashCommentThenMAXTIME_20"},
     // Numbers that make no sense leave the default.
     {"MAXTIME lots", ControlFile{}},
     {"MAXTIME -5", ControlFile{}, "MAXTIME_Negative"},

@@ -88,6 +88,7 @@ Door::Door(DoorOptions options, Caller caller, ClockFn clock)
     std::string& console = opt_.CallerIsLocal ? callerOut_ : localOut_;
     console += "\x1b[1;" + std::to_string(opt_.ConsoleRows - 1) + "r\x1b[H";
   }
+  if (!opt_.EarlyInput.empty()) TakeInput(opt_.EarlyInput, true);
 }
 
 Door::~Door() {
@@ -277,7 +278,12 @@ std::string Door::StatusText(int minutesLeft) const {
     name.resize(std::min(name.size(), room - gap.size()));
     while (!name.empty() && name.back() == ' ') name.pop_back();
     text += gap + name;
+    room -= gap.size() + name.size();
   }
+  // The caller's character set, where the name leaves room for it.
+  const std::string& charset = opt_.CharsetLabel;
+  if (!statusHelp_ && !charset.empty() && room >= gap.size() + charset.size())
+    text += gap + charset;
   text += time;
   text.resize(std::min(kWidth, std::max(text.size() + 1, kWidth - keys.size())), ' ');
   text += keys;
@@ -403,7 +409,11 @@ bool Door::ReadAvailable(int fd, bool isCallerLine) {
   const ssize_t n = ::read(fd, buf, sizeof buf);
   if (n == 0) return false;
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  std::string_view bytes(buf, static_cast<std::size_t>(n));
+  TakeInput(std::string_view(buf, static_cast<std::size_t>(n)), isCallerLine);
+  return true;
+}
+
+void Door::TakeInput(std::string_view bytes, bool isCallerLine) {
   std::string data;
   if (isCallerLine && opt_.Telnet) {
     std::string replies;
@@ -412,12 +422,11 @@ bool Door::ReadAvailable(int fd, bool isCallerLine) {
     bytes = data;
   }
   const bool utf8 = isCallerLine ? opt_.Utf8 : opt_.LocalUtf8;
-  std::string converted;
-  if (utf8) {
-    converted = (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes);
-    bytes = converted;
-  }
-  if (bytes.empty()) return true;
+  // A UTF-8 terminal the kit treats as CP437 still has its UTF-8 read as such.
+  const std::string converted = utf8 ? (isCallerLine ? callerUtf8In_ : localUtf8In_).Feed(bytes)
+                                     : (isCallerLine ? callerTyped_ : localTyped_).Feed(bytes);
+  bytes = converted;
+  if (bytes.empty()) return;
   KeyDecoder& keys = isCallerLine ? callerKeys_ : localKeys_;
   EscapeTiming& esc = isCallerLine ? callerEsc_ : localEsc_;
   const auto now = Now();
@@ -431,7 +440,6 @@ bool Door::ReadAvailable(int fd, bool isCallerLine) {
   else if (!wasPending || !esc.Since)
     esc.Since = now;
   lastKey_ = now;
-  return true;
 }
 
 std::chrono::milliseconds Door::EscapeWaitOf(bool isCallerLine) const {
@@ -648,25 +656,12 @@ std::string Door::ReadField(std::size_t maxLength, bool field) {
 
 std::string Door::ReadLine(std::size_t maxLength) { return ReadField(maxLength, false); }
 
-void Door::ShowSection(char letter, std::string_view fileName,
-                       const std::optional<std::string>& contents) {
-  if (!contents) {
+void Door::ShowSection(char letter, std::string_view fileName, const ScreenSections* file) {
+  if (!file) {
     WriteLine("File " + std::string(fileName) + " missing");
     return;
   }
-  std::string_view rest = *contents;
-  bool inside = false;
-  while (!rest.empty()) {
-    const auto nl = rest.find('\n');
-    const std::string_view line = nl == std::string_view::npos ? rest : rest.substr(0, nl + 1);
-    rest.remove_prefix(line.size());
-    if (line.front() == letter) {
-      inside = true;
-      Emit(line.substr(1));
-    } else if (inside) {
-      break;
-    }
-  }
+  Emit(file->Section(letter));
 }
 
 }  // namespace door

@@ -12,8 +12,10 @@
 #include <string_view>
 
 #include "door/ansi.h"
+#include "door/charset.h"
 #include "door/cp437.h"
 #include "door/decoder.h"
+#include "door/sections.h"
 #include "door/telnet.h"
 
 namespace door {
@@ -62,6 +64,11 @@ struct DoorOptions {
   std::chrono::milliseconds ConsoleEscapeWait{60};
   // A caller who takes this long to accept a single write is not coming back.
   std::chrono::milliseconds WriteStallLimit{60'000};
+  // What the caller's line sent before the session began (while the kit asked the terminal its
+  // character set): read first, as if it had just come.
+  std::string EarlyInput;
+  // The caller's character set for the status line ("UTF-8", "CP437"); empty shows none.
+  std::string CharsetLabel;
 };
 
 class Door {
@@ -108,11 +115,8 @@ class Door {
   int MinutesLeft() const;
   void AddMinutes(int minutes);  // the sysop's F7/F8
 
-  // A section of a screen file: each line that starts with `letter` is sent without it, from the
-  // first such line to the next line that starts with anything else. No contents: the file is
-  // missing.
-  void ShowSection(char letter, std::string_view fileName,
-                   const std::optional<std::string>& contents);
+  // A section of a screen file (see ScreenSections). No file: it is missing, which is said.
+  void ShowSection(char letter, std::string_view fileName, const ScreenSections* file);
 
   // The session ends; tells the caller why (where it still can) and throws SessionEnded.
   [[noreturn]] void End(EndReason reason);
@@ -135,6 +139,7 @@ class Door {
 
   void WaitForInput(std::optional<std::chrono::steady_clock::time_point> until);
   bool ReadAvailable(int fd, bool isCallerLine);
+  void TakeInput(std::string_view bytes, bool isCallerLine);
   std::chrono::milliseconds EscapeWaitOf(bool isCallerLine) const;
   void ResolveQuietEscapes(std::chrono::steady_clock::time_point reached);
   void HandleSysopKey(int key);
@@ -161,6 +166,7 @@ class Door {
   EscapeTiming callerEsc_, localEsc_;
   TelnetFilter telnet_;
   Utf8ToCp437 callerUtf8In_, localUtf8In_;
+  TypedUtf8 callerTyped_, localTyped_;  // UTF-8 typed while the line is in CP437
   std::chrono::steady_clock::time_point start_, lastKey_;
   int extraMinutes_ = 0;
   bool carrierLost_ = false;

@@ -63,7 +63,8 @@ TEST(Door, ColourIsSentOnlyWhenItChanges) {
 
 TEST(Door, ColourInsideAScreenFileIsFollowed) {
   CallerLine l({}, kCaller);
-  l.Line().ShowSection('b', "RESOURCE.ANS", std::string("bHello \x1b[1;33mthere\r\n"));
+  const ScreenSections file = ScreenSections::Of("bHello \x1b[1;33mthere\r\n");
+  l.Line().ShowSection('b', "RESOURCE.ANS", &file);
   l.Line().SetColors(14, 0);  // already yellow: nothing to send
   l.Line().Write("!");
   l.Line().Flush();
@@ -185,10 +186,11 @@ TEST(Door, TelnetCallersAreNegotiatedFilteredAndEscaped) {
 
 TEST(Door, SectionsAreChosenByExactLetter) {
   CallerLine l({}, kCaller);
-  const std::string file = "aTitle\r\nbMenu 1\r\nbMenu 2\r\nBOther\r\nbLater\r\n";
-  l.Line().ShowSection('b', "RESOURCE.ANS", file);
-  l.Line().ShowSection('z', "RESOURCE.ANS", file);
-  l.Line().ShowSection('a', "RESOURCE.ANS", std::nullopt);
+  const ScreenSections file =
+      ScreenSections::Of("aTitle\r\nbMenu 1\r\nbMenu 2\r\nBOther\r\nbLater\r\n");
+  l.Line().ShowSection('b', "RESOURCE.ANS", &file);
+  l.Line().ShowSection('z', "RESOURCE.ANS", &file);
+  l.Line().ShowSection('a', "RESOURCE.ANS", nullptr);
   l.Line().Flush();
   EXPECT_EQ(l.Received(), "Menu 1\r\nMenu 2\r\nFile RESOURCE.ANS missing\r\n");
 }

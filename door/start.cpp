@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "door/charset.h"
 #include "door/cmdline.h"
 #include "door/dropfile.h"
 #include "door/keys.h"
@@ -56,6 +57,20 @@ void AskLocalName(Door& line, Caller& caller) {
   }
   caller.FirstName = first.substr(0, 30);
   caller.LastName = last.substr(0, 30);
+}
+
+// CHARSET AUTO asks the terminal; without an answer (or ANSI to ask with) the locale decides
+// for a terminal on our standard input/output or the console, and the PC character set for a
+// socket, whose far end the locale says nothing about. None of the drop files read here names a
+// character set.
+bool ChooseUtf8(Charset setting, bool ansi, DoorOptions& o) {
+  if (setting != Charset::Auto) return setting == Charset::Utf8;
+  if (ansi) {
+    ProbeResult probe = ProbeTerminal(o.InFd, o.OutFd, kCharsetProbeLimit);
+    o.EarlyInput = std::move(probe.Typed);
+    if (probe.Utf8) return *probe.Utf8;
+  }
+  return !o.Telnet && LocaleIsUtf8();
 }
 
 }  // namespace
@@ -109,8 +124,6 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
     o.CallerIsLocal = true;
     o.StatusLine = s.Control.StatusLine;
     o.ConsoleRows = TerminalRows(o.OutFd);
-    o.Utf8 =
-        s.Control.Output == Charset::Utf8 || (s.Control.Output == Charset::Auto && LocaleIsUtf8());
     caller.Ansi = true;
   } else {
     const std::filesystem::path where =
@@ -123,7 +136,6 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
     caller.Ansi = d.Ansi;
     if (cl.Node <= 0 && d.Node > 0) caller.Node = d.Node;  // the loader never leaves it 0
     o.MinutesAllowed = std::min(std::max(d.MinutesLeft, 0), s.Control.MaxTime);
-    o.Utf8 = s.Control.Output == Charset::Utf8;
     if (ConnectionFor(d) == Connection::Socket) {
       if (fcntl(d.Handle, F_GETFD) < 0)
         throw StartFailed("ERROR: DOOR32.SYS names socket " + std::to_string(d.Handle) +
@@ -151,6 +163,8 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
   }
   MakeNonBlocking(o.InFd);
   if (o.OutFd != o.InFd) MakeNonBlocking(o.OutFd);
+  o.Utf8 = ChooseUtf8(s.Control.Output, caller.Ansi, o);
+  o.CharsetLabel = CharsetLabel(o.Utf8);
 
   s.Line = std::make_unique<Door>(o, caller);
   s.Line->SetProgramName(programName);

@@ -10,8 +10,7 @@ namespace skarn::upgrade {
 
 GameDirOptions ToolFileOptions() {
   GameDirOptions options;
-  options.LockAttempts = 50;
-  options.LockPause = std::chrono::milliseconds(10);
+  options.LockWait = std::chrono::milliseconds(500);
   return options;
 }
 

@@ -115,8 +115,7 @@ class ConvertTest : public testing::GameDirTest {
     ConvertOptions options;
     options.ForceOld = forceOld;
     options.Files.Sync = false;
-    options.Files.LockAttempts = 2;
-    options.Files.LockPause = std::chrono::microseconds(1000);
+    options.Files.LockWait = std::chrono::milliseconds(2);
     return options;
   }
   Conversion Convert(bool forceOld = false) const {

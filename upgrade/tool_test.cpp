@@ -17,7 +17,7 @@ class ToolTest : public testing::GameDirTest {
     std::vector<std::string_view> views(args.begin(), args.end());
     GameDirOptions files;
     files.Sync = false;
-    files.LockAttempts = 2;
+    files.LockWait = std::chrono::milliseconds(2);
     out_.str("");
     err_.str("");
     return RunUpgradeTool(views, out_, err_, files);

@@ -129,26 +129,6 @@ int main(int argc, char** argv) {
       setenv("SKARN_PID", std::to_string(t->Pid()).c_str(), 1);
       const int status = std::system(rest.c_str());
       ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    } else if (verb == "latency") {
-      // latency N KEY: send KEY N times; time each to the answer's first bytes (a menu's answer
-      // starts by clearing the screen), then let it finish (it ends with the prompt).
-      const int count = std::stoi(rest);
-      const std::string key = Unescape(rest.substr(rest.find(' ') + 1));
-      std::vector<double> us;
-      for (int n = 0; n < count && ok; ++n) {
-        const size_t before = t->RawOutput().size();
-        const auto t0 = std::chrono::steady_clock::now();
-        t->Send(key);
-        ok = t->WaitForRaw("\x1b[2J", std::chrono::seconds(30), before);
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                .count());
-        ok = t->WaitForRaw("Your Command :", std::chrono::seconds(30), before);
-      }
-      std::sort(us.begin(), us.end());
-      if (!us.empty())
-        std::cout << "key_to_first_byte runs=" << us.size() << " median_us=" << us[us.size() / 2]
-                  << " max_us=" << us.back() << "\n";
     } else if (verb == "screen") {
       std::cout << t->Screen() << "\n";
     } else if (verb == "hangup") {

@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
   const int waitSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int strikes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
   Need(static_cast<bool>(harness::BuildGameDir(dir.path())), "a built game directory");
-  dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Bench BBS\r\nINACTIVITY 0\r\n");
+  // CP437 outright: the terminals here do not answer the character-set question.
+  dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Bench BBS\r\nINACTIVITY 0\r\nCHARSET CP437\r\n");
   dir.Write("misc.dat", "2027\r\n3\r\n2\r\n");
   Create("Ann Lee", "Alpha", 1);
   Create("Bob Kay", "Bravo", 2);

@@ -300,6 +300,22 @@ def half_text(cv, r, c, s, colour, gap=1, bg=BLACK):
     return x
 
 
+def shaded_half_text(cv, r, c, s, colours, gap=1):
+    """Block letters in three rows of half blocks, one colour per pixel row (five), as the title
+    logo runs from white through yellow to red."""
+    px = {}
+    x = 0
+    for letter in s:
+        glyph = FONT[letter]
+        for y, row in enumerate(glyph):
+            for gx, p in enumerate(row):
+                if p == "#":
+                    px[(x + gx, y)] = colours[y]
+        x += len(glyph[0]) + gap
+    pixels_to_cells(cv, r, c, px)
+    return c + x - gap
+
+
 def half_width(s, gap=1):
     return text_width(s, 1, gap)
 
@@ -344,44 +360,6 @@ RAMPS = {
 }
 
 
-class Noise3:
-    """Value noise on a lattice, smooth enough for continents and clouds."""
-
-    def __init__(self, seed):
-        rnd = random.Random(seed)
-        self.n = 32
-        self.vals = [rnd.random() for _ in range(self.n ** 3)]
-
-    def _v(self, x, y, z):
-        n = self.n
-        return self.vals[((x % n) * n + (y % n)) * n + (z % n)]
-
-    def at(self, x, y, z):
-        xi, yi, zi = math.floor(x), math.floor(y), math.floor(z)
-        xf, yf, zf = x - xi, y - yi, z - zi
-
-        def s(t):
-            return t * t * (3 - 2 * t)
-
-        u, v, w = s(xf), s(yf), s(zf)
-        acc = 0.0
-        for dx in (0, 1):
-            for dy in (0, 1):
-                for dz in (0, 1):
-                    wgt = (u if dx else 1 - u) * (v if dy else 1 - v) * (w if dz else 1 - w)
-                    acc += wgt * self._v(xi + dx, yi + dy, zi + dz)
-        return acc
-
-    def fbm(self, x, y, z, octaves=4):
-        total, amp, freq, norm = 0.0, 1.0, 1.0, 0.0
-        for _ in range(octaves):
-            total += amp * self.at(x * freq, y * freq, z * freq)
-            norm += amp
-            amp *= 0.5
-            freq *= 2.0
-        return total / norm
-
-
 def sphere(cv, cr, cc, radius, surface, light=(-0.6, -0.5, 0.62), ambient=0.12, aspect=2.0,
            clip=None):
     """Draw a shaded globe centred on row cr, column cc with a radius of `radius` rows.
@@ -424,38 +402,6 @@ def sphere(cv, cr, cc, radius, surface, light=(-0.6, -0.5, 0.62), ambient=0.12, 
             idx = min(len(rp) - 1, idx)
             ch, fg, bg = rp[idx]
             cv.put(r, c, ch, fg, bg)
-
-
-def ring(cv, cr, cc, rx, ry, tilt_chars="─", fg=GREY, front=True, radius=None, aspect=2.0,
-         chars=None):
-    """An elliptic ring around a globe; with front=False only the part behind the globe is drawn
-    (call before the globe), with front=True only the part in front of it (call after)."""
-    steps = int(rx * 8)
-    for i in range(steps):
-        t = 2 * math.pi * i / steps
-        x = math.cos(t) * rx
-        y = math.sin(t) * ry
-        in_front = math.sin(t) > 0
-        if in_front != front:
-            continue
-        r = cr + int(round(y))
-        c = cc + int(round(x))
-        if not front and radius:
-            xx = (c - cc) / (radius * aspect)
-            yy = (r - cr) / radius
-            if xx * xx + yy * yy <= 1.0:
-                continue
-        dy = math.cos(t) * ry
-        dx = -math.sin(t) * rx
-        if chars:
-            ch = chars
-        elif abs(dx) > 2.5 * abs(dy):
-            ch = "─"
-        elif dx * dy > 0:
-            ch = "\\"
-        else:
-            ch = "/"
-        cv.put(r, c, ch, fg)
 
 
 # -- pixel pictures in half blocks -----------------------------------------------------------------
@@ -529,3 +475,74 @@ def logo(cv, r, c, word, colours, shadow=RED, gap=2):
 
 def logo_width(word, gap=2):
     return sum(len(LOGO[ch][0]) for ch in word) + gap * (len(word) - 1)
+
+
+# -- hand-drawn pictures -----------------------------------------------------------------------------
+
+def load_art(path):
+    """A picture kept as text: lines starting with "|" are the characters, each followed by a line
+    starting with ":" that colours them cell by cell. In a colour line a hex digit is that
+    foreground on black, a letter is looked up in the file's "legend" line (X=fg/bg), and a
+    blank keeps the colour of the cell on its left. Lines starting with "#" are comments."""
+    legend = {}
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line.startswith("legend"):
+                for item in line.split()[1:]:
+                    key, val = item.split("=")
+                    fg, _, bg = val.partition("/")
+                    legend[key] = (int(fg), int(bg or 0))
+            elif line.startswith("|"):
+                rows.append([line[1:], None, n])
+            elif line.startswith(":"):
+                if not rows or rows[-1][1] is not None:
+                    raise ValueError("%s:%d: colour line without its picture line" % (path, n))
+                rows[-1][1] = line[1:]
+                rows[-1][2] = n
+            elif line.strip() and not line.startswith("#"):
+                raise ValueError("%s:%d: neither picture, colour, legend nor comment" % (path, n))
+    cv = Canvas(len(rows), max([len(r[0]) for r in rows] + [1]))
+    for r, (chars, colours, n) in enumerate(rows):
+        colours = colours or ""
+        cur = (GREY, BLACK)
+        for c, ch in enumerate(chars):
+            code = colours[c] if c < len(colours) else " "
+            if code in "0123456789abcdef":
+                cur = (int(code, 16), BLACK)
+            elif code != " ":
+                if code not in legend:
+                    raise ValueError("%s:%d: colour %r is not in the legend" % (path, n, code))
+                cur = legend[code]
+            cv.put(r, c, ch, cur[0], cur[1])
+    return cv
+
+
+def load_pixels(path):
+    """A picture drawn in square pixels: lines starting with "%" are pixel rows, two to a text
+    row, each character a colour named in the file's "legend" line (x=colour); "." is empty."""
+    legend = {}
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line.startswith("legend"):
+                for item in line.split()[1:]:
+                    key, val = item.split("=")
+                    legend[key] = int(val)
+            elif line.startswith("%"):
+                rows.append((line[1:], n))
+            elif line.strip() and not line.startswith("#"):
+                raise ValueError("%s:%d: neither pixels, legend nor comment" % (path, n))
+    px = {}
+    for y, (line, n) in enumerate(rows):
+        for x, ch in enumerate(line):
+            if ch in ". ":
+                continue
+            if ch not in legend:
+                raise ValueError("%s:%d: pixel %r is not in the legend" % (path, n, ch))
+            px[(x, y)] = legend[ch]
+    cv = Canvas((len(rows) + 1) // 2, max([len(r[0]) for r in rows] + [1]))
+    pixels_to_cells(cv, 0, 0, px)
+    return cv

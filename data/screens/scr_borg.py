@@ -78,6 +78,8 @@ def borg2():
     for r, c in [(3, 37), (20, 44), (5, 79 - 4), (19, 74), (1, 60)]:
         cv.put(r, c, "*", LRED)
     cv.fill(0, 0, 0, 78, " ")
+    cv.fill(1, 0, 3, 38, " ")  # no star between the letters or on the text
+    cv.fill(19, 0, 21, 38, " ")
     half_text(cv, 0, 2, "VICTORY", YELLOW)
     cv.text(3, 2, "the Borg break off", GREY)
     cv.text(19, 2, "Their shields could not follow", GREY)

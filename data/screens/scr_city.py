@@ -35,13 +35,11 @@ ggggggggggggggggggggggggggggggggggg
 @screen("a", "title")
 def title():
     cv = Canvas(23)
-    starfield(cv, 11, 0.04)
+    place(cv, 0, 0, "title-stars")
     # a red giant low on the left, the fortress black against it
     sphere(cv, 15, 18, 6.5, lambda x, y, z, lit: ("rust", 0.15 if y < -0.5 else 0.0),
            clip=(10, 0, 20, 78))
     w = logo_width("SKARNOTH")
-    cv.fill(0, 2, 6, 76, " ")
-    starfield(cv, 5, 0.02, (0, 0, 6, 78))
     logo(cv, 1, (79 - w) // 2, "SKARNOTH",
          [WHITE, WHITE, YELLOW, YELLOW, YELLOW, BROWN, BROWN, RED, RED], shadow=MAGENTA)
     cv.center(7, "─═════════════════════════════════════════════════════════─", BLUE)
@@ -69,10 +67,9 @@ def title():
 def title_menu():
     cv = Canvas(19)
     cv.box(0, 0, 18, 78, "double", BLUE, clear=False)
-    starfield(cv, 21, 0.03, (1, 1, 17, 77))
     # three-row logo on the top lines; row 5 carries the version after the label
     w = half_width("SKARNOTH")
-    half_text(cv, 1, (79 - w) // 2, "SKARNOTH", YELLOW)
+    shaded_half_text(cv, 1, (79 - w) // 2, "SKARNOTH", [WHITE, YELLOW, YELLOW, BROWN, RED])
     cv.fill(4, 1, 4, 77, " ")
     cv.text(4, 31, "Version ", MAGENTA)        # the game writes the version at column 40, row 5
     cv.fill(4, 39, 4, 46, " ")
@@ -89,44 +86,16 @@ def title_menu():
         cc = 12 if i % 2 == 0 else 44
         key_item(cv, rr, cc, k, s, WHITE, MAGENTA, LMAGENTA, "<", ">")
     cv.center(17, " press a key ", DGREY, left=1, right=77)
+    place(cv, 0, 0, "titlemenu-stars")
     return cv
 
 
 # -- the main menu --------------------------------------------------------------------------------
 
-def skyline(cv, r, seed, width=79, colours=(DGREY, BLUE), lights=(YELLOW, BROWN, LCYAN)):
-    """City towers across rows r..r+4 with lit windows."""
-    import random
-    rnd = random.Random(seed)
-    c = 0
-    while c < width:
-        w = rnd.randint(3, 7)
-        h = rnd.randint(1, 5)
-        col = rnd.choice(colours)
-        for cc in range(c, min(width, c + w)):
-            for rr in range(r + 5 - h, r + 5):
-                ch = "█"
-                fg = col
-                if rnd.random() < 0.22 and cc not in (c, c + w - 1):
-                    ch = "■"
-                    fg = rnd.choice(lights)
-                    cv.put(rr, cc, ch, fg, col & 7 if col < 8 else BLACK)
-                    continue
-                cv.put(rr, cc, ch, fg)
-            if h == 5 and rnd.random() < 0.3:
-                cv.put(r - 1 + 5 - h, cc, "▄", col)
-        if rnd.random() < 0.25 and h >= 3:
-            cv.put(r + 4 - h, c + w // 2, "│", GREY)
-            cv.put(r + 3 - h, c + w // 2, "∙", LRED)
-        c += w + rnd.randint(0, 1)
-
-
 @screen("b", "mainmenu")
 def main_menu():
     cv = Canvas(21)
-    starfield(cv, 31, 0.03, (0, 0, 4, 78))
-    sphere(cv, 1, 8, 1.6, lambda x, y, z, lit: ("ice", 0.1))
-    skyline(cv, 1, 7)
+    place(cv, 0, 0, "mainstreet")
     title_bar(cv, 6, " THE CITY  ·  MAIN STREET ", YELLOW, BLUE)
     cv.box(7, 0, 19, 78, "single", BLUE)
     cv.vline(39, 8, 18, "│", DGREY)
@@ -222,421 +191,298 @@ def status():
 
 # -- help and news -------------------------------------------------------------------------------
 
-QUESTION = [
-    "...wwwwwww....",
-    "..wwyyyyyww...",
-    ".wwy.....yww..",
-    ".ww......yww..",
-    "........yww...",
-    "......yyww....",
-    ".....yww......",
-    ".....yww......",
-    "..............",
-    ".....yww......",
-    ".....yww......",
-]
-
-
 @screen("v", "help")
 def help_menu():
     cv = Canvas(21)
-    starfield(cv, 41, 0.03)
-    icon(cv, 1, 4, QUESTION, {"w": WHITE, "y": YELLOW})
-    header(cv, 1, "HELP", LCYAN, "The archives of the city library", GREY, left=24)
-    cv.box(8, 14, 17, 64, "double", CYAN)
-    title_bar(cv, 8, " THE ARCHIVES ", WHITE, CYAN, 30, 48)
+    half_text(cv, 0, 1, "HELP", LCYAN)
+    cv.text(1, 27, "The archives of the city library", GREY)
+    place(cv, 0, 0, "library")
+    place(cv, 8, 30, "book")
+    cv.box(12, 14, 18, 64, "double", CYAN)
+    title_bar(cv, 12, " THE ARCHIVES ", WHITE, CYAN, 30, 48)
     items = [("I", "Instructions: how the game works"), ("S", "The story of the Skarnoth"),
              ("H", "The galactic heroes"), ("?", "Show this menu again"),
              ("Q", "Back to the city")]
     for i, (k, t) in enumerate(items):
-        key_item(cv, 10 + i + (1 if k in "?Q" else 0), 19, k, t, WHITE, CYAN, LCYAN)
-    cv.center(19, "Those who beat Lord Knull are written into the heroes list forever.", DGREY)
+        key_item(cv, 13 + i, 19, k, t, WHITE, CYAN, LCYAN)
+    cv.center(20, "Those who beat Lord Knull are written into the heroes list forever.", DGREY)
     return cv
-
-
-ANTENNA = [
-    "..........ww..",
-    ".........wccw.",
-    "..cc.....wccw.",
-    ".c..c.....ww..",
-    "c.cc.c....gg..",
-    ".c..c.....gg..",
-    "..cc.....gggg.",
-    ".........g..g.",
-    "........gg..gg",
-    ".......gg....g",
-    ".......g.....g",
-]
 
 
 @screen("m", "news")
 def news_menu():
     cv = Canvas(21)
-    starfield(cv, 51, 0.03, (0, 0, 7, 78))
-    icon(cv, 1, 3, ANTENNA, {"w": WHITE, "c": LCYAN, "g": GREY})
-    half_text(cv, 1, 22, "UNIVERSE", YELLOW)
-    half_text(cv, 4, 40, "TODAY", LRED)
-    cv.text(5, 22, "news of", GREY)
-    cv.text(6, 22, "the day", GREY)
-    cv.hline(8, 0, 78, "▀", RED)
-    cv.text(9, 2, "Every fight, every level, every ship battle of the day is on the wire.", GREY)
-    cv.box(11, 18, 17, 60, "single", BROWN)
-    key_item(cv, 12, 22, "T", "Today's news", WHITE, BROWN, YELLOW)
-    key_item(cv, 13, 22, "Y", "Yesterday's news", WHITE, BROWN, YELLOW)
-    key_item(cv, 15, 22, "?", "Show this menu again", WHITE, BROWN, YELLOW)
-    key_item(cv, 16, 22, "Q", "Back to the city", WHITE, BROWN, YELLOW)
-    cv.text(19, 2, "Yesterday's news is cleared by the first caller of a new day.", DGREY)
+    half_text(cv, 0, 1, "UNIVERSE", YELLOW)
+    half_text(cv, 0, 49, "TODAY", LRED)
+    place(cv, 3, 0, "newspaper")
+    place(cv, 7, 35, "newsphoto")
+    cv.text(13, 2, "Every fight, every level, every ship battle of the day is on the wire.", GREY)
+    cv.box(14, 18, 19, 60, "single", BROWN)
+    key_item(cv, 15, 22, "T", "Today's news", WHITE, BROWN, YELLOW)
+    key_item(cv, 16, 22, "Y", "Yesterday's news", WHITE, BROWN, YELLOW)
+    key_item(cv, 17, 22, "?", "Show this menu again", WHITE, BROWN, YELLOW)
+    key_item(cv, 18, 22, "Q", "Back to the city", WHITE, BROWN, YELLOW)
+    cv.text(20, 2, "Yesterday's news is cleared by the first caller of a new day.", DGREY)
     return cv
 
 
 # -- medical centre and bank -----------------------------------------------------------------------
 
-CROSS = [
-    "..wwwwwwwwww..",
-    ".wwwwwrrwwwww.",
-    "wwwwwwrrwwwwww",
-    "wwwrrrrrrrrwww",
-    "wwwrrrrrrrrwww",
-    "wwwwwwrrwwwwww",
-    ".wwwwwrrwwwww.",
-    "..wwwwwwwwww..",
-]
-
-
 @screen("d", "medical")
 def medical():
     # the game writes three value lines and a blank line under it, then its prompt
     cv = Canvas(16)
-    icon(cv, 1, 4, CROSS, {"w": WHITE, "r": LRED})
-    header(cv, 0, "MEDICAL", LRED, "centre  ·  droids on duty day and night", GREY, left=22)
-    cv.hline(5, 0, 78, "─", RED)
-    cv.text(6, 2, "The smell of antiseptic.  Medical droids glide between the beds, and a", GREY)
-    cv.text(7, 2, "sign above the counter reads: ", GREY)
-    cv.text(7, 32, "ONE CREDIT A HITPOINT.  NO CREDIT, NO CURE.", LCYAN)
-    cv.box(9, 14, 13, 64, "single", RED)
-    key_item(cv, 10, 18, "H", "Heal all my wounds", WHITE, RED, LRED)
-    key_item(cv, 11, 18, "P", "Partial healing", WHITE, RED, LRED)
-    key_item(cv, 10, 46, "?", "This menu", WHITE, RED, LRED)
-    key_item(cv, 11, 46, "Q", "Leave", WHITE, RED, LRED)
+    half_text(cv, 0, 2, "MEDICAL", LRED)
+    place(cv, 0, 44, "redcross")
+    cv.text(0, 56, "centre  ·  ward seven", GREY)
+    cv.text(1, 56, "ONE CREDIT A HITPOINT.", LCYAN)
+    cv.text(2, 56, "NO CREDIT, NO CURE.", LCYAN)
+    place(cv, 3, 0, "ward")
+    place(cv, 4, 1, "bed")
+    place(cv, 3, 60, "droid")
+    key_item(cv, 13, 2, "H", "Heal all my wounds", WHITE, RED, LRED)
+    key_item(cv, 13, 27, "P", "Partial healing", WHITE, RED, LRED)
+    key_item(cv, 13, 49, "?", "This menu", WHITE, RED, LRED)
+    key_item(cv, 13, 66, "Q", "Leave", WHITE, RED, LRED)
     cv.hline(15, 0, 78, "─", RED)
     return cv
-
-
-BARS = [
-    "......yy......",
-    "....yywwyy....",
-    "..yywwyyyyyy..",
-    "yyyyyyyyyyyyyy",
-    "bbbbbbbbbbbbbb",
-    ".yy..yy..yy.yy",
-    ".yy..yy..yy.yy",
-    ".yy..yy..yy.yy",
-    "bbbbbbbbbbbbbb",
-]
 
 
 @screen("e", "bank")
 def bank():
     # the game writes two balance lines and a blank line under it, then its prompt
     cv = Canvas(17)
-    icon(cv, 1, 4, BARS, {"y": YELLOW, "w": WHITE, "b": BROWN})
-    header(cv, 0, "UNIVERSAL", YELLOW, "savings  ·  latinum held safe since the first war",
-           GREY, left=22)
-    cv.hline(5, 0, 78, "═", BROWN)
-    cv.text(6, 2, "Credits in your account can't be taken from you in a fight.", GREY)
-    cv.text(7, 2, "Credits you carry can.", LRED)
-    cv.box(9, 14, 14, 64, "double", BROWN)
-    key_item(cv, 10, 18, "D", "Deposit credits", WHITE, BROWN, YELLOW)
-    key_item(cv, 11, 18, "W", "Withdraw credits", WHITE, BROWN, YELLOW)
-    key_item(cv, 10, 46, "?", "This menu", WHITE, BROWN, YELLOW)
-    key_item(cv, 11, 46, "Q", "Leave", WHITE, BROWN, YELLOW)
-    cv.center(13, "type ! for the whole amount", DGREY, left=15, right=63)
+    place(cv, 0, 1, "vault")
+    half_text(cv, 0, 28, "UNIVERSAL", YELLOW)
+    cv.text(3, 28, "savings bank  ·  latinum held safe since the war", GREY)
+    cv.box(5, 29, 10, 53, "dh", BROWN)
+    cv.text(5, 33, " TELLER ", YELLOW)
+    for i, t in enumerate(["Credits in the vault", "can't be taken from", "you in a fight."]):
+        cv.text(6 + i, 31, t, GREY)
+    cv.text(9, 31, "Credits you carry can.", LRED)
+    place(cv, 6, 54, "goldbars")
+    cv.hline(11, 0, 78, "═", BROWN)
+    key_item(cv, 12, 2, "D", "Deposit credits", WHITE, BROWN, YELLOW)
+    key_item(cv, 12, 24, "W", "Withdraw credits", WHITE, BROWN, YELLOW)
+    key_item(cv, 12, 47, "?", "This menu", WHITE, BROWN, YELLOW)
+    key_item(cv, 12, 64, "Q", "Leave", WHITE, BROWN, YELLOW)
+    cv.text(14, 2, "type ! for the whole amount", DGREY)
     cv.hline(16, 0, 78, "═", BROWN)
     return cv
 
 
 # -- shops -----------------------------------------------------------------------------------
 
-BLASTER = [
-    "..........................",
-    ".ggggggggggggggggggwww....",
-    "gwwwwwwwwwwwwwwwwgggrrr...",
-    "ggggggggggggggggggggg.....",
-    "........gddg..gggg........",
-    "........gddg..g..g........",
-    ".......gddg...gggg........",
-    "......gddg................",
-    "......ggg.................",
-]
-
-SHIELD = [
-    "gggggggggggggg",
-    "gwwwwwwwwwwwwg",
-    "gwrrrrrrrrrrwg",
-    "gwrrryyyyrrrwg",
-    "gwrryyyyyyrrwg",
-    ".gwrryyyyrrwg.",
-    ".gwrrryyrrrwg.",
-    "..gwrrrrrrwg..",
-    "...gwrrrrwg...",
-    "....gwrrwg....",
-    ".....gwwg.....",
-    "......gg......",
-]
-
-
-def shop(cv, title, small, pic, legend, colours, items, lines, height):
-    main, frame, bright = colours
-    icon(cv, 1, 2, pic, legend)
-    header(cv, 0, title, bright, small, GREY, left=31)
-    cv.hline(6, 0, 78, "▄", frame)
-    for i, (t, f) in enumerate(lines):
-        cv.text(8 + i, 3, t, f)
-    top = 9 + len(lines)
-    cv.box(top, 14, top + 6, 64, "single", frame)
-    for i, (k, t) in enumerate(items):
-        key_item(cv, top + 1 + i, 19, k, t, WHITE, frame, main)
-    cv.hline(height - 1, 0, 78, "▀", frame)
-
-
 @screen("j", "weapons")
 def weapon_shop():
     cv = Canvas(21)
-    shop(cv, "WEAPONS", "world  ·  one to a citizen, by regulation", BLASTER,
-         {"g": GREY, "w": WHITE, "r": LRED, "d": BROWN}, (LRED, RED, LRED),
-         [("L", "List the weapons in stock"), ("B", "Buy a weapon"),
-          ("S", "Sell the weapon you carry"), ("?", "Show this menu again"),
-          ("Q", "Back to the street")],
-         [("Racks of blasters, pulse rifles and blades line the walls.  The clerk", GREY),
-          ("buys back what you carry for half of what you paid.", GREY)], 21)
-    cv.text(18, 3, "Max damage is min damage times the weapon's multiple.", DGREY)
+    half_text(cv, 0, 1, "WEAPONS", LRED)
+    cv.text(0, 45, "world", LRED)
+    cv.text(1, 45, "one to a citizen,", GREY)
+    cv.text(2, 45, "by regulation", GREY)
+    # the rack on the wall, a peg under every piece
+    cv.box(3, 0, 11, 78, "double", BROWN)
+    place(cv, 4, 2, "rifle")
+    place(cv, 4, 50, "pistol")
+    place(cv, 8, 2, "blade")
+    place(cv, 8, 42, "knife")
+    place(cv, 8, 62, "pistol")
+    cv.text(12, 2, "Blasters, pulse rifles and blades line the walls.  The clerk buys back what", GREY)
+    cv.text(13, 2, "you carry for half of what you paid.", GREY)
+    cv.box(14, 0, 19, 78, "single", RED)
+    key_item(cv, 15, 3, "L", "List the weapons in stock", WHITE, RED, LRED)
+    key_item(cv, 16, 3, "B", "Buy a weapon", WHITE, RED, LRED)
+    key_item(cv, 17, 3, "S", "Sell the weapon you carry", WHITE, RED, LRED)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, RED, LRED)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, RED, LRED)
+    cv.text(20, 2, "Max damage is min damage times the weapon's multiple.", DGREY)
     return cv
 
 
 @screen("k", "armour")
 def armour_shop():
     cv = Canvas(21)
-    shop(cv, "ARMOUR", "shop  ·  the Klingon saleswoman bites", SHIELD,
-         {"g": GREY, "w": WHITE, "r": RED, "y": YELLOW}, (LGREEN, GREEN, LGREEN),
-         [("L", "List the armour on the racks"), ("B", "Buy a suit of armour"),
-          ("S", "Sell the armour you wear"), ("?", "Show this menu again"),
-          ("Q", "Back to the street")],
-         [("Plates, mesh and force harnesses hang from hooks.  A Klingon", GREY),
-          ("saleswoman glares at you.  She buys back for half the price.", GREY)], 21)
-    cv.text(18, 3, "The lower the armour class, the harder you are to hit.", DGREY)
+    half_text(cv, 0, 1, "ARMOUR", LGREEN)
+    cv.text(1, 40, "shop", LGREEN)
+    cv.text(2, 40, "the Klingon saleswoman bites", GREY)
+    # three suits on their stands, the saleswoman behind the counter on the right
+    place(cv, 3, 2, "suit-plate")
+    place(cv, 3, 17, "suit-mesh")
+    place(cv, 3, 32, "suit-force")
+    cv.text(11, 2, "plate", DGREY)
+    cv.text(11, 17, "mesh", DGREY)
+    cv.text(11, 31, "force field", DGREY)
+    place(cv, 4, 56, "klingon")
+    cv.hline(11, 48, 78, "▀", GREEN)
+    cv.box(4, 72, 10, 78, "single", DGREY)
+    cv.text(5, 73, "AC", LGREEN)
+    cv.text(6, 73, "low", GREY)
+    cv.text(7, 73, "is", GREY)
+    cv.text(8, 73, "good", GREY)
+    cv.text(12, 2, "Plates, mesh and force harnesses hang from hooks.  The Klingon saleswoman", GREY)
+    cv.text(13, 2, "glares at you.  She buys back for half the price.", GREY)
+    cv.box(14, 0, 19, 78, "single", GREEN)
+    key_item(cv, 15, 3, "L", "List the armour on the racks", WHITE, GREEN, LGREEN)
+    key_item(cv, 16, 3, "B", "Buy a suit of armour", WHITE, GREEN, LGREEN)
+    key_item(cv, 17, 3, "S", "Sell the armour you wear", WHITE, GREEN, LGREEN)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, GREEN, LGREEN)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, GREEN, LGREEN)
+    cv.text(20, 2, "The lower the armour class, the harder you are to hit.", DGREY)
     return cv
-
-
-PLATE = [
-    "....r.....ww....",
-    "...r.r...w..w...",
-    "....r.....ww....",
-    "..wwwwwwwwwwww..",
-    ".wggggggggggggw.",
-    "wgyybbyyyggbbygw",
-    ".wggggggggggggw.",
-    "..wwwwwwwwwwww..",
-]
 
 
 @screen("l", "restaurant")
 def restaurant():
     cv = Canvas(21)
-    icon(cv, 1, 2, PLATE, {"r": GREY, "w": WHITE, "g": GREY, "y": YELLOW, "b": BROWN})
-    header(cv, 0, "GRIEDO'S", LMAGENTA, "restaurant  ·  the rank official dines at table six",
-           GREY, left=22)
-    cv.hline(5, 0, 78, "─", MAGENTA)
-    cv.text(6, 2, "Warriors come here for a meal, a new name, odd jobs, and above all for the", GREY)
-    cv.text(7, 2, "rank official, who decides who is ready for the next level.", GREY)
-    cv.box(9, 6, 18, 72, "double", MAGENTA)
+    half_text(cv, 0, 1, "GRIEDO'S", LMAGENTA)
+    cv.text(3, 1, "restaurant  ·  the rank official dines at table six", GREY)
+    place(cv, 4, 2, "dinner")
+    place(cv, 2, 58, "official")
+    cv.text(9, 62, "SIX", YELLOW)
+    cv.text(10, 50, "he decides who is ready", DGREY)
+    cv.box(11, 0, 19, 78, "double", MAGENTA)
     items = [("R", "Request advancement to the next level"),
              ("C", "Change your alias"),
              ("S", "Rename your ship"),
              ("T", "Take an odd job at Bellox's Bar"),
              ("O", "Order a meal")]
     for i, (k, t) in enumerate(items):
-        key_item(cv, 10 + i, 10, k, t, WHITE, MAGENTA, LMAGENTA)
-    key_item(cv, 16, 10, "!", "Reset your character and start over", WHITE, RED, LRED)
-    key_item(cv, 10, 55, "?", "This menu", WHITE, MAGENTA, LMAGENTA)
-    key_item(cv, 11, 55, "Q", "Leave", WHITE, MAGENTA, LMAGENTA)
+        key_item(cv, 12 + i, 3, k, t, WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 18, 3, "!", "Reset your character and start over", WHITE, RED, LRED)
+    key_item(cv, 12, 56, "?", "This menu", WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 13, 56, "Q", "Leave", WHITE, MAGENTA, LMAGENTA)
     cv.text(20, 2, "Level L+1 needs (L+1) x (L+1) x 250 experience points.", DGREY)
     return cv
 
 
 # -- the bar --------------------------------------------------------------------------------
 
-GLASS = [
-    "wwwwwwwwwwwwww",
-    ".wmmmmmmmmmmw.",
-    "..wmmmmmmmmw..",
-    "...wmmmmmmw...",
-    "....wmmmmw....",
-    ".....wmmw.....",
-    "......ww......",
-    "......ww......",
-    "......ww......",
-    "...wwwwwwww...",
-]
-
-
 @screen("h", "bar")
 def bar():
     # the game writes "Girls" or "Guys" at column 22, row 16 and its prompt on row 20
     cv = Canvas(19)
-    icon(cv, 1, 3, GLASS, {"w": WHITE, "m": LMAGENTA})
-    header(cv, 0, "BELLOX'S", LMAGENTA, "bar  ·  the Ferrengi sells what others don't know",
-           GREY, left=22)
-    cv.hline(6, 0, 78, "▄", MAGENTA)
-    cv.box(7, 0, 17, 78, "single", MAGENTA)
-    cv.vline(44, 8, 16, "│", DGREY)
+    place(cv, 0, 0, "bar")
+    half_text(cv, 0, 1, "BELLOX'S", LMAGENTA)
+    place(cv, 0, 48, "ferrengi")
+    cv.box(9, 0, 17, 38, "double", BROWN)
+    cv.text(9, 3, " on the slate tonight ", YELLOW)
     left = [("C", "Talk to the bartender"), ("T", "Trivia machine"), ("N", "Number guess"),
             ("A", "The attack room"), ("U", "The restroom")]
     for i, (k, t) in enumerate(left):
-        key_item(cv, 8 + i + (1 if i >= 3 else 0), 3, k, t, WHITE, MAGENTA, LMAGENTA)
+        key_item(cv, 10 + i, 3, k, t, WHITE, MAGENTA, LMAGENTA)
     key_item(cv, 15, 3, "S", "Scam the Dabo ", WHITE, MAGENTA, LMAGENTA)
     cv.fill(15, 21, 15, 32, " ")
-    key_item(cv, 8, 48, "?", "Show this menu again", WHITE, MAGENTA, LMAGENTA)
-    key_item(cv, 9, 48, "Q", "Back to the street", WHITE, MAGENTA, LMAGENTA)
-    notes = [("The bartender sells planet", GREY), ("coordinates, for a price,", GREY),
-             ("to captains who own a ship.", GREY), ("", GREY),
-             ("The Dabo table: once a day.", DGREY)]
-    for i, (t, f) in enumerate(notes):
-        cv.text(11 + i, 48, t, f)
-    cv.center(18, "music, smoke and the clink of latinum", DGREY)
+    key_item(cv, 16, 3, "?", "Menu", WHITE, MAGENTA, LMAGENTA)
+    key_item(cv, 16, 14, "Q", "Back to the street", WHITE, MAGENTA, LMAGENTA)
+    place(cv, 9, 40, "bar-dabo")
+    cv.text(13, 68, "once a day", DGREY)
+    cv.center(18, "The Ferrengi sells planet coordinates to captains who own a ship.", DGREY)
     return cv
-
-
-WALL = [
-    "gggggggggggggggg",
-    "g.c..y...m....rg",
-    "g.c.y.y..m.rr..g",
-    "g.cc.y...mm..r.g",
-    "gggggggggggggggg",
-]
 
 
 @screen("i", "restroom")
 def restroom():
     cv = Canvas(21)
-    icon(cv, 1, 3, WALL, {"g": GREY, "c": LCYAN, "y": YELLOW, "m": LMAGENTA, "r": LRED})
-    header(cv, 0, "RESTROOM", LCYAN, "at the back of Bellox's Bar", GREY, left=24)
-    cv.hline(5, 0, 78, "▀", CYAN)
-    cv.text(7, 3, "The famous Net-Wall covers every tile: one-line messages from every warrior", GREY)
-    cv.text(8, 3, "who ever stood here.  It is scrubbed clean on the first day of each month.", GREY)
-    cv.box(10, 14, 16, 64, "single", CYAN)
-    items = [("R", "Read the Net-Wall"), ("W", "Write on the Net-Wall"),
-             ("U", "Use the facilities"), ("?", "Show this menu again"), ("Q", "Back to the bar")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, CYAN, LCYAN)
-    cv.text(18, 3, "SKARNOTH GO HOME", DGREY)
-    cv.text(19, 30, "the Borg smell funny", DGREY)
-    cv.text(18, 58, "Vex + Tarra forever", DGREY)
+    place(cv, 0, 0, "restroom")
+    half_text(cv, 0, 1, "RESTROOM", LCYAN)
+    cv.text(3, 1, "at the back of Bellox's Bar", GREY)
+    place(cv, 4, 46, "wc-sign")
+    place(cv, 1, 61, "sink")
+    # the Net-Wall's regulars, written on the tiles
+    cv.text(5, 2, "SKARNOTH GO HOME", LRED)
+    cv.text(5, 25, "Vex + Tarra <3", YELLOW)
+    cv.text(7, 8, "the Borg smell funny", LMAGENTA)
+    cv.text(7, 33, "Knull sux", LGREEN)
+    cv.text(9, 4, "call 555-DABO", LCYAN)
+    cv.text(9, 23, "I WAS HERE  -Q", WHITE)
+    cv.text(13, 2, "The famous Net-Wall covers every tile: one-line messages from every warrior", GREY)
+    cv.text(14, 2, "who ever stood here.  It is scrubbed clean on the first day of each month.", GREY)
+    cv.box(15, 0, 19, 78, "single", CYAN)
+    key_item(cv, 16, 3, "R", "Read the Net-Wall", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 3, "W", "Write on the Net-Wall", WHITE, CYAN, LCYAN)
+    key_item(cv, 18, 3, "U", "Use the facilities", WHITE, CYAN, LCYAN)
+    key_item(cv, 16, 44, "?", "Show this menu again", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 44, "Q", "Back to the bar", WHITE, CYAN, LCYAN)
     return cv
-
-
-SWORDS = [
-    "w............w",
-    ".w..........w.",
-    "..w........w..",
-    "...w......w...",
-    "....w....w....",
-    ".....w..w.....",
-    "......ww......",
-    ".....yyyy.....",
-    "....yy..yy....",
-    "...rr....rr...",
-    "..rr......rr..",
-]
 
 
 @screen("n", "attackroom")
 def attack_room():
     cv = Canvas(21)
-    icon(cv, 1, 3, SWORDS, {"w": WHITE, "y": YELLOW, "r": RED})
-    header(cv, 0, "ATTACK", LRED, "room  ·  behind the curtain at Bellox's", GREY, left=24)
-    cv.hline(6, 0, 78, "▄", RED)
-    cv.text(8, 3, "Warriors who are not in the game, not in the lodge and not aboard a ship", GREY)
-    cv.text(9, 3, "can be hunted down here, if they stand on this planet.", GREY)
-    cv.box(11, 14, 16, 64, "double", RED)
+    place(cv, 0, 0, "attackroom")
+    half_text(cv, 0, 24, "ATTACK", LRED)
+    cv.text(3, 28, "the room behind the curtain", DGREY)
+    cv.text(10, 20, "5,000 cr", YELLOW)
+    cv.text(10, 37, "dead or", YELLOW)
+    cv.text(10, 54, "alive", YELLOW)
+    cv.text(12, 2, "Warriors who are not in the game, not in the lodge and not aboard a ship can", GREY)
+    cv.text(13, 2, "be hunted down here, if they stand on this planet.", GREY)
+    cv.box(14, 14, 19, 64, "double", RED)
     items = [("L", "List the players you can attack"), ("A", "Attack a player"),
              ("?", "Show this menu again"), ("Q", "Back to the bar")]
     for i, (k, t) in enumerate(items):
-        key_item(cv, 12 + i, 19, k, t, WHITE, RED, LRED)
-    cv.text(18, 3, "The winner takes the loser's credits on hand.  Bank your latinum.", DGREY)
+        key_item(cv, 15 + i, 19, k, t, WHITE, RED, LRED)
+    cv.text(20, 2, "The winner takes the loser's credits on hand.  Bank your latinum.", DGREY)
     return cv
 
 
 # -- lodge, mail and the Loknar master --------------------------------------------------------------
 
-HOTEL = [
-    "....gggggg....",
-    "...gyyyyyyg...",
-    "..gggggggggg..",
-    "..gbybbybbyg..",
-    "..gbbbbbbbbg..",
-    "..gbybbybbyg..",
-    "..gbbbbbbbbg..",
-    "..gbybbybbyg..",
-    "..gbbbyybbbg..",
-    "gggggggggggggg",
-]
-
-
 @screen("f", "lodge")
 def lodge():
     cv = Canvas(21)
-    starfield(cv, 61, 0.03, (0, 0, 5, 78))
-    icon(cv, 0, 3, HOTEL, {"g": GREY, "y": YELLOW, "b": BLUE})
-    header(cv, 0, "LATINUM", YELLOW, "lodge  ·  rooms for the night, safe from attack", GREY,
-           left=22)
-    cv.hline(5, 0, 78, "═", BROWN)
-    cv.text(7, 3, "A quiet lobby of brass and blue glass.  Guests who take a room are safe", GREY)
-    cv.text(8, 3, "from other warriors until they come back.", GREY)
-    cv.box(10, 14, 16, 64, "double", BROWN)
-    items = [("R", "Rent a room and leave the game"), ("M", "Your mailbox"),
-             ("L", "List all players"), ("?", "Show this menu again"), ("Q", "Back to the street")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, BROWN, YELLOW)
-    cv.text(18, 3, "A room costs 200 credits a level; Ferrengi stay free.", DGREY)
-    cv.text(19, 3, "No vacancy on the 3rd, 6th, 9th ... of every month.", DGREY)
+    half_text(cv, 0, 1, "LATINUM", YELLOW)
+    cv.text(0, 42, "lodge", YELLOW)
+    cv.text(1, 42, "rooms for the night,", GREY)
+    cv.text(2, 42, "safe from attack", GREY)
+    place(cv, 0, 0, "lodge")
+    place(cv, 4, 31, "clerk")
+    cv.text(12, 2, "Guests who take a room are safe from other warriors until they come back.", GREY)
+    cv.text(13, 2, "No vacancy on the 3rd, 6th, 9th ... of every month.", GREY)
+    cv.box(14, 0, 19, 78, "double", BROWN)
+    key_item(cv, 15, 3, "R", "Rent a room and leave the game", WHITE, BROWN, YELLOW)
+    key_item(cv, 16, 3, "M", "Your mailbox", WHITE, BROWN, YELLOW)
+    key_item(cv, 17, 3, "L", "List all players", WHITE, BROWN, YELLOW)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, BROWN, YELLOW)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, BROWN, YELLOW)
+    cv.text(20, 2, "A room costs 200 credits a level; Ferrengi stay free.", DGREY)
     return cv
 
 
-ENVELOPE = [
-    "wwwwwwwwwwwwwwww",
-    "wwgwwwwwwwwwwgww",
-    "wwwggwwwwwwggwww",
-    "wwwwwggwwggwwwww",
-    "wwwwwwwrrwwwwwww",
-    "wwwwwwwwwwwwwwww",
-    "wwwwwwwwwwwwwwww",
-    "wwwwwwwwwwwwwwww",
-]
-
-
-def mail(letter_place, where_fg, frame):
-    cv = Canvas(19)
-    icon(cv, 1, 3, ENVELOPE, {"w": WHITE, "g": GREY, "r": LRED})
-    header(cv, 0, "MAILBOX", where_fg, letter_place, GREY, left=24)
-    cv.hline(5, 0, 78, "─", frame)
-    cv.text(7, 3, "Private mail goes to one warrior by alias; public mail is for ALL.", GREY)
-    cv.text(8, 3, "Automatic messages tell you who attacked you while you were away.", GREY)
-    cv.box(10, 14, 14, 64, "single", frame)
-    items = [("R", "Read messages"), ("W", "Write a message"), ("Q", "Leave the mailbox")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, frame, where_fg)
-    cv.text(16, 3, "Changing your alias loses the mail addressed to the old one.", DGREY)
+def mail(cv, frame, fg):
+    cv.text(11, 2, "Private mail goes to one warrior by alias; public mail is for ALL.", GREY)
+    cv.text(12, 2, "Automatic messages tell you who attacked you while you were away.", GREY)
+    cv.box(13, 0, 17, 78, "single", frame)
+    key_item(cv, 14, 3, "R", "Read messages", WHITE, frame, fg)
+    key_item(cv, 15, 3, "W", "Write a message", WHITE, frame, fg)
+    key_item(cv, 16, 3, "Q", "Leave the mailbox", WHITE, frame, fg)
+    cv.text(14, 40, "Changing your alias loses the", DGREY)
+    cv.text(15, 40, "mail addressed to the old one.", DGREY)
     return cv
 
 
 @screen("g", "mail-lodge")
 def mail_lodge():
-    return mail("at the Latinum Lodge front desk", YELLOW, BROWN)
+    cv = Canvas(19)
+    place(cv, 0, 1, "mailboxes")
+    half_text(cv, 0, 40, "MAILBOX", YELLOW)
+    cv.text(4, 40, "at the Latinum Lodge front desk", GREY)
+    place(cv, 6, 50, "envelope")
+    return mail(cv, BROWN, YELLOW)
 
 
 @screen("s", "mail-ship")
 def mail_ship():
-    return mail("on the ship's computer", LCYAN, CYAN)
+    cv = Canvas(19)
+    half_text(cv, 0, 1, "MAILBOX", LCYAN)
+    cv.text(4, 1, "on the ship's computer", GREY)
+    cv.text(6, 1, "messages wait here", DGREY)
+    cv.text(7, 1, "until you read them", DGREY)
+    place(cv, 0, 41, "relay")
+    place(cv, 3, 44, "envelope")
+    cv.text(4, 64, "incoming", LGREEN)
+    cv.text(5, 64, "transmission", GREY)
+    return mail(cv, CYAN, LCYAN)
 
 
 CRYSTAL = [
@@ -660,7 +506,8 @@ def loknar_master():
     cv.text(0, 2, "THE LOKNAR MASTER", LGREEN)
     cv.text(0, 20, " ·  an old Vulcan who takes Loknar crystals, never credits", GREY)
     cv.hline(1, 0, 78, "─", GREEN)
-    cv.text(2, 2, "Each crystal raises one stat by one point, to at most 18.", GREY)
+    cv.text(2, 2, "Each crystal raises one stat by one point,", GREY)
+    cv.text(3, 2, "to at most 18.", GREY)
     cv.text(4, 2, "Stat", GREEN)
     # scale over the bars: 1 at column 19, 18 at column 36
     cv.text(4, 18, "1", DGREY)
@@ -673,7 +520,7 @@ def loknar_master():
         key_item(cv, 5 + i, 1, str(i + 1), t, WHITE, GREEN, LGREEN)
         cv.put(5 + i, 36, "│", DGREY)
     key_item(cv, 12, 1, "0", "Leave the master", WHITE, GREEN, LGREEN)
-    icon(cv, 3, 46, CRYSTAL, {"g": LGREEN, "w": WHITE})
+    place(cv, 2, 43, "master")
     cv.text(4, 62, "Strength, Dex-", GREY)
     cv.text(5, 62, "terity and", GREY)
     cv.text(6, 62, "Agility fight.", GREY)
@@ -686,65 +533,53 @@ def loknar_master():
 
 # -- shipyard and Star Blazers ---------------------------------------------------------------------
 
-HULL = [
-    "........................",
-    "..........ccc...........",
-    ".........cwwwc..........",
-    "..gggggggggggggggggg....",
-    ".gwwwwwwwwwwwwwwwwwwgrr.",
-    "..gggggggggggggggggg....",
-    ".........cwwwc..........",
-    "..........ccc...........",
-]
-
-
 @screen("o", "shipyard")
 def shipyard():
     cv = Canvas(21)
-    starfield(cv, 71, 0.04, (0, 0, 5, 78))
-    icon(cv, 0, 2, HULL, {"g": GREY, "w": WHITE, "c": LCYAN, "r": LRED})
-    header(cv, 0, "SHIPYARD", LCYAN, "eight classes of starship, A to H", GREY, left=30)
-    cv.hline(5, 0, 78, "▀", CYAN)
-    cv.text(7, 3, "Gantries and welding light.  Sales droids roll between bare hulls.  A ship", GREY)
-    cv.text(8, 3, "comes bare: shields, weapons and systems are sold at Star Blazers.", GREY)
-    cv.box(10, 14, 16, 64, "double", CYAN)
-    items = [("L", "List the ships for sale"), ("I", "Information on a class  (A-H)"),
-             ("B", "Buy a ship"), ("S", "Sell your ship"), ("Q", "Back to the street")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, CYAN, LCYAN)
-    key_item(cv, 18, 19, "?", "Show this menu again", WHITE, CYAN, LCYAN)
-    cv.text(20, 3, "One ship per citizen.  Trade-in: half the price plus what is installed.", DGREY)
+    half_text(cv, 0, 1, "SHIPYARD", LCYAN)
+    cv.text(1, 50, "eight classes of hull,", GREY)
+    cv.text(2, 50, "A to H, built to order", GREY)
+    place(cv, 3, 0, "dock")
+    place(cv, 7, 29, "hull")
+    for i, t in enumerate(["Gantries and welding", "light.  A ship comes", "bare: shields, weapons",
+                           "and systems are sold", "at Star Blazers across", "the road."]):
+        cv.text(5 + i, 1, t, GREY)
+    cv.box(14, 0, 19, 78, "single", CYAN)
+    key_item(cv, 15, 3, "L", "List the ships for sale", WHITE, CYAN, LCYAN)
+    key_item(cv, 16, 3, "I", "Information on a class  (A-H)", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 3, "B", "Buy a ship", WHITE, CYAN, LCYAN)
+    key_item(cv, 15, 44, "S", "Sell your ship", WHITE, CYAN, LCYAN)
+    key_item(cv, 16, 44, "?", "Show this menu again", WHITE, CYAN, LCYAN)
+    key_item(cv, 17, 44, "Q", "Back to the street", WHITE, CYAN, LCYAN)
+    cv.text(20, 2, "One ship per citizen.  Trade-in: half the price plus what is installed.", DGREY)
     return cv
-
-
-STAR = [
-    "......yy......",
-    "......yy......",
-    ".....yyyy.....",
-    "yyyyyywwyyyyyy",
-    "..yyyywwyyyy..",
-    "....yyyyyy....",
-    "...yyy..yyy...",
-    "..yy......yy..",
-]
 
 
 @screen("p", "starblazers")
 def star_blazers():
     cv = Canvas(21)
-    starfield(cv, 81, 0.04, (0, 0, 5, 78))
-    icon(cv, 1, 64, STAR, {"y": YELLOW, "w": WHITE})
-    header(cv, 0, "STAR", YELLOW, "outfitters to the fleet  ·  across from the shipyard", GREY,
-           left=3)
-    half_text(cv, 0, 27, "BLAZERS", LRED)
-    cv.hline(5, 0, 78, "▄", RED)
-    cv.text(7, 3, "Shields, astrofighters, torpedoes and eight ship systems.  What fits", GREY)
-    cv.text(8, 3, "depends on your ship's class.  Nothing is bought back here.", GREY)
-    cv.box(10, 14, 15, 64, "double", RED)
-    items = [("L", "List the items for sale"), ("I", "Information on an item"),
-             ("B", "Buy an item"), ("Q", "Back to the street")]
-    for i, (k, t) in enumerate(items):
-        key_item(cv, 11 + i, 19, k, t, WHITE, RED, YELLOW)
-    key_item(cv, 17, 19, "?", "Show this menu again", WHITE, RED, YELLOW)
-    cv.text(19, 3, "Only Romulans and Klingons may buy cloaking technology.", DGREY)
+    half_text(cv, 0, 1, "STAR", YELLOW)
+    half_text(cv, 0, 25, "BLAZERS", LRED)
+    cv.text(3, 1, "outfitters to the fleet  ·  across the road from the shipyard", GREY)
+    # the showroom floor: torpedoes on their cradles, a shield emitter, an astrofighter
+    cv.box(4, 0, 11, 78, "single", RED)
+    for i in range(2):
+        place(cv, 5 + i * 2, 2, "torpedo")
+    place(cv, 5, 29, "emitter")
+    place(cv, 6, 50, "fighter")
+    cv.text(10, 2, "torpedoes", DGREY)
+    cv.text(10, 29, "shields", DGREY)
+    cv.text(10, 50, "astrofighters", DGREY)
+    cv.box(6, 69, 9, 78, "dh", YELLOW)
+    cv.text(7, 71, "NO", LRED)
+    cv.text(8, 70, "REFUNDS", LRED)
+    cv.text(12, 2, "Shields, astrofighters, torpedoes and eight ship systems.  What fits depends", GREY)
+    cv.text(13, 2, "on your ship's class.  Nothing is bought back here.", GREY)
+    cv.box(14, 0, 19, 78, "double", RED)
+    key_item(cv, 15, 3, "L", "List the items for sale", WHITE, RED, YELLOW)
+    key_item(cv, 16, 3, "I", "Information on an item", WHITE, RED, YELLOW)
+    key_item(cv, 17, 3, "B", "Buy an item", WHITE, RED, YELLOW)
+    key_item(cv, 15, 44, "?", "Show this menu again", WHITE, RED, YELLOW)
+    key_item(cv, 16, 44, "Q", "Back to the street", WHITE, RED, YELLOW)
+    cv.text(20, 2, "Only Romulans and Klingons may buy cloaking technology.", DGREY)
     return cv

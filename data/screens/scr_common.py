@@ -1,6 +1,26 @@
 """Registry and shared pieces of the screen generator."""
 
+import os
+
 from ansiart import *  # noqa: F401,F403
+
+ART_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "art")
+
+
+def art(name):
+    """A hand-drawn picture: art/<name>.txt in characters (see load_art) or art/<name>.px in
+    square pixels (see load_pixels)."""
+    path = os.path.join(ART_DIR, name + ".px")
+    if os.path.exists(path):
+        return load_pixels(path)
+    return load_art(os.path.join(ART_DIR, name + ".txt"))
+
+
+def place(cv, r, c, name):
+    """Draws art/<name>.txt onto the canvas with its top left corner at row r, column c."""
+    pic = art(name)
+    cv.blit(r, c, pic)
+    return pic
 
 class NeedsCatalogue(Exception):
     """A screen that shows catalogue figures the catalogue does not have yet."""

@@ -56,25 +56,11 @@ def ship_stats():
     return cv
 
 
-MONITOR = [
-    "gggggggggggggggg",
-    "gbbbbbbbbbbbbbbg",
-    "gbccbbbbbbbbbbbg",
-    "gbbbccccbbbbbbbg",
-    "gbccbbbbbccbbbbg",
-    "gbbbbbbbbbbbbbbg",
-    "gggggggggggggggg",
-    "......gggg......",
-    "....gggggggg....",
-]
-
-
 def computer(state):
     cv = Canvas(21)
-    starfield(cv, 101, 0.03, (0, 0, 5, 78))
-    icon(cv, 0, 3, MONITOR, {"g": GREY, "b": BLUE, "c": LCYAN})
+    place(cv, 0, 0, "viewscreen")
     header(cv, 0, "COMPUTER", LCYAN, "ship's computer core  ·  voice and keyboard", GREY,
-           left=24)
+           left=25)
     cv.hline(5, 0, 78, "─", CYAN)
     cv.box(7, 0, 19, 78, "single", CYAN)
     cv.vline(44, 8, 18, "│", DGREY)

@@ -7,16 +7,14 @@
 #include <cctype>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <system_error>
 
 #include "common/errors.h"
 #include "common/gamefiles.h"
-#include "common/hidden_keys.h"
-#include "common/random.h"
 #include "common/records.h"
 #include "data/tool/catalogue.h"
+#include "data/tool/newgame.h"
 #include "data/tool/screens.h"
 
 namespace fs = std::filesystem;
@@ -227,26 +225,6 @@ LoadedContent LoadGameDir(const fs::path& gameDir) {
   return loaded;
 }
 
-namespace {
-
-// A new game directory gets a control file to start from, with the hidden sequences' letters
-// drawn for this board; a sysop's own is never touched.
-bool WriteSampleControlFile(skarn::GameDir& dir) {
-  std::random_device entropy;
-  skarn::SeededRandom rng(entropy());
-  const std::string sample =
-      "BBSTYPE DOOR32\r\nBBSNAME My Board\r\nSYSOPFIRST Sysop\r\n"
-      "SYSOPLAST Name\r\nMAXTIME 60\r\nCHARSET AUTO\r\nINACTIVITY 5\r\n" +
-      skarn::HiddenKeysSettings(skarn::DrawHiddenKeys(rng));
-  return dir.Update("zyr.ctl",
-                    [&](const std::optional<skarn::Bytes>& current) -> std::optional<skarn::Bytes> {
-                      if (current) return std::nullopt;
-                      return sample;
-                    });
-}
-
-}  // namespace
-
 ToolResult BuildGameDir(const fs::path& sources, const fs::path& gameDir) {
   LoadedContent loaded = LoadSources(sources);
   ToolResult result = std::move(loaded.Result);
@@ -263,7 +241,7 @@ ToolResult BuildGameDir(const fs::path& sources, const fs::path& gameDir) {
   try {
     skarn::GameDir dir(gameDir);
     for (const auto& [name, bytes] : loaded.Content.Files) dir.ReplaceFile(name, bytes);
-    if (WriteSampleControlFile(dir))
+    if (WriteControlFileIfMissing(dir))
       result.Notes.push_back("wrote a sample zyr.ctl: set BBSTYPE and the rest for your board");
   } catch (const std::exception& e) {
     result.Faults.push_back(e.what());

@@ -1,13 +1,20 @@
-// skarndata: builds a game directory from the readable sources, dumps one back, checks either.
+// skarndata: makes a new game, starts one over, builds a game directory from the readable
+// sources, dumps one back, checks either.
+#include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
 
+#include "common/clock.h"
 #include "data/tool/datatool.h"
+#include "data/tool/newgame.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: skarndata build SOURCES GAMEDIR\n"
+  std::cerr << "usage: skarndata new GAMEDIR            a new game from the shipped data\n"
+               "       skarndata reset [--yes] GAMEDIR  start a played game over\n"
+               "       skarndata build [SOURCES] GAMEDIR\n"
                "       skarndata dump GAMEDIR SOURCES\n"
                "       skarndata check DIR\n";
   return 2;
@@ -19,11 +26,66 @@ int Report(const datatool::ToolResult& result) {
   return result.Ok() ? 0 : 1;
 }
 
+std::filesystem::path Sources() {
+  const auto found = datatool::FindSources();
+  return found ? *found : std::filesystem::path();
+}
+
+int NoSources() {
+  std::cerr << "skarndata finds no game data: install the package, or name the sources "
+               "(skarndata build SOURCES GAMEDIR), or set SKARNOTH_DATA to their folder\n";
+  return 1;
+}
+
+// The game beside this program, for the command line the BBS is told to run.
+std::filesystem::path GameProgram() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && std::filesystem::exists(self.parent_path() / "skarnoth", ec))
+    return self.parent_path() / "skarnoth";
+  return "skarnoth";
+}
+
+bool Confirm(const datatool::ResetPlan& plan) {
+  std::cout << "These files go (a copy of each is kept in a reset-... folder):\n";
+  for (const auto& name : plan.Goes) std::cout << "  " << name << "\n";
+  std::cout << "These stay: the settings, the catalogues, screens and texts:\n";
+  for (const auto& name : plan.Stays) std::cout << "  " << name << "\n";
+  for (const auto& note : plan.Notes) std::cout << note << "\n";
+  std::cout << "Start this game over? Type YES to go on: " << std::flush;
+  std::string answer;
+  if (!std::getline(std::cin, answer)) {
+    std::cout << "\n";
+    return false;
+  }
+  return answer == "YES" || answer == "yes";
+}
+
+int Reset(const std::string& gameDir, bool yes) {
+  const skarn::ClockChoice clock = skarn::ClockFromEnvironment();
+  return Report(datatool::ResetGame(
+      gameDir, [&](const datatool::ResetPlan& plan) { return yes || Confirm(plan); },
+      clock.Chosen->Now()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string_view command = argv[1];
+  if (command == "new" && argc == 3) {
+    const auto sources = Sources();
+    if (sources.empty()) return NoSources();
+    return Report(datatool::NewGame(sources, argv[2], GameProgram()));
+  }
+  if (command == "reset" && argc == 3) return Reset(argv[2], false);
+  if (command == "reset" && argc == 4 && std::string_view(argv[2]) == "--yes")
+    return Reset(argv[3], true);
+  if (command == "build" && argc == 3) {
+    const auto sources = Sources();
+    if (sources.empty()) return NoSources();
+    return Report(datatool::BuildGameDir(sources, argv[2]));
+  }
   if (command == "build" && argc == 4) return Report(datatool::BuildGameDir(argv[2], argv[3]));
   if (command == "dump" && argc == 4) return Report(datatool::DumpGameDir(argv[2], argv[3]));
   if (command == "check" && argc == 3) return Report(datatool::CheckDir(argv[2]));

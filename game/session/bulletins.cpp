@@ -140,7 +140,8 @@ void WriteBulletins(Session& s) {
   const auto writeTo = [&](std::string_view path, const std::string& bytes) {
     // A bulletin that cannot be written (bad path, read-only place) is skipped quietly.
     try {
-      s.Files.ReplaceFileAt(std::filesystem::path(std::string(path)), bytes);
+      // Made again from the users file at every exit: not worth a wait for the disk.
+      s.Files.ReplaceFileAt(std::filesystem::path(std::string(path)), bytes, Durability::Derived);
       return true;
     } catch (const std::exception&) {
       return false;

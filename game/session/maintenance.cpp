@@ -12,14 +12,16 @@
 #include "common/newslog.h"
 #include "common/settings.h"
 #include "common/slots.h"
+#include "common/sysoplog.h"
 #include "common/users.h"
 #include "game/core/damage.h"
 
 namespace skarn {
 namespace {
 
-
+// The sysop's log turns over with the news, so each of its files is one day's.
 void RotateLogs(GameDir& dir) {
+  RotateSysopLog(dir);
   dir.DeleteFile(YesterdayLogFileName);
   dir.RenameFile(NewsLogFileName, YesterdayLogFileName);
   AppendNews(dir, "9 !Maintenance Runs.");
@@ -102,11 +104,12 @@ void ResetPlayers(Session& s) {
   for (const std::string& line : news) AppendNews(s.Files, line);
 }
 
-void DeleteInactivePlayers(Session& s) {
+// Gives how many characters went.
+std::size_t DeleteInactivePlayers(Session& s) {
   s.Line.WriteLine("Deleting inactive players....");
   const std::int16_t limit = s.Settings.DaysUntilDelete;
   // Below one day every character not played today would go: only damage says that.
-  if (limit < 1) return;
+  if (limit < 1) return 0;
   std::vector<std::string> deleted;
   int kept = 0;
   std::optional<int> callersNumber;
@@ -131,6 +134,11 @@ void DeleteInactivePlayers(Session& s) {
   // Where the record really went; SavePlayer finds it by name should another node move it again.
   s.CurrentRecordNumber =
       callersNumber ? *callersNumber : s.CurrentRecordNumber - done.DroppedBefore;
+  return deleted.size();
+}
+
+void LogMaintenance(Session& s, const std::string& text) {
+  if (s.LogForSysop) s.LogForSysop(text);
 }
 
 }  // namespace
@@ -150,6 +158,7 @@ void RunMaintenance(Session& s) {
   BlankLines(line, 1);
   SayLines(line, 10, {"Setting up logs...."});
   RotateLogs(s.Files);
+  LogMaintenance(s, "maintenance run: a new day's logs begin");
 
   TrimMessageBase(s);
 
@@ -162,13 +171,15 @@ void RunMaintenance(Session& s) {
   }
 
   ResetPlayers(s);
-  DeleteInactivePlayers(s);
+  const std::size_t deleted = DeleteInactivePlayers(s);
 
   SetColor(line, 12);
   BlankLines(line, 2);
   EmptyCrowdedSlotTable(s.Files);
   line.WriteLine("All Done!");
   BlankLines(line, 1);
+  LogMaintenance(s, "maintenance done: " + std::to_string(deleted) + " inactive character" +
+                        (deleted == 1 ? "" : "s") + " deleted");
 }
 
 }  // namespace skarn

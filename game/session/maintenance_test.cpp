@@ -10,6 +10,7 @@
 #include "common/newslog.h"
 #include "common/settings.h"
 #include "common/slots.h"
+#include "common/sysoplog.h"
 #include "common/users.h"
 #include "game/core/testing/world.h"
 
@@ -141,6 +142,28 @@ TEST(Maintenance, TodaysLogBecomesYesterdaysAndANewOneStartsWithTheHeader) {
             (std::vector<std::string>{std::string(NewsHeaderLine), "15 !Old news."}));
   EXPECT_EQ(Lines(w.Files(), "log.dat"),
             (std::vector<std::string>{std::string(NewsHeaderLine), "9 !Maintenance Runs."}));
+}
+
+// The sysop's log turns over with the news; the run itself is its new day's first entries.
+TEST(Maintenance, TheSysopsLogTurnsOverWithTheNewsAndRecordsTheRun) {
+  GameWorld w;
+  Prepare(w, {Other("Gone", 60), Other("Stays", 3)}, 1, MakeDateTime(2027, 2, 10, 10));
+  w.Files().ReplaceFile("skarnoth.log", "2027-02-09 23:59:00 node 2: run-time error: x\r\n");
+  w.Files().ReplaceFile("skarnoth.log.1", "2027-02-08 12:00:00 node 1: older\r\n");
+  std::vector<std::string> logged;
+  w.S().LogForSysop = [&](const std::string& line) {
+    logged.push_back(line);
+    // As the program does: the line goes to today's log.
+    ASSERT_TRUE(AppendSysopLog(w.Files(), w.S().Today, 1, line));
+  };
+  w.Play("", RunMaintenance);
+  EXPECT_EQ(Lines(w.Files(), "skarnoth.log.1"),
+            (std::vector<std::string>{"2027-02-09 23:59:00 node 2: run-time error: x"}));
+  EXPECT_EQ(Lines(w.Files(), "skarnoth.log.2"),
+            (std::vector<std::string>{"2027-02-08 12:00:00 node 1: older"}));
+  EXPECT_EQ(logged, (std::vector<std::string>{"maintenance run: a new day's logs begin",
+                                              "maintenance done: 1 inactive character deleted"}));
+  EXPECT_EQ(Lines(w.Files(), "skarnoth.log").size(), 2u);
 }
 
 TEST(Maintenance, WithoutAnyLogTheNewOneStillStartsWithTheHeader) {
@@ -337,7 +360,9 @@ TEST(Maintenance, ACutOffUsersFileIsKeptAsideAndSaidSoOnScreenAndInTheLog) {
   const std::string damaged = whole + std::string(123, '\x41');
   w.Files().ReplaceFile("users.dat", damaged);
   std::vector<std::string> logged;
-  w.S().LogForSysop = [&](const std::string& line) { logged.push_back(line); };
+  w.S().LogForSysop = [&](const std::string& line) {
+    if (!line.starts_with("maintenance ")) logged.push_back(line);  // the run's own two lines
+  };
   w.Play("", RunMaintenance);
 
   // The session's clock says 2026-12-22.

@@ -13,7 +13,9 @@
 #include "common/lockwait.h"
 #include "common/newslog.h"
 #include "common/settings.h"
+#include "common/sysoplog.h"
 #include "common/users.h"
+#include "door/cmdline.h"
 #include "door/start.h"
 #include "door/terminal.h"
 #include "game/city/lodge.h"
@@ -38,15 +40,46 @@ void LockStopScreen(Session& s) {
   Pause(s.Line);
 }
 
-// To the sysop's log; when standard error is a terminal it is the caller's, who sees it anyway.
-void LogForSysop(const std::string& text) {
-  if (!isatty(STDERR_FILENO)) std::fprintf(stderr, "skarnoth: %s\n", text.c_str());
+// To the sysop's log, skarnoth.log in the game directory, with a copy on standard error (which
+// some BBSes keep in their own log); when standard error is a terminal it is the caller's, who
+// sees it anyway.
+void LogForSysop(GameDir& files, const Clock& clock, int node, const std::string& text,
+                 std::string_view file = {}) {
+  if (!isatty(STDERR_FILENO)) {
+    const std::string about = file.empty() ? "" : " [" + std::string(file) + "]";
+    std::fprintf(stderr, "skarnoth: %s%s\n", text.c_str(), about.c_str());
+  }
+  AppendSysopLog(files, clock.Now(), node, text, file);
+}
+
+void LogForSysop(Session& s, const std::string& text, std::string_view file = {}) {
+  LogForSysop(s.Files, s.Clk, s.Line.GetCaller().Node, text, file);
+}
+
+void LogLockStop(Session& s, const LockStop& e) {
+  LogForSysop(s, "lock stop: the file stayed locked through every attempt", e.File);
+}
+
+// A door that does not start leaves the caller back at the BBS, which often drops what the door
+// said last: the sysop's log keeps why, with the switches the BBS gave (a %-code gone wrong
+// shows there).
+void LogStartFailure(const std::vector<std::string>& args, const std::string& what) {
+  const auto cmd = door::ParseCommandLine(args);
+  const int node = cmd.Value && cmd.Value->Node > 0 ? cmd.Value->Node : 0;
+  std::string line = "start refused: " + what + " (started with:";
+  for (const std::string& a : args) line += " " + a;
+  line += args.empty() ? " no switches)" : ")";
+  // A BBS that starts the door in the wrong folder gets no log file of ours littered there.
+  GameDir files(std::filesystem::current_path());
+  if (!files.Exists(TriviaFileName) && !files.Exists(SettingsFileName)) return;
+  const ClockChoice clock = ClockFromEnvironment();
+  AppendSysopLog(files, clock.Chosen->Now(), node, line);
 }
 
 // The caller is shown why the game stops (and waits to read it; the bulletins clear the screen
 // next); the sysop's log gets it too.
 void RunTimeError(Session& s, const std::string& what) {
-  LogForSysop("run-time error: " + what);
+  LogForSysop(s, "run-time error: " + what);
   SetColor(s.Line, 12);
   s.Line.WriteLine();
   s.Line.WriteLine("Run-time error: " + what);
@@ -123,7 +156,7 @@ void ExitRoutine(Session& s, std::set<std::string>& stuck) {
       run();
     } catch (const LockStop& e) {
       if (stuck.empty()) LockStopScreen(s);
-      LogForSysop(std::string("exit: ") + e.what());
+      LogLockStop(s, e);
       stuck.insert(e.File);
     }
   };
@@ -147,6 +180,7 @@ int RunProgram(int argc, char** argv) {
     door = door::StartSession(args, "zyr.ctl", "Skarnoth");
   } catch (const door::StartFailed& e) {
     door::ReportStartFailure(e.what());
+    LogStartFailure(args, e.what());
     return 1;
   } catch (const door::SessionEnded&) {
     return 0;  // the caller left while the kit asked for a name
@@ -156,14 +190,14 @@ int RunProgram(int argc, char** argv) {
   const SeedChoice seed = SeedFromEnvironment(*clock.Chosen);
   SeededRandom rng(seed.Seed);
   GameDirOptions fileOptions;
-  if (const std::string bad = ApplyLockWait(fileOptions, door->Control.Extra); !bad.empty())
-    LogForSysop(bad);
+  const std::string badLockWait = ApplyLockWait(fileOptions, door->Control.Extra);
   GameDir files(std::filesystem::current_path(), fileOptions);
   Session s(*door->Line, files, rng, *clock.Chosen);
   s.ShowIncomingPage = ShowIncomingPage;
-  s.LogForSysop = LogForSysop;
+  s.LogForSysop = [&s](const std::string& text) { LogForSysop(s, text); };
+  if (!badLockWait.empty()) LogForSysop(s, badLockWait);
   if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())
-    LogForSysop(bad);
+    LogForSysop(s, bad);
 
   std::set<std::string> stuck;  // files that stayed locked through a lock stop
   try {
@@ -171,6 +205,7 @@ int RunProgram(int argc, char** argv) {
       StartUp(s);
     } catch (const LockStop& e) {
       LockStopScreen(s);
+      LogLockStop(s, e);
       stuck.insert(e.File);
     } catch (const FileError& e) {
       RunTimeError(s, e.what());
@@ -188,7 +223,7 @@ int RunProgram(int argc, char** argv) {
   } catch (const door::SessionEnded&) {
   } catch (const std::exception& e) {
     // Too late to tell the caller; the sysop's log gets it.
-    LogForSysop(std::string("exit: ") + e.what());
+    LogForSysop(s, std::string("exit: ") + e.what());
   }
   door->Line.reset();
   door::RestoreTerminals();

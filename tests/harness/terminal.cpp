@@ -212,6 +212,7 @@ std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
   std::unique_ptr<Terminal> t(new Terminal());
   t->socketMode_ = launch.InheritSocketAt.has_value();
   t->filterTelnet_ = launch.FilterTelnet;
+  t->answerQueries_ = launch.AnswerQueries;
   t->cp437_ = launch.Cp437;
   const bool utf8 = launch.Utf8 || launch.Cp437;
   t->caller_ = std::make_unique<harness::Screen>(launch.Rows, launch.Cols, utf8);
@@ -315,6 +316,7 @@ void Terminal::WriteAll(int fd, std::string_view bytes) {
 
 void Terminal::SendReplies(harness::Screen& screen, int fd) {
   const std::string replies = screen.TakeReplies();
+  if (!answerQueries_ && &screen == caller_.get()) return;
   // Answers are a few bytes; a program whose input is full has bigger troubles than a lost report.
   if (!replies.empty() && fd >= 0) {
     [[maybe_unused]] const ssize_t n = write(fd, replies.data(), replies.size());

@@ -41,6 +41,9 @@ struct Launch {
   // In socket mode, telnet commands from the program are kept off the caller's screen (RawOutput
   // still has them).
   bool FilterTelnet = true;
+  // The caller's terminal answers the program's questions (a cursor-position report); false
+  // plays one that never answers.
+  bool AnswerQueries = true;
 };
 
 // A program running under a pseudo-terminal, seen through a terminal emulator. Waits block in
@@ -141,6 +144,7 @@ class Terminal {
   int stdinPipe_ = -1;
   bool socketMode_ = false;
   bool filterTelnet_ = true;
+  bool answerQueries_ = true;
   bool cp437_ = false;
   bool ptyEnded_ = false;
   bool socketEnded_ = false;
