@@ -230,7 +230,7 @@ TEST_F(City, HealingByParts) {
 
 TEST_F(City, WeaponsWorldRefusesTooFewCreditsAndBuysBackForHalf) {
   PlayerRecord p = TestPlayer();
-  p.Credits = 59;  // the first weapon of the catalogue costs 60
+  p.Credits = 44;  // the first weapon of the catalogue costs 45
   Store({p});
   auto t = Enter();
   t->Send("w");
@@ -239,9 +239,9 @@ TEST_F(City, WeaponsWorldRefusesTooFewCreditsAndBuysBackForHalf) {
   ASSERT_TRUE(t->WaitFor("Buy Which Weapon? (0 Quits) :"));
   EXPECT_EQ(t->Row(1), "Weapon Name                  Min Damage    Max Damage     Cost");
   EXPECT_EQ(t->TextAt(3, 1, 18), " 1. Plasteel Knife");
-  EXPECT_EQ(t->TextAt(3, 30, 2), "4 ");
-  EXPECT_EQ(t->TextAt(3, 44, 3), "12 ");
-  EXPECT_EQ(t->TextAt(3, 59, 3), "60 ");
+  EXPECT_EQ(t->TextAt(3, 30, 2), "5 ");
+  EXPECT_EQ(t->TextAt(3, 44, 3), "15 ");
+  EXPECT_EQ(t->TextAt(3, 59, 3), "45 ");
   t->Type("1\r");
   ASSERT_TRUE(t->WaitFor("  The clerk kindly points out that you do not have enough credits"));
   t->Send(" ");
@@ -250,10 +250,10 @@ TEST_F(City, WeaponsWorldRefusesTooFewCreditsAndBuysBackForHalf) {
   ASSERT_TRUE(t->WaitFor("Your Command :"));
   Quit(*t);
   EXPECT_EQ(Saved().Weapon.WeaponName.Str(), "None");
-  EXPECT_EQ(static_cast<int>(Saved().Credits), 59);
+  EXPECT_EQ(static_cast<int>(Saved().Credits), 44);
 
   PlayerRecord armed = Saved();
-  armed.Credits = 60;
+  armed.Credits = 45;
   Store({armed});
   t = Enter();
   t->Send("wb");
@@ -261,7 +261,7 @@ TEST_F(City, WeaponsWorldRefusesTooFewCreditsAndBuysBackForHalf) {
   t->Type("1\r");
   ASSERT_TRUE(t->WaitFor("heh, heh.  Thanks for the business pal.  Come back any time.\""));
   t->Send(" s");
-  ASSERT_TRUE(t->WaitFor("The clerk offers you 30 credits."));
+  ASSERT_TRUE(t->WaitFor("The clerk offers you 22 credits."));
   ASSERT_TRUE(t->WaitFor("Sell your Plasteel Knife? [Y/N] :"));
   t->Send("y");
   ASSERT_TRUE(t->WaitFor("The clerk transfers the credits to your account and takes your weapon."));
@@ -269,7 +269,7 @@ TEST_F(City, WeaponsWorldRefusesTooFewCreditsAndBuysBackForHalf) {
   ASSERT_TRUE(t->WaitFor("Your Command :"));
   Quit(*t);
   EXPECT_EQ(Saved().Weapon.WeaponName.Str(), "None");
-  EXPECT_EQ(static_cast<int>(Saved().Credits), 30);
+  EXPECT_EQ(static_cast<int>(Saved().Credits), 22);
 }
 
 TEST_F(City, ArmourBoughtAndSoldBackRestoresClassTen) {

@@ -44,6 +44,11 @@ std::optional<MonsterRecord> StreetFightOffer(Session& s) {
           {{11, "Winner Receives: "}, {15, std::to_string(opponent.Credits)}, {11, " credits."}});
   line.WriteLine();
   BlankLines(line, 1);
+  // A newcomer's bare hands barely scratch even the first planet's crowd.
+  if (p.Weapon.WeaponName == std::string_view("None")) {
+    SayLines(line, 12, {"You are unarmed!  Buy a weapon at Weapons World before you fight."});
+    BlankLines(line, 1);
+  }
   WriteAlternating(line, 14, 15, {"Accept this fight? [", "Y/N", "] : "});
   const char key = ReadKeyOf(line, "YN");
   line.WriteLine(std::string(1, key));

@@ -78,10 +78,32 @@ TEST(StreetFight, TheOfferSpendsAFightTakenOrNot) {
     EXPECT_NE(text.find("  You check around the city, looking for an opportunity.  After a while,\n"
                         "a dark man approaches you and hands you a datapad.  It reads:\n\n"
                         "Opponent: Opponent 1\nWinner Receives: 11 credits.\n\n"
+                        "You are unarmed!  Buy a weapon at Weapons World before you fight.\n\n"
                         "Accept this fight? [Y/N] : " +
                         std::string(answer) + "\n"),
               std::string::npos)
         << text;
+  }
+}
+
+TEST(StreetFight, OnlyAnUnarmedPlayerIsToldToBuyAWeaponFirst) {
+  const std::string hint = "You are unarmed!  Buy a weapon at Weapons World before you fight.";
+  for (const char* weapon : {"None", "Plasteel Knife"}) {
+    GameWorld w;
+    WriteMonsters(w);
+    w.Player().Weapon.WeaponName.Set(weapon);
+    w.Rolls({0});
+    EXPECT_TRUE(w.Play("N", OfferStreetFight));
+    const std::string text = w.Text();
+    EXPECT_EQ(text.find("Winner Receives: 10 credits.\n\n" + hint + "\n\nAccept this fight?") !=
+                  std::string::npos,
+              std::string_view(weapon) == "None")
+        << weapon << "\n"
+        << text;
+    if (std::string_view(weapon) != "None") {
+      EXPECT_EQ(text.find(hint), std::string::npos);
+      EXPECT_NE(text.find("Winner Receives: 10 credits.\n\nAccept this fight?"), std::string::npos);
+    }
   }
 }
 

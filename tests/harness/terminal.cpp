@@ -507,6 +507,11 @@ bool Terminal::WaitForRaw(std::string_view bytes, std::chrono::milliseconds time
   return false;
 }
 
+bool Terminal::WaitForCondition(const std::function<bool()>& done,
+                                std::chrono::milliseconds timeout) {
+  return WaitUntil(done, timeout);
+}
+
 bool Terminal::WaitForLocal(std::string_view text, std::chrono::milliseconds timeout) {
   if (WaitUntil([&] { return local()->Contains(text); }, timeout)) return true;
   Report("\"" + std::string(text) + "\" on the local screen", timeout, *local());

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,9 @@ class Terminal {
   // RawOutput().size() before a key to wait for what that key brings).
   bool WaitForRaw(std::string_view bytes, std::chrono::milliseconds timeout = kWait,
                   size_t from = 0);
+  // Waits until `done` holds, reading output meanwhile; false on a timeout or when the program has
+  // ended and `done` still fails, without a report (the caller tells its own story).
+  bool WaitForCondition(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   // Waits until `text` is on the local console's screen.
   bool WaitForLocal(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Reads whatever output is ready, without waiting.
