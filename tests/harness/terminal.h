@@ -73,6 +73,10 @@ class Terminal {
   // RawOutput().size() before a key to wait for what that key brings).
   bool WaitForRaw(std::string_view bytes, std::chrono::milliseconds timeout = kWait,
                   size_t from = 0);
+  // Waits until one of `texts` has arrived at or after offset `from` of RawOutput; which one, or
+  // nothing on a timeout (without a report: for a driver that expects either of several answers).
+  std::optional<std::size_t> WaitForAnyRaw(const std::vector<std::string>& texts,
+                                           std::chrono::milliseconds timeout, size_t from = 0);
   // Waits until `text` is on the local console's screen.
   bool WaitForLocal(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Reads whatever output is ready, without waiting.
