@@ -275,13 +275,22 @@ TEST_F(Stress, ManyNodesShareOneGameDirectoryWithNothingLost) {
   skarn::GameDir files(dir.path());
   for (int slot = 1; slot <= 100; ++slot) EXPECT_FALSE(files.PresenceNode(slot)) << slot;
 
-  // The day's news: maintenance once, then every arrival.
+  // The day's news: maintenance once, every arrival once. An arrival written while another node
+  // ran the day's maintenance (between its claim of the day and its turn of the logs) lands in
+  // yesterday's log; that is counted and printed, not lost (docs/STATUS.md names it).
   const auto news = skarn::SplitLines(dir.Read("log.dat"));
+  const auto yesterday =
+      dir.Exists("yestlog.dat") ? skarn::SplitLines(dir.Read("yestlog.dat")) : decltype(news){};
   EXPECT_EQ(std::count(news.begin(), news.end(), "9 !Maintenance Runs."), 1);
+  int early = 0;
   for (int node = 1; node <= nodes; ++node) {
     const std::string arrival = "15 !" + AliasOf(node) + " is seen in the Milky Way galaxy.";
-    EXPECT_EQ(std::count(news.begin(), news.end(), arrival), 1) << arrival;
+    const auto today = std::count(news.begin(), news.end(), arrival);
+    const auto before = std::count(yesterday.begin(), yesterday.end(), arrival);
+    EXPECT_EQ(today + before, 1) << arrival;
+    early += static_cast<int>(before);
   }
+  std::printf("%d of %d arrivals landed in yesterday's log\n", early, nodes);
 
   // Every wall line once.
   const std::string wall_ = dir.Read("bathroom.dat");
