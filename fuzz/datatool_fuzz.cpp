@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteAll(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Each section's bytes by its letter; a last line end is not told apart from none, since the
 // build ends every section but the last with one.
@@ -72,17 +59,17 @@ const Originals& Setup() {
 
 void DamagedSource(const Originals& o, std::size_t pick, std::string_view bytes) {
   const fs::path& file = o.SourceFiles[pick % o.SourceFiles.size()];
-  const std::string original = ReadAll(file);
-  WriteAll(file, bytes);
+  const std::string original = fuzz::ReadFileBytes(file);
+  fuzz::WriteFileBytes(file, bytes);
   (void)datatool::CheckDir(o.Sources);
-  WriteAll(file, original);
+  fuzz::WriteFileBytes(file, original);
 }
 
 void DamagedGame(const Originals& o, std::size_t pick, std::string_view bytes) {
   const std::string& name = o.GameFiles[pick % o.GameFiles.size()];
   const fs::path file = o.Game / name;
-  const std::string original = ReadAll(file);
-  WriteAll(file, bytes);
+  const std::string original = fuzz::ReadFileBytes(file);
+  fuzz::WriteFileBytes(file, bytes);
   (void)datatool::CheckDir(o.Game);
 
   const fs::path work = fuzz::ScratchDir::Get().Path() / "work";
@@ -106,7 +93,7 @@ void DamagedGame(const Originals& o, std::size_t pick, std::string_view bytes) {
       }
     }
   }
-  WriteAll(file, original);
+  fuzz::WriteFileBytes(file, original);
 }
 
 }  // namespace

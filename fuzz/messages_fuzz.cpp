@@ -56,18 +56,6 @@ void FileName(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::string_view bytes = fuzz::AsText(data + 1, size - 1);
-  switch (data[0] % 3) {
-    case 0:
-      MessageFile(bytes);
-      break;
-    case 1:
-      IndexFile(bytes);
-      break;
-    default:
-      FileName(bytes);
-      break;
-  }
+  fuzz::PickReader(data, size, {MessageFile, IndexFile, FileName});
   return 0;
 }

@@ -48,18 +48,6 @@ void DuelFile(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::string_view bytes = fuzz::AsText(data + 1, size - 1);
-  switch (data[0] % 3) {
-    case 0:
-      SlotTableFile(bytes);
-      break;
-    case 1:
-      PageFile(bytes);
-      break;
-    default:
-      DuelFile(bytes);
-      break;
-  }
+  fuzz::PickReader(data, size, {SlotTableFile, PageFile, DuelFile});
   return 0;
 }

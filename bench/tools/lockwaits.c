@@ -9,6 +9,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 typedef int (*FcntlFn)(int, int, ...);
@@ -50,6 +51,14 @@ static struct Pending* Find(int fd, long long start, int create) {
   return create ? unused : NULL;
 }
 
+// dlsym gives an object pointer; POSIX lets it be a function's, copied bytewise.
+static FcntlFn Next(const char* name) {
+  FcntlFn fn;
+  void* symbol = dlsym(RTLD_NEXT, name);
+  memcpy(&fn, &symbol, sizeof fn);
+  return fn;
+}
+
 static int Wrap(FcntlFn real, int fd, int cmd, void* arg) {
   const int lock = cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW || cmd == F_SETLK || cmd == F_SETLKW;
   if (!lock || ((struct flock*)arg)->l_type == F_UNLCK) return real(fd, cmd, arg);
@@ -76,7 +85,7 @@ static int Wrap(FcntlFn real, int fd, int cmd, void* arg) {
 
 int fcntl(int fd, int cmd, ...) {
   static FcntlFn real;
-  if (!real) real = (FcntlFn)dlsym(RTLD_NEXT, "fcntl");
+  if (!real) real = Next("fcntl");
   va_list ap;
   va_start(ap, cmd);
   void* arg = va_arg(ap, void*);
@@ -86,7 +95,7 @@ int fcntl(int fd, int cmd, ...) {
 
 int fcntl64(int fd, int cmd, ...) {
   static FcntlFn real;
-  if (!real) real = (FcntlFn)dlsym(RTLD_NEXT, "fcntl64");
+  if (!real) real = Next("fcntl64");
   va_list ap;
   va_start(ap, cmd);
   void* arg = va_arg(ap, void*);

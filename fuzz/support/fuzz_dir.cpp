@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace fuzz {
@@ -54,8 +55,26 @@ void ScratchDir::Put(std::string_view name, std::string_view bytes) {
 }
 
 void ScratchDir::Add(std::string_view name, std::string_view bytes) {
-  std::ofstream out(path_ / std::string(name), std::ios::binary | std::ios::trunc);
+  WriteFileBytes(path_ / std::string(name), bytes);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void PickReader(const std::uint8_t* data, std::size_t size,
+                std::initializer_list<void (*)(std::string_view)> readers) {
+  if (size == 0) return;
+  const auto reader = readers.begin()[data[0] % readers.size()];
+  reader(AsText(data + 1, size - 1));
 }
 
 void Fail(std::string_view what) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,14 @@ class ScratchDir {
   std::filesystem::path path_;
   skarn::GameDir dir_;
 };
+
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// For a target over several readers: the first byte picks one, the rest is its input.
+void PickReader(const std::uint8_t* data, std::size_t size,
+                std::initializer_list<void (*)(std::string_view)> readers);
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
