@@ -1,9 +1,10 @@
 // Many nodes in one game directory at once: STRESS_NODES real games (10 unless told), each with
 // its own drop-file folder and node number, started together on a new day and driven through a
-// caller's session (log in or create, street fights, a bank deposit, a page to the next node, a
-// line on the Net-Wall, quit). One of them runs the day's maintenance. Afterwards every character
-// is stored exactly once and whole, every deposit is kept, every news and wall line is there and
-// every slot is free. The figures (wall time, key-to-answer percentiles) are printed.
+// caller's session (log in or create, street fights, a bank deposit, a public message, a page
+// to the next node, a line on the Net-Wall, quit). One of them runs the day's maintenance.
+// Afterwards every character is stored exactly once and whole, every deposit is kept, every news
+// and wall line is there and every slot is free. The figures (wall time, key-to-answer percentiles)
+// are printed.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <thread>
 
+#include "common/messages.h"
 #include "common/newslog.h"
 #include "tests/harness/game.h"
 
@@ -39,6 +41,8 @@ std::string AliasOf(int node) {
 }
 
 std::string WallLineOf(int node) { return AliasOf(node) + " was here"; }
+
+std::string SubjectOf(int node) { return "From " + AliasOf(node); }
 
 // Odd nodes log in to a stored character armed to win a street fight at once; even nodes create
 // theirs.
@@ -88,6 +92,14 @@ class Session {
         Key(std::to_string(kDeposit) + "\r", {"into your account."}) < 0 ||
         Key(" ", {"Select A Transaction"}) < 0 || Key("q", {"Your Command :"}) < 0) {
       return Failed("the bank");
+    }
+    if (Key("l", {"Your Command :"}) < 0 || Key("m", {"You mail box is : "}) < 0 ||
+        Key("w", {"Is this message private? "}) < 0 || Key("n", {"Subject    : "}) < 0 ||
+        Key(SubjectOf(node_) + "\r", {"Message Status"}) < 0 ||
+        Key("A public message\r\r", {")ontinue, ("}) < 0 || Key("s", {"Message Saved!"}) < 0 ||
+        !Expect({"[PAUSE]"}, "Message Saved!") || Key(" ", {"You mail box is : "}) < 0 ||
+        Key("q", {"Your Command :"}) < 0 || Key("q", {"Your Command :"}) < 0) {
+      return Failed("the message base");
     }
     if (std::string why = Page(); !why.empty()) return why;
     if (Key("b", {"Your Command :"}) < 0 || Key("u", {"Your Command :"}) < 0 ||
@@ -146,9 +158,11 @@ class Session {
     return Await(answers, from, sent);
   }
 
-  // An answer that comes with no key: the first screen.
-  bool Expect(const std::vector<std::string>& answers) {
-    return Await(answers, 0, Clock::now()) >= 0;
+  // An answer that comes with no key of its own: the first screen, or the next thing after
+  // `after`.
+  bool Expect(const std::vector<std::string>& answers, const std::string& after = "") {
+    const std::size_t from = after.empty() ? 0 : t_->RawOutput().rfind(after);
+    return Await(answers, from == std::string::npos ? 0 : from, Clock::now()) >= 0;
   }
 
   int Await(const std::vector<std::string>& answers, std::size_t from, Clock::time_point sent) {
@@ -291,6 +305,19 @@ TEST_F(Stress, ManyNodesShareOneGameDirectoryWithNothingLost) {
     early += static_cast<int>(before);
   }
   std::printf("%d of %d arrivals landed in yesterday's log\n", early, nodes);
+
+  // Every node's message once, each under a number of its own, all named by the index.
+  const auto messages = skarn::ListMessageFiles(files);
+  std::map<std::string, int> subjects;
+  for (const auto& [number, names] : messages) {
+    const auto m = skarn::ReadMessage(files, messages, number);
+    ASSERT_TRUE(m.has_value()) << "message " << number << " is whole";
+    ++subjects[m->Subject];
+  }
+  for (int node = 1; node <= nodes; ++node) EXPECT_EQ(subjects[SubjectOf(node)], 1) << node;
+  const auto index = skarn::ReadMessageIndex(files, messages);
+  ASSERT_TRUE(index.has_value());
+  EXPECT_GE(index->Highest, messages.empty() ? 0 : messages.rbegin()->first);
 
   // Every wall line once.
   const std::string wall_ = dir.Read("bathroom.dat");
