@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +116,20 @@ std::vector<DamageCase> Cases() {
        [](GameDir& dir, const std::string& damaged, const std::string&) {
          EXPECT_EQ(LoadCatalogue<MonsterRecord>(dir, "monsters.dat").size(),
                    damaged.size() / sizeof(MonsterRecord));
+       }},
+      {"Trivia", "trivia.dat",
+       [] {
+         TriviaRecord q;
+         std::memset(&q, 0, sizeof q);
+         q.Question.Set("Which planet?");
+         q.ChoiceOne.Set("This one");
+         q.CorrectChoice = '1';
+         return RecordBytes(std::vector<TriviaRecord>(2, q));
+       },
+       [](GameDir& dir, const std::string& damaged, const std::string&) {
+         const auto questions = LoadCatalogue<TriviaRecord>(dir, "trivia.dat");
+         ASSERT_EQ(questions.size(), damaged.size() / sizeof(TriviaRecord));
+         for (const auto& q : questions) EXPECT_EQ(q.CorrectChoice, '1');
        }},
       {"Settings", "sysop.cfg",
        [] {

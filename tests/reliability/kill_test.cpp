@@ -87,7 +87,8 @@ class KillWriter : public GameTest, public ::testing::WithParamInterface<std::st
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer stopped by itself with " << status;
   }
 
   // The file is one of the states the writer writes, or as it was before.
