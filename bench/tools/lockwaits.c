@@ -83,24 +83,28 @@ static int Wrap(FcntlFn real, int fd, int cmd, void* arg) {
   return result;
 }
 
+// glibc's callers reach either name; both go through Wrap with the real function behind it.
+static FcntlFn realFcntl, realFcntl64;
+
+static int Forward(FcntlFn* real, const char* name, int fd, int cmd, va_list ap) {
+  if (!*real) *real = Next(name);
+  return Wrap(*real, fd, cmd, va_arg(ap, void*));
+}
+
 int fcntl(int fd, int cmd, ...) {
-  static FcntlFn real;
-  if (!real) real = Next("fcntl");
   va_list ap;
   va_start(ap, cmd);
-  void* arg = va_arg(ap, void*);
+  const int result = Forward(&realFcntl, "fcntl", fd, cmd, ap);
   va_end(ap);
-  return Wrap(real, fd, cmd, arg);
+  return result;
 }
 
 int fcntl64(int fd, int cmd, ...) {
-  static FcntlFn real;
-  if (!real) real = Next("fcntl64");
   va_list ap;
   va_start(ap, cmd);
-  void* arg = va_arg(ap, void*);
+  const int result = Forward(&realFcntl64, "fcntl64", fd, cmd, ap);
   va_end(ap);
-  return Wrap(real, fd, cmd, arg);
+  return result;
 }
 
 __attribute__((destructor)) static void Report(void) {
