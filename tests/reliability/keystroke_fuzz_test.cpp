@@ -110,17 +110,35 @@ class KeystrokeFuzz : public GameTest, public ::testing::WithParamInterface<Fuzz
     return Terminal::Start(l);
   }
 
-  static void ReachMainMenu(Terminal& t, const std::string& alias) {
-    ASSERT_TRUE(t.WaitFor("[PAUSE]"));
-    t.Send(" ");
-    ASSERT_TRUE(t.WaitFor("Running On: Test BBS"));
+  // Sends `keys` and waits for `answer` in what follows; false when it does not come (a
+  // character that earlier random keys left somewhere else, or started over).
+  static bool Step(Terminal& t, const std::string& keys, const std::string& answer) {
+    const std::size_t from = t.RawOutput().size();
+    t.Type(keys);
+    return t.WaitForAnyRaw({answer}, std::chrono::seconds(5), from).has_value();
+  }
+
+  // The title, the creation the first time, the news offer and the online list; false when the
+  // way there is not the usual one, and the session then goes on from wherever it is.
+  static bool ReachMainMenu(Terminal& t, const std::string& alias) {
+    if (!t.WaitForAnyRaw({"[PAUSE]"}, std::chrono::seconds(5)) || !Step(t, " ", "Running On:")) {
+      return false;
+    }
     const std::size_t from = t.RawOutput().size();
     t.Send("c");
-    const auto found =
-        t.WaitForAnyRaw({"Alias you wish to use", ")esterday's Log, or ("}, harness::kWait, from);
-    ASSERT_TRUE(found.has_value());
-    if (*found == 0) Create(t, alias);
-    ToMainMenu(t);
+    const auto found = t.WaitForAnyRaw({"Alias you wish to use", ")esterday's Log, or ("},
+                                       std::chrono::seconds(5), from);
+    if (!found) return false;
+    if (*found == 0 &&
+        !(Step(t, alias + "\r", "Are you satisfied with the name") &&
+          Step(t, "y", "What is the sex of this character") &&
+          Step(t, "m", "Are you sure this character is") && Step(t, "y", "Please choose :") &&
+          Step(t, "h", "Are you sure you want to play a") &&
+          Step(t, "y", "Your character is all set") && Step(t, " ", ")esterday's Log, or ("))) {
+      return false;
+    }
+    if (!Step(t, "c", "Fighters Currently Online")) return false;
+    return Step(t, " ", "Your Command :");
   }
 };
 
@@ -138,10 +156,9 @@ TEST_P(KeystrokeFuzz, NoSessionCrashesHangsOrOutlivesItsInput) {
     auto t = StartCaller(names[static_cast<std::size_t>(session) % names.size()], 1);
     // Most sessions are led to the main menu first (creating the character the first time), so
     // that the bytes reach the menus too; the rest meet them at the title.
-    if (session % 4 != 0) {
-      ReachMainMenu(*t,
-                    "Fz" + names[static_cast<std::size_t>(session) % names.size()].substr(0, 3));
-      if (HasFatalFailure()) return;
+    if (session % 4 != 0 &&
+        ReachMainMenu(
+            *t, "Fz" + names[static_cast<std::size_t>(session) % names.size()].substr(0, 3))) {
       ++ledToMenu;
     }
     const int chunks = std::uniform_int_distribution<int>(10, 60)(rng);
