@@ -190,7 +190,10 @@ std::string JoinSections(const std::vector<Section>& sections) {
       out += section.Letter;
       out.append(line);
     }
-    if (!section.Bytes.ends_with('\n') && s + 1 < sections.size()) out += "\r\n";
+    // An empty line of a file is a section whose letter is its line end: it needs no other.
+    const bool lineEnded =
+        section.Bytes.empty() ? section.Letter == '\n' : section.Bytes.ends_with('\n');
+    if (!lineEnded && s + 1 < sections.size()) out += "\r\n";
   }
   return out;
 }

@@ -58,6 +58,15 @@ TEST(Screens, ASectionThatIsItsBareLetterIsKept) {
   EXPECT_EQ(JoinSections({{'z', ""}, {'a', "menu\r\n"}}), "z\r\namenu\r\n");
 }
 
+TEST(Screens, AnEmptyLineIsASectionThatEndsItself) {
+  // A bare LF line is a section with the letter LF; joined again it gains no CR LF, which would
+  // be a new line of another section.
+  for (const std::string resource : {"amenu\n\nbx\r\n", "\n\rz\n", "\rz\n\n"}) {
+    const auto split = SplitSections(resource);
+    EXPECT_EQ(JoinSections(split.Sections), resource);
+  }
+}
+
 TEST(Screens, LinesOfASectionAfterAnotherAreNeverShownAndDropped) {
   const auto split = SplitSections("aone\r\nbmenu\r\natwo\r\natwo more\r\nbmenu 2\r\n");
   ASSERT_EQ(split.Sections.size(), 2u);

@@ -510,6 +510,20 @@ bool Terminal::WaitForRaw(std::string_view bytes, std::chrono::milliseconds time
 bool Terminal::WaitForCondition(const std::function<bool()>& done,
                                 std::chrono::milliseconds timeout) {
   return WaitUntil(done, timeout);
+std::optional<std::size_t> Terminal::WaitForAnyRaw(const std::vector<std::string>& texts,
+                                                   std::chrono::milliseconds timeout, size_t from) {
+  std::optional<std::size_t> found;
+  const auto arrived = [&] {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (callerRaw_.find(texts[i], from) != std::string::npos) {
+        found = i;
+        return true;
+      }
+    }
+    return false;
+  };
+  (void)WaitUntil(arrived, timeout);
+  return found;
 }
 
 bool Terminal::WaitForLocal(std::string_view text, std::chrono::milliseconds timeout) {

@@ -80,6 +80,10 @@ class Terminal {
   // Waits until `done` holds, reading output meanwhile; false on a timeout or when the program has
   // ended and `done` still fails, without a report (the caller tells its own story).
   bool WaitForCondition(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  // Waits until one of `texts` has arrived at or after offset `from` of RawOutput; which one, or
+  // nothing on a timeout (without a report: for a driver that expects either of several answers).
+  std::optional<std::size_t> WaitForAnyRaw(const std::vector<std::string>& texts,
+                                           std::chrono::milliseconds timeout, size_t from = 0);
   // Waits until `text` is on the local console's screen.
   bool WaitForLocal(std::string_view text, std::chrono::milliseconds timeout = kWait);
   // Reads whatever output is ready, without waiting.

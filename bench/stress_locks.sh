@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The many-node stress test with its lock waits counted: builds the game linked dynamically in
+# build-dyn/ (a preloaded library cannot reach into the static game), runs the stress test with
+# tools/lockwaits.c preloaded into every node, and sums what the nodes report.
+# Usage: STRESS_NODES=100 RUNS=5 bench/stress_locks.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build-dyn
+cmake -S . -B "$out" -DSKARNOTH_STATIC=OFF -DSKARNOTH_WERROR=ON >/dev/null
+cmake --build "$out" -j"${JOBS:-4}" --target skarnoth skarndata stress_test skarn_lockwaits >/dev/null
+nodes=${STRESS_NODES:-100}
+for run in $(seq 1 "${RUNS:-3}"); do
+  counts=$(mktemp)
+  figures=$(STRESS_NODES=$nodes LOCKWAITS_FILE=$counts LD_PRELOAD="$PWD/$out/bench/libskarn_lockwaits.so" \
+    "$out/bin/stress_test" | grep -E "nodes:|yesterday")
+  awk -v f="$figures" '{w += $1; ms += $2; if ($3 > l) l = $3}
+    END {printf "%s; lock waits %d, %.1f ms waited in all, longest %.1f ms\n", f, w, ms, l}' "$counts"
+  rm -f "$counts"
+done
