@@ -510,6 +510,8 @@ bool Terminal::WaitForRaw(std::string_view bytes, std::chrono::milliseconds time
 bool Terminal::WaitForCondition(const std::function<bool()>& done,
                                 std::chrono::milliseconds timeout) {
   return WaitUntil(done, timeout);
+}
+
 std::optional<std::size_t> Terminal::WaitForAnyRaw(const std::vector<std::string>& texts,
                                                    std::chrono::milliseconds timeout, size_t from) {
   std::optional<std::size_t> found;
