@@ -1,5 +1,6 @@
 #include "game/session/maintenance.h"
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -143,7 +144,37 @@ void LogMaintenance(Session& s, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The day is claimed and its maintenance run under this hold. A node that arrives meanwhile
+// waits for the end, so its arrival goes into the new day's log and it plays on with the day's
+// reset of its character, not over it.
+constexpr std::string_view kMaintenanceHold = "maintenance";
+constexpr auto kMaintenanceWait = std::chrono::minutes(5);
+constexpr auto kMaintenanceLook = std::chrono::milliseconds(100);
+
+std::optional<Presence> WaitForMaintenanceHold(Session& s) {
+  std::optional<Presence> hold = s.Files.ClaimHold(kMaintenanceHold);
+  if (hold) return hold;
+  for (auto waited = std::chrono::milliseconds(0); !hold && waited < kMaintenanceWait;
+       waited += kMaintenanceLook) {
+    s.Line.Sleep(kMaintenanceLook);
+    hold = s.Files.ClaimHold(kMaintenanceHold);
+  }
+  // The other node's maintenance changed this character on disk (and may have moved it).
+  const std::string first = s.CurrentPlayer.FirstName.Str();
+  const std::string last = s.CurrentPlayer.LastName.Str();
+  if (const auto found = FindPlayerByName(s.Files, first, last)) {
+    s.CurrentPlayer = found->Record;
+    s.CurrentRecordNumber = found->RecordNumber;
+  }
+  return hold;
+}
+
+}  // namespace
+
 void CheckNewDay(Session& s) {
+  const std::optional<Presence> hold = WaitForMaintenanceHold(s);
   const NewDayClaim claim = ClaimNewDay(s.Files, s.Today.Today());
   if (!claim.Message.empty()) {
     SayLines(s.Line, 12, {claim.Message});

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/newslog.h"
@@ -84,6 +86,30 @@ TEST(Maintenance, RunsUnlessEveryStoredFieldIsAtLeastToday) {
     const Date stored = ReadMaintenanceDate(w.Files()).Stored.value_or(Date{});
     EXPECT_EQ(stored, c.Runs ? c.Today : c.Stored.value_or(Date{})) << where;
   }
+}
+
+TEST(Maintenance, ACallerArrivingWhileAnotherNodeRunsItWaitsAndPlaysOnWithTheReset) {
+  GameWorld w;
+  Prepare(w, {Other("Zed", 3)}, 1, MakeDateTime(2027, 2, 10, 0));
+  w.Player().StreetFightsLeft = 0;  // yesterday's fights, all fought
+  testing::StorePlayers(w.Files(), {w.Player(), Other("Zed", 3)});
+  // The other node has claimed the day and is in the middle of its maintenance.
+  WriteMaintenanceDate(w.Files(), {2027, 2, 10});
+  GameDir other(w.Files().Root());
+  std::optional<Presence> running = other.ClaimHold("maintenance");
+  ASSERT_TRUE(running);
+  std::thread maintenance([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(ChangePlayer(other, 1, [](PlayerRecord& p) {
+      p.StreetFightsLeft = 15;
+      return true;
+    }));
+    running.reset();
+  });
+  EXPECT_TRUE(w.PlayStayingOn("", CheckNewDay));  // the wait sees a dropped line at once
+  maintenance.join();
+  EXPECT_EQ(w.S().CurrentPlayer.StreetFightsLeft, 15) << "the day's reset, not yesterday's count";
+  EXPECT_EQ(w.Text().find("RUNNING MAINTENANCE...."), std::string::npos) << "run once, elsewhere";
 }
 
 TEST(Maintenance, ADamagedDateFileIsReportedAndMaintenanceRuns) {
