@@ -295,6 +295,39 @@ class WaitTimer {
   sigset_t oldMask_{};
 };
 
+// Sets the lock `fl` on `fd`, waiting in the kernel's queue or not.
+bool SetLock(int fd, struct flock& fl, bool wait) {
+  static std::atomic<bool> ofdMissing{false};
+  if (!ofdMissing) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINVAL) return false;
+    ofdMissing = true;
+  }
+  return ::fcntl(fd, wait ? F_SETLKW : F_SETLK, &fl) == 0;
+}
+
+// Waits in the kernel's queue, so the waiting nodes are woken the moment the holder lets go
+// instead of by the luck of their next look. False when the wait ran out.
+bool WaitInTurn(int fd, struct flock& fl, std::chrono::milliseconds wait,
+                const std::filesystem::path& path) {
+  if (wait <= std::chrono::milliseconds::zero()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  WaitTimer timer(wait);
+  for (;;) {
+    if (SetLock(fd, fl, true)) return true;
+    const int err = errno;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (err == EINTR) continue;
+    // Process locks (a kernel without OFD locks) may call two renames' waits a deadlock;
+    // the locks are taken in one order, so a moment later it is gone.
+    if (err == EDEADLK) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    Fail("cannot lock", path, err);
+  }
+}
+
 }  // namespace
 
 // An advisory lock on one byte of the directory's lock file. Open-file-description locks are
@@ -313,13 +346,13 @@ class GameDir::Lock {
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(LockOffset(key));
     fl.l_len = 1;
-    if (!SetLock(fl, false)) {
+    if (!SetLock(fd_, fl, false)) {
       const int err = errno;
       if (err != EAGAIN && err != EACCES) {
         ::close(fd_);
         Fail("cannot lock", dir.root_ / std::string(key), err);
       }
-      if (!WaitInTurn(fl, dir.options_.LockWait, dir.root_ / std::string(key))) {
+      if (!WaitInTurn(fd_, fl, dir.options_.LockWait, dir.root_ / std::string(key))) {
         ::close(fd_);
         throw LockStop(std::string(key));
       }
@@ -330,37 +363,6 @@ class GameDir::Lock {
   Lock& operator=(const Lock&) = delete;
 
  private:
-  bool SetLock(struct flock& fl, bool wait) {
-    static std::atomic<bool> ofdMissing{false};
-    if (!ofdMissing) {
-      if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
-      if (errno != EINVAL) return false;
-      ofdMissing = true;
-    }
-    return ::fcntl(fd_, wait ? F_SETLKW : F_SETLK, &fl) == 0;
-  }
-
-  // Waits in the kernel's queue, so the waiting nodes are woken the moment the holder lets go
-  // instead of by the luck of their next look. False when the wait ran out.
-  bool WaitInTurn(struct flock& fl, std::chrono::milliseconds wait,
-                  const std::filesystem::path& path) {
-    if (wait <= std::chrono::milliseconds::zero()) return false;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    WaitTimer timer(wait);
-    for (;;) {
-      if (SetLock(fl, true)) return true;
-      const int err = errno;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      if (err == EINTR) continue;
-      // Process locks (a kernel without OFD locks) may call two renames' waits a deadlock;
-      // the locks are taken in one order, so a moment later it is gone.
-      if (err == EDEADLK) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        continue;
-      }
-      Fail("cannot lock", path, err);
-    }
-  }
   int fd_ = -1;
 };
 
@@ -409,7 +411,8 @@ off_t HoldStart(std::string_view key) {
 
 }  // namespace
 
-std::optional<Presence> GameDir::TakeHold(std::int64_t start, std::int64_t length, int slot) {
+std::optional<Presence> GameDir::TakeHold(std::int64_t start, std::int64_t length, int slot,
+                                          std::chrono::milliseconds wait) {
   const std::filesystem::path lockFile = root_ / kLockFileName;
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) Fail("cannot open lock file", lockFile, errno);
@@ -420,6 +423,8 @@ std::optional<Presence> GameDir::TakeHold(std::int64_t start, std::int64_t lengt
   fl.l_len = static_cast<off_t>(length);
   if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return Presence(fd, slot);
   const int err = errno;
+  if ((err == EAGAIN || err == EACCES) && WaitInTurn(fd, fl, wait, lockFile))
+    return Presence(fd, slot);
   ::close(fd);
   if (err == EAGAIN || err == EACCES) return std::nullopt;
   Fail("cannot take a hold in", lockFile, err);
@@ -467,7 +472,8 @@ int GameDir::ProbeFd() const {
 
 std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
   return TakeHold(kPresenceBase + slot * kPresenceStride,
-                  std::clamp<off_t>(node, 1, kPresenceStride - 1), slot);
+                  std::clamp<off_t>(node, 1, kPresenceStride - 1), slot,
+                  std::chrono::milliseconds::zero());
 }
 
 std::optional<int> GameDir::PresenceNode(int slot) const {
@@ -478,7 +484,11 @@ std::optional<int> GameDir::PresenceNode(int slot) const {
 }
 
 std::optional<Presence> GameDir::ClaimHold(std::string_view key) {
-  return TakeHold(HoldStart(key), 1, 0);
+  return TakeHold(HoldStart(key), 1, 0, std::chrono::milliseconds::zero());
+}
+
+std::optional<Presence> GameDir::WaitForHold(std::string_view key, std::chrono::milliseconds wait) {
+  return TakeHold(HoldStart(key), 1, 0, wait);
 }
 
 bool GameDir::HoldTaken(std::string_view key) const {

@@ -197,6 +197,8 @@ class GameDir {
   // The same kind of hold on anything else a game must keep to itself for a while (a character
   // under attack), by a name; nothing when a running game has it.
   std::optional<Presence> ClaimHold(std::string_view key);
+  // The same, waiting in turn for a running game to let go, up to `wait`; nothing when it did not.
+  std::optional<Presence> WaitForHold(std::string_view key, std::chrono::milliseconds wait);
   bool HoldTaken(std::string_view key) const;
 
   DirWatch Watch() const;
@@ -236,7 +238,8 @@ class GameDir {
   std::filesystem::path PathOf(std::string_view name) const;
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
               const std::function<void(LockedFile&)>& use) const;
-  std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot);
+  std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot,
+                                   std::chrono::milliseconds wait);
   int ProbeFd() const;
   void ReplaceAt(std::string_view key, const std::filesystem::path& path, std::string_view bytes,
                  Durability durability);

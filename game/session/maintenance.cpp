@@ -151,17 +151,13 @@ namespace {
 // reset of its character, not over it.
 constexpr std::string_view kMaintenanceHold = "maintenance";
 constexpr auto kMaintenanceWait = std::chrono::minutes(5);
-constexpr auto kMaintenanceLook = std::chrono::milliseconds(100);
 
 std::optional<Presence> WaitForMaintenanceHold(Session& s) {
   std::optional<Presence> hold = s.Files.ClaimHold(kMaintenanceHold);
   if (hold) return hold;
-  for (auto waited = std::chrono::milliseconds(0); !hold && waited < kMaintenanceWait;
-       waited += kMaintenanceLook) {
-    s.Line.Sleep(kMaintenanceLook);
-    hold = s.Files.ClaimHold(kMaintenanceHold);
-  }
-  // The other node's maintenance changed this character on disk (and may have moved it).
+  // Woken the moment the other node's maintenance ends.
+  hold = s.Files.WaitForHold(kMaintenanceHold, kMaintenanceWait);
+  // That maintenance changed this character on disk (and may have moved it).
   const std::string first = s.CurrentPlayer.FirstName.Str();
   const std::string last = s.CurrentPlayer.LastName.Str();
   if (const auto found = FindPlayerByName(s.Files, first, last)) {
