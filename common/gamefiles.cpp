@@ -393,14 +393,15 @@ constexpr off_t kHoldBase = kPresenceBase + (off_t{1} << 40);
 
 // The length of the hold another game has at `start`, looked at through `fd`, an open of the lock
 // file that holds nothing itself; nothing when none has one.
-std::optional<off_t> ProbeHold(int fd, const std::filesystem::path& lockFile, off_t start) {
+std::optional<off_t> ProbeHold(int fd, const std::filesystem::path& root, off_t start) {
   if (fd < 0) return std::nullopt;
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = 1;
-  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) Fail("cannot probe a hold in", lockFile, errno);
+  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+    Fail("cannot probe a hold in", root / kLockFileName, errno);
   if (fl.l_type == F_UNLCK) return std::nullopt;
   return fl.l_len;
 }
@@ -478,7 +479,7 @@ std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
 
 std::optional<int> GameDir::PresenceNode(int slot) const {
   const std::optional<off_t> length =
-      ProbeHold(ProbeFd(), root_ / kLockFileName, kPresenceBase + slot * kPresenceStride);
+      ProbeHold(ProbeFd(), root_, kPresenceBase + slot * kPresenceStride);
   if (!length) return std::nullopt;
   return static_cast<int>(*length);
 }
@@ -492,7 +493,7 @@ std::optional<Presence> GameDir::WaitForHold(std::string_view key, std::chrono::
 }
 
 bool GameDir::HoldTaken(std::string_view key) const {
-  return ProbeHold(ProbeFd(), root_ / kLockFileName, HoldStart(key)).has_value();
+  return ProbeHold(ProbeFd(), root_, HoldStart(key)).has_value();
 }
 
 LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,

@@ -19,10 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   skarn::GameDirOptions options;
   (void)skarn::ApplyLockWait(options, control.Extra);
-  fuzz::Require(options.LockAttempts >= 1, "a node always tries a lock at least once");
-  const auto waited = options.LockPause * options.LockAttempts;
-  fuzz::Require(waited <= std::chrono::milliseconds(skarn::MaxLockWaitMs) + options.LockPause,
-                "the lock wait stays within its bound");
+  fuzz::Require(options.LockWait >= std::chrono::milliseconds(1) &&
+                    options.LockWait <= std::chrono::milliseconds(skarn::MaxLockWaitMs),
+                "the lock wait stays within its bounds");
 
   skarn::HiddenKeys keys;
   (void)skarn::ApplyHiddenKeys(keys, control.Extra);

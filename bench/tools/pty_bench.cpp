@@ -332,6 +332,18 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= count; ++n) nodes.push_back(Node::Start(ForNode(program, n), ""));
     for (size_t i = 0; i < nodes.size(); ++i)
       if (!nodes[i].Follow(ForNode(steps, static_cast<int>(i) + 1))) return 1;
+    // The processor time the nodes take for it, from the kernel's count of each one's time on a
+    // processor (nanoseconds).
+    const auto onCpu = [&] {
+      double ns = 0;
+      for (const Node& n : nodes) {
+        std::ifstream stat("/proc/" + std::to_string(n.Pid) + "/schedstat");
+        double run = 0;
+        if (stat >> run) ns += run;
+      }
+      return ns;
+    };
+    const double cpuBefore = onCpu();
     // Every key goes out before any answer is read: the nodes start together.
     std::vector<Clock::time_point> sent(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -373,6 +385,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::cout << "storm nodes=" << count << " key_to_prompt " << Figures(us) << "\n";
+    std::printf("storm processor time of all nodes: %.1f ms\n", (onCpu() - cpuBefore) / 1e6);
     for (Node& n : nodes) n.Stop();
     return 0;
   }

@@ -20,7 +20,7 @@ std::filesystem::path MakeTemporary() {
 
 skarn::GameDirOptions ScratchOptions() {
   skarn::GameDirOptions options;
-  options.LockAttempts = 1;
+  options.LockWait = std::chrono::milliseconds(0);  // one try: nobody else is here
   options.Sync = false;
   return options;
 }
