@@ -21,6 +21,10 @@ namespace skarn {
 namespace {
 
 constexpr const char* kLockFileName = ".skarnoth.lock";
+// The holds of running games (slots, characters under attack, the day's maintenance) live in a
+// file of their own: every lock of a game file would otherwise walk past a hundred holds in the
+// kernel's list, and every probe of a hold past every file lock.
+constexpr const char* kHoldFileName = ".skarnoth.hold";
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -80,7 +84,7 @@ void SyncDirectory(const std::filesystem::path& dir) {
 bool IsValidName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos &&
          name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos &&
-         name != kLockFileName;
+         name != kLockFileName && name != kHoldFileName;
 }
 
 // A temporary is named after the file it replaces and the process writing it, so that a start-up
@@ -401,7 +405,7 @@ std::optional<off_t> ProbeHold(int fd, const std::filesystem::path& root, off_t 
   fl.l_start = start;
   fl.l_len = 1;
   if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
-    Fail("cannot probe a hold in", root / kLockFileName, errno);
+    Fail("cannot probe a hold in", root / kHoldFileName, errno);
   if (fl.l_type == F_UNLCK) return std::nullopt;
   return fl.l_len;
 }
@@ -414,9 +418,9 @@ off_t HoldStart(std::string_view key) {
 
 std::optional<Presence> GameDir::TakeHold(std::int64_t start, std::int64_t length, int slot,
                                           std::chrono::milliseconds wait) {
-  const std::filesystem::path lockFile = root_ / kLockFileName;
+  const std::filesystem::path lockFile = root_ / kHoldFileName;
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("cannot open lock file", lockFile, errno);
+  if (fd < 0) Fail("cannot open hold file", lockFile, errno);
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
@@ -456,13 +460,13 @@ DirWatch GameDir::Watch() const {
 
 int GameDir::ProbeFd() const {
   // Kept open: a login looks at every slot's and every online player's hold, and a probe takes no
-  // lock, so one open serves them all. Read-only will do (another Unix user's lock file).
+  // lock, so one open serves them all.
   if (!probe_) {
-    const std::filesystem::path lockFile = root_ / kLockFileName;
-    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return -1;  // no lock file: nobody holds anything
-    if (fd < 0) Fail("cannot open lock file", lockFile, errno);
+    const std::filesystem::path holdFile = root_ / kHoldFileName;
+    // Looking makes nothing: no hold file yet means nobody holds anything.
+    const int fd = ::open(holdFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return -1;
+    if (fd < 0) Fail("cannot open hold file", holdFile, errno);
     probe_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
       ::close(*p);
       delete p;
@@ -782,7 +786,7 @@ std::vector<std::string> GameDir::ListFiles() const {
     // The type is only known without a stat on most file systems; an unknown one is kept.
     if (e->d_type == DT_DIR) continue;
     const std::string_view name = e->d_name;
-    if (name == "." || name == ".." || name == kLockFileName) continue;
+    if (name == "." || name == ".." || name == kLockFileName || name == kHoldFileName) continue;
     names.emplace_back(name);
   }
   ::closedir(d);

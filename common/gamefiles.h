@@ -46,7 +46,8 @@ struct GameDirOptions {
 
 class GameDir;
 
-// A running game's hold on its paging slot: a lock in the directory's lock file, kept while this
+// A running game's hold on its paging slot: a lock in the directory's hold file (".skarnoth.hold",
+// apart from the file locks, so neither kind walks past the other in the kernel), kept while this
 // object lives. The kernel drops it when the process ends, however it ends (kill -9, a power cut
 // ends everything anyway), so a slot whose hold nobody has belongs to no running game, whatever
 // page.dat says.

@@ -94,7 +94,8 @@ TEST_F(GameFilesTest, UpdateSeesTheOldContentsAndMayDecline) {
 
 TEST_F(GameFilesTest, NamesThatLeaveTheDirectoryAreRefused) {
   GameDir dir(root_);
-  for (std::string bad : {"", "sub/users.dat", "..", "../users.dat", "x..y", ".skarnoth.lock"}) {
+  for (std::string bad :
+       {"", "sub/users.dat", "..", "../users.dat", "x..y", ".skarnoth.lock", ".skarnoth.hold"}) {
     EXPECT_THROW((void)dir.ReadFile(bad), FileError) << bad;
     EXPECT_THROW(dir.ReplaceFile(bad, "x"), FileError) << bad;
   }
@@ -124,9 +125,11 @@ TEST_F(GameFilesTest, TheListingNamesTheFilesButNotTheLockFileNorFolders) {
   dir.ReplaceFile("users.dat", "u");
   dir.ReplaceFile("7.Msg", "m");
   fs::create_directory(root_ / "node1");
+  const std::optional<Presence> hold = dir.ClaimPresence(1, 1);
   std::vector<std::string> names = dir.ListFiles();
   std::sort(names.begin(), names.end());
   EXPECT_TRUE(fs::exists(root_ / ".skarnoth.lock"));
+  EXPECT_TRUE(fs::exists(root_ / ".skarnoth.hold"));
   EXPECT_EQ(names, (std::vector<std::string>{"7.Msg", "users.dat"}));
 }
 

@@ -212,6 +212,7 @@ TEST_F(ResetTest, AResetIsRefusedWhileANodePlays) {
   skarn::GameDir dir(Game());
   auto hold = dir.ClaimPresence(5, 2);
   ASSERT_TRUE(hold);
+  before_ = GameFiles();  // with the playing node's hold file
   const ToolResult done = Reset(true);
   EXPECT_FALSE(done.Ok());
   EXPECT_NE(Joined(done.Faults).find("a game is running on node 2"), std::string::npos)

@@ -43,7 +43,8 @@ ScratchDir::ScratchDir() : path_(MakeTemporary()), dir_(path_, ScratchOptions())
 
 void ScratchDir::Clear() {
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    if (entry.path().filename() == ".skarnoth.lock") continue;
+    const auto name = entry.path().filename();
+    if (name == ".skarnoth.lock" || name == ".skarnoth.hold") continue;
     std::error_code ec;
     std::filesystem::remove_all(entry.path(), ec);
   }
