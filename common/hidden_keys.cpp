@@ -49,8 +49,8 @@ HiddenKeys DrawHiddenKeys(Random& rng) {
 }
 
 std::string HiddenKeysSettings(const HiddenKeys& keys) {
-  return "HELPKEYS " + std::string(keys.Help, 3) + "\r\nFIGHTKEYS " + std::string(keys.Combat, 3) +
-         "\r\nRESTROOMKEYS " + std::string(keys.Restroom, 4) + "\r\n";
+  return "HELPKEYS " + std::string(keys.Help, 3) + "\nFIGHTKEYS " + std::string(keys.Combat, 3) +
+         "\nRESTROOMKEYS " + std::string(keys.Restroom, 4) + "\n";
 }
 
 std::string ApplyHiddenKeys(HiddenKeys& keys, const std::map<std::string, std::string>& settings) {

@@ -31,7 +31,7 @@ struct HiddenKeys {
 // Letters drawn at random for a new game directory, each set fit for its menu, so that the
 // sequences are not the same on every board.
 [[nodiscard]] HiddenKeys DrawHiddenKeys(Random& rng);
-// The three settings as zyr.ctl lines (CR LF).
+// The three settings as zyr.ctl lines (LF, as a Linux editor or sed writes them).
 [[nodiscard]] std::string HiddenKeysSettings(const HiddenKeys& keys);
 
 }  // namespace skarn

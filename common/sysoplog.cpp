@@ -14,6 +14,12 @@ void AppendClean(std::string& out, std::string_view text) {
 
 }  // namespace
 
+std::string CleanLogText(std::string_view text) {
+  std::string out;
+  AppendClean(out, text);
+  return out;
+}
+
 std::string SysopLogName(int daysAgo) {
   std::string name(SysopLogFileName);
   if (daysAgo > 0) name += "." + std::to_string(daysAgo);

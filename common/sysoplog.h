@@ -19,6 +19,9 @@ inline constexpr int SysopLogDaysKept = 7;
 // The name of the log `daysAgo` rotations back (0 = today's).
 std::string SysopLogName(int daysAgo);
 
+// `text` with every control character a space: one line, whatever a file or a caller put in it.
+std::string CleanLogText(std::string_view text);
+
 // One line with its CR LF; control characters in `what` and `file` become spaces, so a line is
 // always one line.
 std::string FormatSysopLogLine(const DateTime& when, int node, std::string_view what,

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "door/cp437.h"
 #include "door/terminal.h"
+#include "door/text.h"
 
 namespace door {
 namespace {
@@ -140,6 +142,25 @@ std::string TypedUtf8::Feed(std::string_view input) {
     i += static_cast<std::size_t>(length);
   }
   return out;
+}
+
+bool LocaleNameSaysUtf8(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string letters;
+  for (const char c : codeset)
+    if (c != '-' && c != '_') letters.push_back(Upper(c));
+  return letters == "UTF8";
+}
+
+std::string LocaleNameFromEnvironment() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
 }
 
 }  // namespace door

@@ -22,6 +22,15 @@ inline constexpr std::chrono::milliseconds kCharsetProbeLimit{500};
 inline constexpr std::string_view kCharsetProbe = "\r\xC3\xA9\x1b[6n";
 inline constexpr std::string_view kCharsetProbeErase = "\r\x1b[K";
 
+// Whether a locale's name says UTF-8 by its codeset ("en_US.UTF-8", "de_DE.utf8@euro"), for a
+// name setlocale refuses because that locale is not installed (a fresh system has C.UTF-8 only):
+// the caller's terminal is what the name describes all the same.
+bool LocaleNameSaysUtf8(std::string_view name);
+
+// The locale of character handling as the environment names it: LC_ALL, else LC_CTYPE, else
+// LANG, the first that is set and not empty.
+std::string LocaleNameFromEnvironment();
+
 // "UTF-8" or "CP437", for the status line.
 std::string CharsetLabel(bool utf8);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -146,6 +147,48 @@ TEST(CharsetInput, APcCharacterThatCouldStartUtf8IsAKeyWhenNothingFollows) {
   line.Type("\xe1\xa0");  // the PC's 0xE1 0xA0: no UTF-8 either
   EXPECT_EQ(line.Line().ReadKey(), 0xe1);
   EXPECT_EQ(line.Line().ReadKey(), 0xa0);
+}
+
+TEST(Charset, ALocalesNameSaysUtf8ByItsCodeset) {
+  struct Case {
+    const char* Name;
+    bool Utf8;
+  } cases[] = {
+      {"en_US.UTF-8", true}, {"de_DE.utf8", true},  {"sr_RS.UTF-8@latin", true},
+      {"C.UTF-8", true},     {"fr_FR.Utf-8", true}, {"en_US.ISO-8859-1", false},
+      {"en_US", false},      {"C", false},          {"POSIX", false},
+      {"", false},           {"UTF-8", false},      {"xx.UTF-16", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocaleNameSaysUtf8(c.Name), c.Utf8) << c.Name;
+}
+
+TEST(Charset, TheLocaleIsNamedByTheFirstVariableThatIsSet) {
+  struct Case {
+    const char* All;
+    const char* Ctype;
+    const char* Lang;
+    const char* Want;
+  } cases[] = {
+      {"de_DE.UTF-8", "C", "C", "de_DE.UTF-8"},
+      {"", "en_US.UTF-8", "C", "en_US.UTF-8"},
+      {nullptr, nullptr, "en_GB.UTF-8", "en_GB.UTF-8"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    set("LC_ALL", c.All);
+    set("LC_CTYPE", c.Ctype);
+    set("LANG", c.Lang);
+    EXPECT_EQ(LocaleNameFromEnvironment(), c.Want);
+  }
+  unsetenv("LC_ALL");
+  unsetenv("LC_CTYPE");
+  unsetenv("LANG");
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ namespace door {
 namespace {
 
 constexpr std::string_view kInvalid = "Invalid parameter";
+constexpr std::string_view kTypeWordList =
+    "one of DOOR32, DOORSYS, DORINFO1, QUICK, RBBS, WWIV, PCB12, PCB14, PCB15, PHOENIX, "
+    "SPITFIRE, 2AM, TRIBBS or LOCAL";
+// A refused line as the sysop's log shows it: one line, no control bytes, not endless.
+constexpr std::size_t kShownLineLimit = 60;
 constexpr std::string_view kDefaultControlFile = "door.ctl";
 // A control file is a few hundred bytes; anything near this is not one.
 constexpr std::size_t kControlFileLimit = 64 * 1024;
@@ -76,7 +81,28 @@ void SetPort(PortSetting& port, std::string_view value) {
   if (base && irq) port = PortSetting{true, *base, static_cast<int>(*irq)};
 }
 
-// Applies one keyword; gives an error message for a value the kit must refuse.
+std::string Shown(std::string_view line) {
+  std::string out;
+  for (const char c : line.substr(0, kShownLineLimit)) {
+    const auto b = static_cast<unsigned char>(c);
+    out.push_back(b < 0x20 || b == 0x7F ? '?' : c);
+  }
+  if (line.size() > kShownLineLimit) out += "...";
+  return out;
+}
+
+bool OnOff(bool& field, std::string_view value) {
+  if (EqualsIgnoringCase(value, "ON")) {
+    field = true;
+  } else if (EqualsIgnoringCase(value, "OFF")) {
+    field = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Applies one keyword; for a value the kit must refuse, gives the values it would take.
 std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
                                       std::string_view value) {
   auto is = [&](std::string_view word) { return EqualsIgnoringCase(key, word); };
@@ -88,17 +114,11 @@ std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
     SetText(ctl.BbsName, value);
   } else if (is("BBSTYPE")) {
     auto type = TypeFromWord(value);
-    if (!type) return kInvalid;
+    if (!type) return kTypeWordList;
     ctl.Type = *type;
     ctl.TypeGiven = true;
   } else if (is("STATUS")) {
-    if (EqualsIgnoringCase(value, "ON")) {
-      ctl.StatusLine = true;
-    } else if (EqualsIgnoringCase(value, "OFF")) {
-      ctl.StatusLine = false;
-    } else {
-      return kInvalid;
-    }
+    if (!OnOff(ctl.StatusLine, value)) return "ON or OFF";
   } else if (is("COMPORT")) {
     SetNumber(ctl.ComPort, value, 0, 255);
   } else if (is("LOCKBAUD")) {
@@ -134,7 +154,7 @@ std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
     } else if (EqualsIgnoringCase(value, "UTF8") || EqualsIgnoringCase(value, "UTF-8")) {
       ctl.Output = Charset::Utf8;
     } else {
-      return kInvalid;
+      return "CP437, UTF8 or AUTO";
     }
   } else if (is("INACTIVITY")) {
     SetNumber(ctl.InactivityMinutes, value, 0, 1440);
@@ -146,8 +166,23 @@ std::optional<std::string_view> Apply(ControlFile& ctl, std::string_view key,
     } else if (EqualsIgnoringCase(value, "MINUTES")) {
       ctl.Door32Time = TimeUnit::Minutes;
     } else {
-      return kInvalid;
+      return "SECONDS, MINUTES or AUTO";
     }
+  } else if (is("TELNET")) {
+    bool on = false;
+    if (EqualsIgnoringCase(value, "AUTO"))
+      ctl.Telnet = TelnetMode::Auto;
+    else if (OnOff(on, value))
+      ctl.Telnet = on ? TelnetMode::On : TelnetMode::Off;
+    else
+      return "ON, OFF or AUTO";
+  } else if (is("DOOR32COMM")) {
+    if (EqualsIgnoringCase(value, "AUTO"))
+      ctl.Door32Socket = false;
+    else if (EqualsIgnoringCase(value, "SOCKET"))
+      ctl.Door32Socket = true;
+    else
+      return "SOCKET or AUTO";
   } else {
     // Not the kit's: kept for the program, which may have settings of its own here.
     std::string word(key);
@@ -166,11 +201,11 @@ std::string_view BbsTypeName(BbsType type) {
   return "LOCAL";
 }
 
-ControlFileResult ParseControlFile(std::string_view text) {
+ControlFileResult ParseControlFile(std::string_view text, std::string_view fileName) {
   ControlFile ctl;
   // DOS editors end a file with ^Z; nothing after it counts.
   text = text.substr(0, text.find('\x1a'));
-  while (!text.empty()) {
+  for (int number = 1; !text.empty(); ++number) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -182,9 +217,13 @@ ControlFileResult ParseControlFile(std::string_view text) {
     while (split < line.size() && !IsBlank(line[split])) ++split;
     std::string_view key = line.substr(0, split);
     std::string_view value = Trim(line.substr(split));
-    if (auto error = Apply(ctl, key, value)) return {std::nullopt, std::string(*error)};
+    if (auto allowed = Apply(ctl, key, value)) {
+      return {std::nullopt, std::string(kInvalid),
+              std::string(fileName) + " line " + std::to_string(number) + ": " + Shown(line) +
+                  ": " + std::string(*allowed)};
+    }
   }
-  return {ctl, {}};
+  return {ctl, {}, {}};
 }
 
 ControlFileResult LoadControlFile(const std::filesystem::path& dir, std::string_view name) {
@@ -193,9 +232,9 @@ ControlFileResult LoadControlFile(const std::filesystem::path& dir, std::string_
     if (!path) continue;
     auto text = ReadWholeFile(*path, kControlFileLimit);
     if (!text) continue;
-    return ParseControlFile(*text);
+    return ParseControlFile(*text, path->filename().string());
   }
-  return {std::nullopt, "Configuration file, " + std::string(name) + ", is missing!"};
+  return {std::nullopt, "Configuration file, " + std::string(name) + ", is missing!", {}};
 }
 
 std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& dir,

@@ -19,7 +19,13 @@
 // - Our own keywords: CHARSET CP437|UTF8|AUTO (what the caller's terminal takes; AUTO decides from
 //   the connection and locale), INACTIVITY <minutes> (0 = never end an idle session) and
 //   DOOR32TIME SECONDS|MINUTES|AUTO (the unit of DOOR32.SYS's time left; AUTO goes by the BBS
-//   that wrote it). An unknown DOOR32TIME is "Invalid parameter" too.
+//   that wrote it), TELNET ON|OFF|AUTO (whether an inherited socket speaks telnet or carries
+//   plain data because the BBS speaks telnet itself; AUTO goes by the BBS that DOOR32.SYS names)
+//   and DOOR32COMM AUTO|SOCKET (SOCKET: the caller is on the socket of DOOR32.SYS's line 2
+//   whatever line 1 says, for a BBS that hands over its socket but writes comm type 0). An
+//   unknown DOOR32TIME, TELNET or DOOR32COMM is "Invalid parameter" too.
+// - A refusal names the file, the line and the value for the sysop's log (Detail); the caller
+//   reads only the kit's message.
 #pragma once
 
 #include <array>
@@ -51,6 +57,10 @@ enum class Charset { Auto, Cp437, Utf8 };
 
 // How a drop file gives the time left: Auto reads it the way its writer is known to write it.
 enum class TimeUnit { Auto, Seconds, Minutes };
+
+// Whether an inherited socket carries telnet: On negotiates and escapes, Off only drops telnet
+// commands that arrive anyway, Auto goes by the BBS.
+enum class TelnetMode { Auto, On, Off };
 
 // PORT1..PORT4: hardware settings of COM1..COM4. Kept for completeness; Linux has no use for them.
 struct PortSetting {
@@ -84,6 +94,8 @@ struct ControlFile {
   Charset Output = Charset::Auto;
   int InactivityMinutes = 5;  // an idle caller is sent back to the BBS after this; 0 = never
   TimeUnit Door32Time = TimeUnit::Auto;  // DOOR32.SYS's line 9
+  TelnetMode Telnet = TelnetMode::Auto;
+  bool Door32Socket = false;  // DOOR32COMM SOCKET: line 2's socket whatever line 1 says
   // Keywords the kit does not know, upper-cased, with their values: the program's own settings.
   std::map<std::string, std::string> Extra;
   bool operator==(const ControlFile&) const = default;
@@ -92,12 +104,17 @@ struct ControlFile {
 struct [[nodiscard]] ControlFileResult {
   std::optional<ControlFile> Value;
   std::string Error;  // set when Value is empty; the caller shows "ERROR: " + Error
+  // For the sysop: where and what, "zyr.ctl line 3: STATUS MAYBE: ON or OFF". Set with Error
+  // when a line was refused.
+  std::string Detail;
 };
 
 // The BBSTYPE word for each type ("DOORSYS", "PCB14", ...); Dorinfo gives "DORINFO1".
 [[nodiscard]] std::string_view BbsTypeName(BbsType type);
 
-[[nodiscard]] ControlFileResult ParseControlFile(std::string_view text);
+// fileName is only for Detail.
+[[nodiscard]] ControlFileResult ParseControlFile(std::string_view text,
+                                                 std::string_view fileName = "zyr.ctl");
 
 // Reads dir/name; when that file is missing, the kit's own default control file "door.ctl" in the
 // same folder. Names match without regard to case, as DOS-era files arrive in either.

@@ -170,6 +170,11 @@ const Setting kSettings[] = {
     {"door32time minutes", Changed([](ControlFile& c) { c.Door32Time = TimeUnit::Minutes; })},
     {"DOOR32TIME MINUTES\nDOOR32TIME AUTO",
      Changed([](ControlFile& c) { c.Door32Time = TimeUnit::Auto; })},
+    {"TELNET OFF", Changed([](ControlFile& c) { c.Telnet = TelnetMode::Off; })},
+    {"telnet on", Changed([](ControlFile& c) { c.Telnet = TelnetMode::On; })},
+    {"TELNET OFF\nTELNET AUTO", Changed([](ControlFile& c) { c.Telnet = TelnetMode::Auto; })},
+    {"DOOR32COMM SOCKET", Changed([](ControlFile& c) { c.Door32Socket = true; })},
+    {"DOOR32COMM SOCKET\nDOOR32COMM AUTO", ControlFile{}, "DOOR32COMM_SOCKET_ThenAUTO"},
     {"MAXTIME 20\nMAXTIME 40", Changed([](ControlFile& c) { c.MaxTime = 40; })},
     {"MAXTIME 45\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }), "MAXTIME_45_EndOfFile"},
     {"MAXTIME 45\r\n\x1a\x1a", Changed([](ControlFile& c) { c.MaxTime = 45; }),
@@ -207,16 +212,50 @@ INSTANTIATE_TEST_SUITE_P(Keywords, ControlSetting, ::testing::ValuesIn(kSettings
 
 TEST(ControlFile, BadWordValuesStopTheDoor) {
   const char* const cases[] = {
-      "BBSTYPE MAXIMUS",  "BBSTYPE",    "BBSTYPE DOOR SYS",
-      "STATUS MAYBE",     "STATUS",     "STATUS 1",
-      "CHARSET LATIN1",   "CHARSET",    "SYSOPFIRST Ann\r\nBBSTYPE DOORSYS\r\nSTATUS YES\r\n",
-      "DOOR32TIME HOURS", "DOOR32TIME",
+      "BBSTYPE MAXIMUS",  "BBSTYPE",      "BBSTYPE DOOR SYS",
+      "STATUS MAYBE",     "STATUS",       "STATUS 1",
+      "CHARSET LATIN1",   "CHARSET",      "SYSOPFIRST Ann\r\nBBSTYPE DOORSYS\r\nSTATUS YES\r\n",
+      "DOOR32TIME HOURS", "DOOR32TIME",   "TELNET MAYBE",
+      "TELNET",           "DOOR32COMM 2",
   };
   for (const char* text : cases) {
     ControlFileResult got = ParseControlFile(text);
     EXPECT_FALSE(got.Value) << text;
     EXPECT_EQ(got.Error, "Invalid parameter") << text;
   }
+}
+
+// The caller reads the kit's message; the sysop's log says where to look and what would do.
+TEST(ControlFile, ARefusalNamesTheFileTheLineAndTheValue) {
+  struct Case {
+    const char* Text;
+    const char* Detail;
+  } cases[] = {
+      {"BBSTYPE DOOR32\r\n\r\nSTATUS MAYBE\r\n", "zyr.ctl line 3: STATUS MAYBE: ON or OFF"},
+      {"; notes\nbbstype maximus\n",
+       "zyr.ctl line 2: bbstype maximus: one of DOOR32, DOORSYS, DORINFO1, QUICK, RBBS, WWIV, "
+       "PCB12, PCB14, PCB15, PHOENIX, SPITFIRE, 2AM, TRIBBS or LOCAL"},
+      {"CHARSET LATIN1", "zyr.ctl line 1: CHARSET LATIN1: CP437, UTF8 or AUTO"},
+      {"DOOR32TIME HOURS", "zyr.ctl line 1: DOOR32TIME HOURS: SECONDS, MINUTES or AUTO"},
+      {"TELNET YES", "zyr.ctl line 1: TELNET YES: ON, OFF or AUTO"},
+      {"DOOR32COMM 2", "zyr.ctl line 1: DOOR32COMM 2: SOCKET or AUTO"},
+      {"STATUS \x1b[2J", "zyr.ctl line 1: STATUS ?[2J: ON or OFF"},
+  };
+  for (const Case& c : cases) {
+    ControlFileResult got = ParseControlFile(c.Text);
+    EXPECT_FALSE(got.Value) << c.Text;
+    EXPECT_EQ(got.Error, "Invalid parameter") << c.Text;
+    EXPECT_EQ(got.Detail, c.Detail) << c.Text;
+  }
+  const ControlFileResult longLine = ParseControlFile("STATUS " + std::string(200, 'X'));
+  EXPECT_EQ(longLine.Detail, "zyr.ctl line 1: STATUS " + std::string(53, 'X') + "...: ON or OFF");
+}
+
+TEST(ControlFile, ARefusalNamesTheFileThatWasRead) {
+  testing::TempDir dir;
+  dir.Write("ZYR.CTL2", "BBSTYPE DOORSYS\nSTATUS SOMETIMES\n");
+  EXPECT_EQ(LoadControlFile(dir.path(), "zyr.ctl2").Detail,
+            "ZYR.CTL2 line 2: STATUS SOMETIMES: ON or OFF");
 }
 
 TEST(ControlFile, TypeNamesReadBack) {

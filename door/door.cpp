@@ -115,6 +115,13 @@ Clock::time_point Door::Now() const { return clock_ ? clock_() : Clock::now(); }
 void Door::SetProgramName(std::string name) { programName_ = std::move(name); }
 
 void Door::Emit(std::string_view cp437) {
+  // A NUL shows nothing, and a BBS that relays our bytes may take it for the end of a text.
+  std::string withoutNul;
+  if (cp437.find('\0') != std::string_view::npos) {
+    withoutNul.assign(cp437);
+    std::erase(withoutNul, '\0');
+    cp437 = withoutNul;
+  }
   if (noticeRow_) TakeNoticeAway();
   tracker_.Feed(cp437);
   if (carrierLost_) return;
@@ -365,6 +372,10 @@ void Door::End(EndReason reason) {
   if (!ended_) {
     ended_ = true;
     const std::string text = EndText(reason);
+    if (reason == EndReason::CarrierLost)
+      lineEndedAtOnce_ = Now() - start_ < std::chrono::seconds(1);
+    else
+      endNotice_ = text;
     SetColors(12, 0);
     if (reason == EndReason::CarrierLost) {
       // Only the console can still read it.
@@ -415,10 +426,10 @@ bool Door::ReadAvailable(int fd, bool isCallerLine) {
 
 void Door::TakeInput(std::string_view bytes, bool isCallerLine) {
   std::string data;
-  if (isCallerLine && opt_.Telnet) {
+  if (isCallerLine && (opt_.Telnet || opt_.FilterTelnet)) {
     std::string replies;
     data = telnet_.Feed(bytes, replies);
-    callerOut_ += replies;
+    if (opt_.Telnet) callerOut_ += replies;
     bytes = data;
   }
   const bool utf8 = isCallerLine ? opt_.Utf8 : opt_.LocalUtf8;

@@ -39,9 +39,12 @@ struct Caller {
 };
 
 struct DoorOptions {
-  int InFd = 0;   // the caller's bytes
-  int OutFd = 1;  // to the caller
-  bool Telnet = false;
+  int InFd = 0;         // the caller's bytes
+  int OutFd = 1;        // to the caller
+  bool Telnet = false;  // the line speaks telnet: we negotiate, answer and escape 0xFF
+  // Telnet commands that arrive are dropped without an answer (a socket of plain data from a BBS
+  // that speaks telnet itself may still pass one on).
+  bool FilterTelnet = false;
   bool Utf8 = false;  // translate CP437 to UTF-8 for the caller
   // The sysop's console when it is not the caller's line (a socket caller with a terminal on
   // standard input/output); it mirrors the output and its keys count as the caller's.
@@ -120,6 +123,12 @@ class Door {
 
   // The session ends; tells the caller why (where it still can) and throws SessionEnded.
   [[noreturn]] void End(EndReason reason);
+  // Why the session ended, as the caller was told ("(*** Time limit exceeded ***)"); empty when
+  // it has not ended or was not told. Whatever the program shows after the end repeats it last.
+  const std::string& EndNotice() const { return endNotice_; }
+  // The caller's line ended (end of input, a hang-up) within the first second: a BBS that hands
+  // the door no caller at all looks like this.
+  bool LineEndedAtOnce() const { return lineEndedAtOnce_; }
 
   // The number of write() calls made so far (the benchmarks count them).
   std::size_t WriteCalls() const { return writeCalls_; }
@@ -174,6 +183,8 @@ class Door {
   int extraMinutes_ = 0;
   bool carrierLost_ = false;
   bool ended_ = false;
+  std::string endNotice_;
+  bool lineEndedAtOnce_ = false;
   int wakeFd_ = -1;  // watched too while a Sleep with a wake descriptor runs
   bool woken_ = false;
   int lastStatusMinutes_ = -1;

@@ -184,6 +184,58 @@ TEST(Door, TelnetCallersAreNegotiatedFilteredAndEscaped) {
   EXPECT_EQ(l.Line().ReadKey(), KeyEnter);
 }
 
+// A socket of plain data from a BBS that speaks telnet itself: nothing of telnet goes to the
+// caller (no offers, no answers, 0xFF as it is), but commands passed on are still no keys.
+TEST(Door, APlainDataSocketDropsTelnetCommandsWithoutSpeakingTelnet) {
+  DoorOptions o;
+  o.FilterTelnet = true;
+  CallerLine l(o, kCaller);
+  l.Line().Write("\xff");
+  l.Line().Flush();
+  l.Type("\xff\xfd\x18y");
+  EXPECT_EQ(l.Line().ReadKey(), 'y');
+  l.Line().Flush();
+  EXPECT_EQ(l.Received(), "\xff");
+}
+
+TEST(Door, NoNulIsEverSent) {
+  CallerLine l({}, kCaller);
+  l.Line().Write(std::string("a\0b\0\0", 5));
+  l.Line().WriteLine(std::string("\0c", 2));
+  l.Line().Flush();
+  EXPECT_EQ(l.Received(), "abc\r\n");
+}
+
+// The program repeats the notice after its last screen, so the caller reads why he is back.
+TEST(Door, TheEndsNoticeIsKeptForTheLastScreen) {
+  DoorOptions o;
+  o.MinutesAllowed = 10;
+  o.InactivityMinutes = 3;
+  CallerLine idle(o, kCaller, true);
+  EXPECT_EQ(idle.Line().EndNotice(), "");
+  idle.AdvanceClock(3min);
+  EXPECT_THROW(idle.Line().ReadKey(), SessionEnded);
+  EXPECT_EQ(idle.Line().EndNotice(), "(*** Inactivity timeout ***)");
+
+  o.InactivityMinutes = 0;
+  CallerLine late(o, kCaller, true);
+  late.AdvanceClock(10min);
+  EXPECT_THROW(late.Line().ReadKey(), SessionEnded);
+  EXPECT_EQ(late.Line().EndNotice(), "(*** Time limit exceeded ***)");
+  EXPECT_FALSE(late.Line().LineEndedAtOnce());
+}
+
+TEST(Door, ALineThatEndsInTheFirstSecondIsToldApart) {
+  for (const auto after : {0ms, 999ms, 1000ms, 300000ms}) {
+    CallerLine l({}, kCaller, true);
+    l.AdvanceClock(after);
+    l.HangUp();
+    EXPECT_THROW(l.Line().ReadKey(), SessionEnded);
+    EXPECT_EQ(l.Line().LineEndedAtOnce(), after < 1s) << after.count();
+    EXPECT_EQ(l.Line().EndNotice(), "");
+  }
+}
+
 TEST(Door, SectionsAreChosenByExactLetter) {
   CallerLine l({}, kCaller);
   const ScreenSections file =

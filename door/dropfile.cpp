@@ -282,6 +282,7 @@ DropResult ParseDoor32(std::string_view bytes, TimeUnit unit) {
   if (handle < -1 || handle > INT_MAX) f.Fail("line 2 (handle) is out of range");
   info.Handle = static_cast<int>(std::clamp<long long>(handle, -1, INT_MAX));
   info.Speed = SpeedFrom(f.Text(3));
+  info.BbsName = Printable(f.Text(4), 255);  // the BBS software, which tells how it hands over
   info.Alias = Printable(f.Text(7), 255);
   SetFullName(info, f.Text(6).empty() ? f.Text(7) : f.Text(6));
   long long left = f.Required(9, "time left");
@@ -505,8 +506,14 @@ DropResult LoadDropFile(const std::filesystem::path& pathOrFile, BbsType type, i
   return result;
 }
 
-Connection ConnectionFor(const DropInfo& info) {
-  return info.CommType == 2 && info.Handle >= 0 ? Connection::Socket : Connection::Stdio;
+Connection ConnectionFor(const DropInfo& info, bool socketWhateverType) {
+  const bool socket = info.CommType == 2 || (socketWhateverType && info.CommType >= 0);
+  return socket && info.Handle >= 0 ? Connection::Socket : Connection::Stdio;
+}
+
+bool SocketSpeaksTelnet(TelnetMode mode, const DropInfo& info) {
+  if (mode != TelnetMode::Auto) return mode == TelnetMode::On;
+  return !StartsIgnoringCase(info.BbsName, "Synchronet");
 }
 
 }  // namespace door

@@ -122,6 +122,13 @@ struct [[nodiscard]] DropResult {
 enum class Connection { Stdio, Socket };
 
 // How the caller is connected, by the rule above; every format but DOOR32.SYS means Stdio.
-[[nodiscard]] Connection ConnectionFor(const DropInfo& info);
+// socketWhateverType (DOOR32COMM SOCKET) takes a DOOR32.SYS handle of 0 or more as the caller's
+// socket whatever the comm type says: WWIV hands its socket over but writes type 0.
+[[nodiscard]] Connection ConnectionFor(const DropInfo& info, bool socketWhateverType = false);
+
+// Whether the inherited socket carries the raw telnet connection, so that we negotiate and
+// escape (TELNET ON), or plain data because the BBS speaks telnet itself (OFF). AUTO: plain
+// data from Synchronet (DOOR32.SYS line 4), telnet from every other BBS.
+[[nodiscard]] bool SocketSpeaksTelnet(TelnetMode mode, const DropInfo& info);
 
 }  // namespace door

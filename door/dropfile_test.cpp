@@ -67,7 +67,7 @@ const RealFile kRealFiles[] = {
      "Lsiefj", ""},
     // Node 0 in the file: not known until the loader fills it in.
     {"talisman_ec2game_door32.sys", BbsType::Door32, "Mason", "Green", "Zzzzrrr", true, 90, 0, 0,
-     38400, 2, 8, "", ""},
+     38400, 2, 8, "", "Talisman v0.37-dev"},
     // DORINFO carries no node; its file name does.
     {"planetzod_jezebel_DORINFO1.DEF", BbsType::Dorinfo, "Jason", "Kessler", "", true, 60, 0, 2,
      38400, -1, -1, "Port Orchard, WA", "Planet Zod"},
@@ -379,6 +379,7 @@ struct Door32Link {
   const char* Type;
   const char* Handle;
   Connection Want;
+  Connection WantWhateverType = Want;  // with DOOR32COMM SOCKET
 };
 
 TEST(DropFile, Door32ConnectionRule) {
@@ -386,14 +387,39 @@ TEST(DropFile, Door32ConnectionRule) {
       {"2", "8", Connection::Socket},  // telnet socket left open for us
       {"2", "0", Connection::Socket},  // fd 0 can be the socket too
       {"2", "-1", Connection::Stdio},  // the BBS relays the socket
-      {"0", "7", Connection::Stdio},   // local type, whatever line 2 says
-      {"0", "-1", Connection::Stdio},  //
-      {"1", "1", Connection::Stdio},   // serial, attached to standard input/output
+      // Local type, whatever line 2 says; unless the sysop says line 2 is the socket (WWIV).
+      {"0", "7", Connection::Stdio, Connection::Socket},
+      {"0", "-1", Connection::Stdio},                     // no socket to take
+      {"1", "1", Connection::Stdio, Connection::Socket},  // serial, attached to stdio
   };
   for (const auto& c : cases) {
     DropResult got = ParseExact(BbsType::Door32, Door32(c.Type, c.Handle, "30"));
     ASSERT_TRUE(got.Value) << got.Error;
     EXPECT_EQ(ConnectionFor(*got.Value), c.Want) << c.Type << " " << c.Handle;
+    EXPECT_EQ(ConnectionFor(*got.Value, true), c.WantWhateverType) << c.Type << " " << c.Handle;
+  }
+}
+
+TEST(DropFile, TelnetOnTheSocketGoesByTheBbsUnlessTheSysopSays) {
+  struct Case {
+    const char* Software;  // DOOR32.SYS line 4
+    TelnetMode Mode;
+    bool Telnet;
+  } cases[] = {
+      {"Synchronet BBS 3.22", TelnetMode::Auto, false},  // it speaks telnet itself
+      {"synchronet", TelnetMode::Auto, false},
+      {"Mystic 1.12", TelnetMode::Auto, true},
+      {"WWIV 5.9", TelnetMode::Auto, true},
+      {"Synchronet BBS 3.22", TelnetMode::On, true},
+      {"Mystic 1.12", TelnetMode::Off, false},
+  };
+  for (const Case& c : cases) {
+    DropResult got =
+        ParseExact(BbsType::Door32,
+                   Join({"2", "5", "0", c.Software, "1", "Jane Doe", "JD", "10", "30", "1"}, "\n"));
+    ASSERT_TRUE(got.Value) << got.Error;
+    EXPECT_EQ(got.Value->BbsName, c.Software);
+    EXPECT_EQ(SocketSpeaksTelnet(c.Mode, *got.Value), c.Telnet) << c.Software;
   }
 }
 

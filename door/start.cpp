@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -19,7 +20,9 @@ namespace door {
 namespace {
 
 bool LocaleIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
+  // A locale that is named but not installed still tells what the terminal speaks.
+  if (std::setlocale(LC_CTYPE, "") == nullptr)
+    return LocaleNameSaysUtf8(LocaleNameFromEnvironment());
   const char* cs = nl_langinfo(CODESET);
   const bool utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
   std::setlocale(LC_CTYPE, "C");
@@ -63,28 +66,55 @@ void AskLocalName(Door& line, Caller& caller) {
 // for a terminal on our standard input/output or the console, and the PC character set for a
 // socket, whose far end the locale says nothing about. None of the drop files read here names a
 // character set.
-bool ChooseUtf8(Charset setting, bool ansi, DoorOptions& o) {
+bool ChooseUtf8(Charset setting, bool ansi, bool socket, DoorOptions& o) {
   if (setting != Charset::Auto) return setting == Charset::Utf8;
   if (ansi) {
     ProbeResult probe = ProbeTerminal(o.InFd, o.OutFd, kCharsetProbeLimit);
     o.EarlyInput = std::move(probe.Typed);
     if (probe.Utf8) return *probe.Utf8;
   }
-  return !o.Telnet && LocaleIsUtf8();
+  return !socket && LocaleIsUtf8();
+}
+
+bool SameFile(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool IsDevNull(int fd) {
+  struct stat got {
+  }, null{};
+  return fstat(fd, &got) == 0 && stat("/dev/null", &null) == 0 && S_ISCHR(got.st_mode) &&
+         got.st_rdev == null.st_rdev;
+}
+
+void WriteOut(int fd, const std::string& bytes) {
+  if (::write(fd, bytes.data(), bytes.size()) < 0) {
+  }
 }
 
 }  // namespace
 
-void ReportStartFailure(const std::string& text) {
-  // Before the connection is open the caller, if any, is on standard output; the BBS's log
-  // usually takes standard error.
-  const std::string line = text + "\r\n";
-  if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) {
+bool ErrorOutputIsSysopsOnly() {
+  struct stat err {};
+  if (fstat(STDERR_FILENO, &err) != 0) return false;
+  if (S_ISREG(err.st_mode)) return true;
+  if (!S_ISCHR(err.st_mode) || !isatty(STDERR_FILENO)) return false;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    struct stat other {};
+    if (fstat(fd, &other) == 0 && S_ISCHR(other.st_mode) && other.st_rdev == err.st_rdev)
+      return false;
   }
-  if (!isatty(STDERR_FILENO) || !isatty(STDOUT_FILENO)) {
-    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
-    }
-  }
+  return true;
+}
+
+void ReportStartFailure(const std::string& text, const std::string& detail) {
+  // Before the connection is open the caller, if any, is on standard output.
+  WriteOut(STDOUT_FILENO, text + "\r\n");
+  if (ErrorOutputIsSysopsOnly() && !SameFile(STDOUT_FILENO, STDERR_FILENO))
+    WriteOut(STDERR_FILENO, text + (detail.empty() ? "" : " (" + detail + ")") + "\n");
 }
 
 Handover StartSession(const std::vector<std::string>& args, const std::string& controlName,
@@ -95,7 +125,7 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
   const CommandLine& cl = *cmd.Value;
 
   const auto ctl = LoadControlFile(std::filesystem::current_path(), controlName + cl.CtlSuffix);
-  if (!ctl.Value) throw StartFailed("ERROR: " + ctl.Error);
+  if (!ctl.Value) throw StartFailed("ERROR: " + ctl.Error, ctl.Detail);
 
   Handover s;
   s.Control = *ctl.Value;
@@ -114,6 +144,7 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
   o.InactivityMinutes = s.Control.InactivityMinutes;
   o.MinutesAllowed = s.Control.MaxTime;
 
+  bool onSocket = false;
   if (s.Local) {
     int fd =
         isatty(STDIN_FILENO) ? STDIN_FILENO : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -136,12 +167,14 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
     caller.Ansi = d.Ansi;
     if (cl.Node <= 0 && d.Node > 0) caller.Node = d.Node;  // the loader never leaves it 0
     o.MinutesAllowed = std::min(std::max(d.MinutesLeft, 0), s.Control.MaxTime);
-    if (ConnectionFor(d) == Connection::Socket) {
+    onSocket = ConnectionFor(d, s.Control.Door32Socket) == Connection::Socket;
+    if (onSocket) {
       if (fcntl(d.Handle, F_GETFD) < 0)
         throw StartFailed("ERROR: DOOR32.SYS names socket " + std::to_string(d.Handle) +
                           ", which the BBS did not hand to this program");
       o.InFd = o.OutFd = d.Handle;
-      o.Telnet = true;
+      o.Telnet = SocketSpeaksTelnet(s.Control.Telnet, d);
+      o.FilterTelnet = true;
       // A sysop watching at a terminal sees the caller's screen and the status line there.
       if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         MakeRaw(STDIN_FILENO);
@@ -155,6 +188,10 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
     } else {
       o.InFd = STDIN_FILENO;
       o.OutFd = STDOUT_FILENO;
+      if (IsDevNull(STDIN_FILENO))
+        s.Notes.push_back(
+            "the caller's input is /dev/null: the BBS hands the door no caller (run it with the "
+            "caller on standard input/output, or on a socket named in DOOR32.SYS)");
       // Linux BBSes hand native doors a pseudo-terminal in line mode with echo on and the
       // eighth bit stripped: without raw mode keys would come only after Enter, and no CP437.
       if (isatty(STDIN_FILENO)) MakeRaw(STDIN_FILENO);
@@ -163,7 +200,7 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
   }
   MakeNonBlocking(o.InFd);
   if (o.OutFd != o.InFd) MakeNonBlocking(o.OutFd);
-  o.Utf8 = ChooseUtf8(s.Control.Output, caller.Ansi, o);
+  o.Utf8 = ChooseUtf8(s.Control.Output, caller.Ansi, onSocket, o);
   o.CharsetLabel = CharsetLabel(o.Utf8);
 
   s.Line = std::make_unique<Door>(o, caller);

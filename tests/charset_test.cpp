@@ -67,7 +67,10 @@ TEST_F(Charset, ATerminalThatNeverAnswersGetsWhatTheLocaleSays) {
     const char* Locale;
     bool Utf8;
   };
-  for (const Case c : {Case{"C", false}, Case{"C.UTF-8", true}}) {
+  // A locale named but not installed here (a fresh system has C.UTF-8 alone) still says what
+  // the caller's terminal speaks.
+  for (const Case c : {Case{"C", false}, Case{"C.UTF-8", true}, Case{"en_US.UTF-8", true},
+                       Case{"xx_XX.utf8@euro", true}, Case{"xx_XX.ISO-8859-1", false}}) {
     auto t = SilentCaller(c.Locale);
     // A key typed while the game waited for the answer is not lost: it passes the title's pause.
     t->Send(" ");

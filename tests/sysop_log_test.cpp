@@ -34,7 +34,8 @@ TEST_F(GameTest, ADoorThatDoesNotStartSaysWhyInTheSysopsLog) {
       {"a bad setting",
        "BBSTYPE DOOR32\r\nSTATUS MAYBE\r\n",
        {"/N2"},
-       "node 2: start refused: ERROR: Invalid parameter (started with: /N2)"},
+       "node 2: start refused: ERROR: Invalid parameter; zyr.ctl line 2: STATUS MAYBE: ON or OFF "
+       "(started with: /N2)"},
       {"no control file",
        "",
        {},

@@ -158,14 +158,14 @@ std::string CommentedControlFile(const skarn::HiddenKeys& keys) {
       "; them to yourself.",
   };
   std::string out;
-  for (const char* line : text) out += std::string(line) + "\r\n";
+  for (const char* line : text) out += std::string(line) + "\n";
   out += skarn::HiddenKeysSettings(keys);
   const char* const tail[] = {
       "; Accepted from control files of DOS door kits and ignored on Linux, where callers come",
       "; on standard input/output or a socket and the console is a terminal: COMPORT, LOCKBAUD,",
       "; FOSSIL, XFOSSIL, DIGI, PORT1 to PORT4, COLOR, MONO, COLOR1 and PAUSECODE",
   };
-  for (const char* line : tail) out += std::string(line) + "\r\n";
+  for (const char* line : tail) out += std::string(line) + "\n";
   return out;
 }
 

@@ -74,6 +74,8 @@ TEST_F(NewGameTest, ANewGameIsCompleteAndSaysWhatToPutIntoTheBbs) {
 TEST_F(NewGameTest, TheControlFileExplainsEveryKeywordAndReadsAsTheDefaults) {
   MakeGame();
   const std::string text = Slurp("zyr.ctl");
+  // Linux line ends: a sysop's `sed 's/AUTO$/UTF8/'` must find the end of the line.
+  EXPECT_EQ(text.find('\r'), std::string::npos);
   std::string comments;  // the comment lines' words, each between blanks
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {

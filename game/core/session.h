@@ -38,6 +38,9 @@ struct Session {
   bool ResetInProgress = false;
   DateTime Today;
   int TriviaCount = 0;
+  // zyr.ctl's WARPFLASH: false draws a jump's stages as a calm line instead of full-screen
+  // flashes, for callers whom flashing light harms; the stages' timing and rolls stay the same.
+  bool WarpFlash = true;
   // Shows a page that has arrived for this node. Paging sits above the locations that check for
   // pages, so the program installs it; a session without it sees no pages.
   void (*ShowIncomingPage)(Session&) = nullptr;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -40,15 +39,19 @@ void LockStopScreen(Session& s) {
   Pause(s.Line);
 }
 
-// To the sysop's log, skarnoth.log in the game directory, with a copy on standard error (which
-// some BBSes keep in their own log); when standard error is a terminal it is the caller's, who
-// sees it anyway.
+// To the sysop's log, skarnoth.log in the game directory, with a copy on standard error where
+// that reaches the sysop alone (a file the BBS keeps, a console of its own): a pipe may be merged
+// into the caller's stream, a terminal may be the caller's.
+void CopyToErrorOutput(const std::string& text) {
+  if (!door::ErrorOutputIsSysopsOnly()) return;
+  const std::string line = "skarnoth: " + CleanLogText(text) + "\n";
+  if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+  }
+}
+
 void LogForSysop(GameDir& files, const Clock& clock, int node, const std::string& text,
                  std::string_view file = {}) {
-  if (!isatty(STDERR_FILENO)) {
-    const std::string about = file.empty() ? "" : " [" + std::string(file) + "]";
-    std::fprintf(stderr, "skarnoth: %s%s\n", text.c_str(), about.c_str());
-  }
+  CopyToErrorOutput(file.empty() ? text : text + " [" + std::string(file) + "]");
   AppendSysopLog(files, clock.Now(), node, text, file);
 }
 
@@ -63,10 +66,13 @@ void LogLockStop(Session& s, const LockStop& e) {
 // A door that does not start leaves the caller back at the BBS, which often drops what the door
 // said last: the sysop's log keeps why, with the switches the BBS gave (a %-code gone wrong
 // shows there).
-void LogStartFailure(const std::vector<std::string>& args, const std::string& what) {
+// The caller reads the kit's message; the log adds where the fault is (the file, its line).
+void LogStartFailure(const std::vector<std::string>& args, const door::StartFailed& failure) {
   const auto cmd = door::ParseCommandLine(args);
   const int node = cmd.Value && cmd.Value->Node > 0 ? cmd.Value->Node : 0;
-  std::string line = "start refused: " + what + " (started with:";
+  std::string line = "start refused: " + std::string(failure.what());
+  if (!failure.Detail.empty()) line += "; " + failure.Detail;
+  line += " (started with:";
   for (const std::string& a : args) line += " " + a;
   line += args.empty() ? " no switches)" : ")";
   // A BBS that starts the door in the wrong folder gets no log file of ours littered there.
@@ -169,6 +175,13 @@ void ExitRoutine(Session& s, std::set<std::string>& stuck) {
     });
   }
   step({UsersFileName}, [&] { WriteBulletins(s); });
+  // The bulletins' screen is the last: a caller sent back for his time or his idleness reads why
+  // at its foot, not on a screen cleared a moment later.
+  if (const std::string& notice = s.Line.EndNotice(); !notice.empty()) {
+    SetColor(s.Line, 12);
+    s.Line.WriteLine();
+    s.Line.WriteLine(notice);
+  }
 }
 
 }  // namespace
@@ -179,8 +192,8 @@ int RunProgram(int argc, char** argv) {
   try {
     door = door::StartSession(args, "zyr.ctl", "Skarnoth");
   } catch (const door::StartFailed& e) {
-    door::ReportStartFailure(e.what());
-    LogStartFailure(args, e.what());
+    door::ReportStartFailure(e.what(), e.Detail);
+    LogStartFailure(args, e);
     return 1;
   } catch (const door::SessionEnded&) {
     return 0;  // the caller left while the kit asked for a name
@@ -198,6 +211,9 @@ int RunProgram(int argc, char** argv) {
   if (!badLockWait.empty()) LogForSysop(s, badLockWait);
   if (const std::string bad = ApplyHiddenKeys(s.Hidden, door->Control.Extra); !bad.empty())
     LogForSysop(s, bad);
+  if (const std::string bad = ApplyWarpFlash(s, door->Control.Extra); !bad.empty())
+    LogForSysop(s, bad);
+  for (const std::string& note : door->Notes) LogForSysop(s, note);
 
   std::set<std::string> stuck;  // files that stayed locked through a lock stop
   try {
@@ -217,6 +233,11 @@ int RunProgram(int argc, char** argv) {
     } catch (...) {
     }
   }
+  if (s.Line.LineEndedAtOnce())
+    LogForSysop(s,
+                "the caller's line ended within a second of the start: the BBS may hand the "
+                "door no caller (see how it runs the door: standard input/output or a DOOR32 "
+                "socket)");
 
   try {
     ExitRoutine(s, stuck);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "common/records.h"
@@ -54,6 +55,11 @@ struct WarpHazards {
 };
 // The hazards of the game as built so far.
 [[nodiscard]] WarpHazards GameHazards();
+
+// zyr.ctl's WARPFLASH ON|OFF (absent: ON) into the session; a message for the sysop's log when
+// the value is neither, which leaves the flashes on.
+[[nodiscard]] std::string ApplyWarpFlash(Session& s,
+                                         const std::map<std::string, std::string>& settings);
 
 // Bridge W (after the check of the day's jumps): choose a known planet and jump there.
 void Warp(Session& s);

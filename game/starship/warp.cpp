@@ -1,5 +1,6 @@
 // Bridge W: the jump to a known planet, through its warp stages and what they may bring.
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,15 +92,36 @@ void Flash(door::Door& line) {
   }
 }
 
+// The same three beats as a flash, as dots on one line: `begun` says the line is on the screen
+// (an encounter's screen replaces it, so the next stage starts it again).
+void CalmStage(door::Door& line, bool& begun) {
+  if (!begun) {
+    SetBackground(line, 0);
+    line.ClearScreen();
+    SetColor(line, 11);
+    line.Write("  Warp drive engaged ");
+    begun = true;
+  }
+  for (int beat = 0; beat < 3; ++beat) {
+    line.Write(".");
+    WaitHundredths(line, 20);
+  }
+}
+
 // The stages of one jump; false when it was cut short and the ship went back.
 bool RunStages(Session& s, const WarpHazards& hazards, int enemyNumber) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   bool met = false;
+  bool calmLine = false;
   for (int stage = 0; stage < p.Ship.ShipSpeed; ++stage) {
-    Flash(line);
+    if (s.WarpFlash)
+      Flash(line);
+    else
+      CalmStage(line, calmLine);
     int roll = s.R(100) + 1;
     if (met || p.Ship.Cloaked) roll = 99;
+    if (roll <= 7 || (roll == 66 && p.Level > 6)) calmLine = false;
     if (roll <= 7) {
       SetBackground(line, 0);
       line.ClearScreen();
@@ -144,6 +166,19 @@ std::string PassageName(int from, int to) {
 }
 
 void Warp(Session& s) { WarpWith(s, GameHazards()); }
+
+std::string ApplyWarpFlash(Session& s, const std::map<std::string, std::string>& settings) {
+  const auto it = settings.find("WARPFLASH");
+  if (it == settings.end()) return {};
+  std::string value;
+  for (const char c : it->second)
+    value.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  if (value == "ON" || value == "OFF") {
+    s.WarpFlash = value == "ON";
+    return {};
+  }
+  return "zyr.ctl: WARPFLASH " + it->second + ": ON or OFF; the warp flashes stay on";
+}
 
 void WarpWith(Session& s, const WarpHazards& hazards) {
   door::Door& line = s.Line;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
@@ -330,6 +333,65 @@ TEST(Warp, TheStagesMeetAtMostOneThingAndACutShortJumpStillCounts) {
                               "which you came."),
                 std::string::npos);
     }
+  }
+}
+
+// WARPFLASH OFF: the same stages with the same beats and rolls, drawn as a calm line of dots.
+TEST(Warp, WithoutFlashesAJumpRollsAndEndsTheSame) {
+  struct Outcome {
+    std::vector<int> Enemies;
+    int Planet;
+    int JumpsLeft;
+    bool RolledAll;
+    std::string Text;
+    std::string Raw;
+  };
+  const auto jump = [](bool flash) {
+    met = {};
+    GameWorld w;
+    InOrbit(w, 5, 21, 3);
+    w.S().WarpFlash = flash;
+    w.Rolls({50, 3, 20});  // nothing, an enemy (destroyed), nothing
+    EXPECT_TRUE(w.PlayStayingOn("9\r ", [](Session& s) { WarpWith(s, FakeHazards()); }));
+    return Outcome{met.Enemies,   w.Player().Planet, w.Player().JumpsLeft,
+                   w.RolledAll(), w.Text(),          w.Raw()};
+  };
+  const Outcome flashing = jump(true);
+  const Outcome calm = jump(false);
+  EXPECT_TRUE(calm.RolledAll);
+  EXPECT_EQ(calm.Enemies, flashing.Enemies);
+  EXPECT_EQ(calm.Enemies, std::vector<int>{5});
+  EXPECT_EQ(calm.Planet, flashing.Planet);
+  EXPECT_EQ(calm.Planet, 9);
+  EXPECT_EQ(calm.JumpsLeft, flashing.JumpsLeft);
+  for (const char* background : {";44m", ";41m", ";42m"}) {
+    EXPECT_NE(flashing.Raw.find(background), std::string::npos) << background;
+    EXPECT_EQ(calm.Raw.find(background), std::string::npos) << background;
+  }
+  // Three beats a stage: two stages on the first line, the last one on the line drawn again
+  // after the enemy's screen.
+  EXPECT_NE(calm.Text.find("  Warp drive engaged ......  Warp drive engaged ..."),
+            std::string::npos)
+      << calm.Text;
+}
+
+TEST(Warp, TheFlashesAreTheControlFilesChoice) {
+  struct Case {
+    std::map<std::string, std::string> Settings;
+    bool Flash;
+    bool Complaint;
+  } cases[] = {
+      {{}, true, false},
+      {{{"WARPFLASH", "OFF"}}, false, false},
+      {{{"WARPFLASH", "off"}}, false, false},
+      {{{"WARPFLASH", "ON"}}, true, false},
+      {{{"WARPFLASH", "SOFT"}}, true, true},
+  };
+  for (const Case& c : cases) {
+    GameWorld w;
+    const std::string said = ApplyWarpFlash(w.S(), c.Settings);
+    EXPECT_EQ(w.S().WarpFlash, c.Flash);
+    EXPECT_EQ(!said.empty(), c.Complaint) << said;
   }
 }
 

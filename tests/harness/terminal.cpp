@@ -97,6 +97,7 @@ struct ChildPlan {
   const char* Cwd;  // nullptr: stay
   int FailFd;
   int StdinFd;   // -1: keep the pty
+  int StderrFd;  // -1: keep the pty
   int SocketFd;  // -1: no socket
   int SocketAt;
 };
@@ -110,6 +111,7 @@ struct ChildPlan {
     _exit(127);
   };
   if (plan.StdinFd >= 0 && dup2(plan.StdinFd, STDIN_FILENO) < 0) fail(kStageSetup);
+  if (plan.StderrFd >= 0 && dup2(plan.StderrFd, STDERR_FILENO) < 0) fail(kStageSetup);
   if (plan.SocketFd >= 0) {
     if (failFd == plan.SocketAt) {
       failFd = fcntl(failFd, F_DUPFD_CLOEXEC, plan.SocketAt + 1);
@@ -220,16 +222,28 @@ std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
     t->localScreen_ = std::make_unique<harness::Screen>(launch.Rows, launch.Cols, utf8);
 
   // Both ends close on every way out; the ones kept are taken out first.
-  FdPair failPipe, inPipe, sock;
+  FdPair failPipe, inPipe, sock, errPipe;
   if (pipe2(failPipe.Ends, O_CLOEXEC) != 0) throw SystemError("pipe");
+  if (launch.StderrIsPipe && pipe2(errPipe.Ends, O_CLOEXEC) != 0) throw SystemError("pipe");
+  if (!launch.StderrFile.empty()) {
+    errPipe.Ends[1] =
+        open(launch.StderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (errPipe.Ends[1] < 0) throw SystemError("open " + launch.StderrFile.string());
+  }
   if (!launch.StdinIsPty && pipe2(inPipe.Ends, O_CLOEXEC) != 0) throw SystemError("pipe");
   if (t->socketMode_ && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sock.Ends) != 0) {
     throw SystemError("socketpair");
   }
 
-  const ChildPlan plan{
-      program.c_str(),  argv.data(),    envp.data(),  cwd.empty() ? nullptr : cwd.c_str(),
-      failPipe.Ends[1], inPipe.Ends[0], sock.Ends[1], launch.InheritSocketAt.value_or(-1)};
+  const ChildPlan plan{program.c_str(),
+                       argv.data(),
+                       envp.data(),
+                       cwd.empty() ? nullptr : cwd.c_str(),
+                       failPipe.Ends[1],
+                       inPipe.Ends[0],
+                       errPipe.Ends[1],
+                       sock.Ends[1],
+                       launch.InheritSocketAt.value_or(-1)};
   winsize size{};
   size.ws_row = static_cast<unsigned short>(launch.Rows);
   size.ws_col = static_cast<unsigned short>(launch.Cols);
@@ -239,6 +253,7 @@ std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
   if (pid < 0) throw SystemError("forkpty");
   CloseFd(failPipe.Ends[1]);  // so that the read below ends when the child execs
   t->stdinPipe_ = inPipe.Take(1);
+  t->stderrPipe_ = errPipe.Take(0);
   t->callerSocket_ = sock.Take(0);
   t->pid_ = pid;
   t->master_ = master;
@@ -259,6 +274,7 @@ std::unique_ptr<Terminal> Terminal::Start(const Launch& launch) {
 
   SetNonBlocking(t->master_);
   SetNonBlocking(t->stdinPipe_);
+  SetNonBlocking(t->stderrPipe_);
   SetNonBlocking(t->callerSocket_);
   // The C library of Debian 12 declares pidfd_open without C linkage, so call the kernel directly.
   t->pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -280,6 +296,15 @@ Terminal::~Terminal() {
   CloseFd(master_);
   CloseFd(callerSocket_);
   CloseFd(stdinPipe_);
+  CloseFd(stderrPipe_);
+}
+
+std::string Terminal::ErrorOutput() {
+  char buf[4096];
+  ssize_t n;
+  while (stderrPipe_ >= 0 && (n = read(stderrPipe_, buf, sizeof buf)) > 0)
+    stderrText_.append(buf, static_cast<std::size_t>(n));
+  return stderrText_;
 }
 
 int Terminal::CallerInput() const {

@@ -44,6 +44,10 @@ struct Launch {
   // The caller's terminal answers the program's questions (a cursor-position report); false
   // plays one that never answers.
   bool AnswerQueries = true;
+  // Standard error: the pty unless one of these says otherwise. A file is appended to; a pipe
+  // (read with ErrorOutput) plays a BBS that may merge it into the caller's stream.
+  std::filesystem::path StderrFile;
+  bool StderrIsPipe = false;
 };
 
 // A program running under a pseudo-terminal, seen through a terminal emulator. Waits block in
@@ -121,6 +125,8 @@ class Terminal {
   std::optional<int> WaitExitUnread(std::chrono::milliseconds timeout = kWait);
   bool Running();
   pid_t Pid() const { return pid_; }
+  // What the program wrote to a standard error pipe so far (Launch::StderrIsPipe).
+  std::string ErrorOutput();
 
  private:
   enum class PumpResult { Progress, TimedOut, Finished };
@@ -146,6 +152,8 @@ class Terminal {
   int master_ = -1;
   int callerSocket_ = -1;
   int stdinPipe_ = -1;
+  int stderrPipe_ = -1;
+  std::string stderrText_;
   bool socketMode_ = false;
   bool filterTelnet_ = true;
   bool answerQueries_ = true;
