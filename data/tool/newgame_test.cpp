@@ -85,14 +85,16 @@ TEST_F(NewGameTest, TheControlFileExplainsEveryKeywordAndReadsAsTheDefaults) {
     comments += " " + line + " ";
   }
   for (const char* keyword :
-       {"BBSTYPE",      "BBSNAME", "SYSOPFIRST", "SYSOPLAST", "MAXTIME",  "INACTIVITY", "CHARSET",
-        "DOOR32TIME",   "STATUS",  "STATFORE",   "STATBACK",  "LOCKWAIT", "HELPKEYS",   "FIGHTKEYS",
-        "RESTROOMKEYS", "COMPORT", "LOCKBAUD",   "FOSSIL",    "XFOSSIL",  "DIGI",       "PORT1",
-        "PORT4",        "COLOR",   "MONO",       "COLOR1",    "PAUSECODE"})
+       {"BBSTYPE",  "BBSNAME",    "SYSOPFIRST",   "SYSOPLAST", "MAXTIME",  "INACTIVITY",
+        "CHARSET",  "DOOR32TIME", "STATUS",       "STATFORE",  "STATBACK", "LOCKWAIT",
+        "HELPKEYS", "FIGHTKEYS",  "RESTROOMKEYS", "COMPORT",   "LOCKBAUD", "FOSSIL",
+        "XFOSSIL",  "DIGI",       "PORT1",        "PORT4",     "COLOR",    "MONO",
+        "COLOR1",   "PAUSECODE",  "DOOR32COMM",   "TELNET",    "WARPFLASH"})
     EXPECT_NE(comments.find(" " + std::string(keyword) + " "), std::string::npos) << keyword;
-  for (const char* value : {"DOOR32", "DOORSYS", "DORINFO1", "QUICK", "RBBS", "WWIV", "PCB12",
-                            "PCB14", "PCB15", "PHOENIX", "SPITFIRE", "2AM", "TRIBBS", "LOCAL",
-                            "AUTO", "CP437", "UTF8", "SECONDS", "MINUTES"})
+  for (const char* value :
+       {"DOOR32", "DOORSYS", "DORINFO1", "QUICK",  "RBBS",   "WWIV",  "PCB12", "PCB14",
+        "PCB15",  "PHOENIX", "SPITFIRE", "2AM",    "TRIBBS", "LOCAL", "AUTO",  "CP437",
+        "UTF8",   "SECONDS", "MINUTES",  "SOCKET", "ON",     "OFF"})
     EXPECT_NE(comments.find(" " + std::string(value) + " "), std::string::npos) << value;
 
   const auto control = door::ParseControlFile(text);
@@ -107,9 +109,10 @@ TEST_F(NewGameTest, TheControlFileExplainsEveryKeywordAndReadsAsTheDefaults) {
   expected.Extra = control.Value->Extra;  // the drawn letters and LOCKWAIT, checked below
   EXPECT_EQ(*control.Value, expected);
   EXPECT_EQ(control.Value->Extra.at("LOCKWAIT"), "9000");
+  EXPECT_EQ(control.Value->Extra.at("WARPFLASH"), "ON");
   skarn::HiddenKeys keys;
   EXPECT_EQ(skarn::ApplyHiddenKeys(keys, control.Value->Extra), "");
-  EXPECT_EQ(control.Value->Extra.size(), 4u) << "comments are no settings";
+  EXPECT_EQ(control.Value->Extra.size(), 5u) << "comments are no settings";
 }
 
 TEST_F(NewGameTest, AFolderThatHoldsAGameIsRefusedAndLeftAlone) {
