@@ -192,6 +192,7 @@ struct TextCase {
   std::string Keys;
   std::string Message;
   std::string First, Alias;  // stored afterwards
+  std::string Last = "Last";
 };
 
 class UserTexts : public ::testing::TestWithParam<TextCase> {};
@@ -206,14 +207,23 @@ TEST_P(UserTexts, NamesAndAliases) {
   }
   EXPECT_EQ(f.Players()[0].FirstName.Str(), c.First);
   EXPECT_EQ(f.Players()[0].Alias.Str(), c.Alias);
+  EXPECT_EQ(f.Players()[0].LastName.Str(), c.Last);
   EXPECT_EQ(f.Players()[1].Alias.Str(), "Player2");
+  EXPECT_EQ(f.Players()[1].FirstName.Str(), "First2");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Editor, UserTexts,
     ::testing::Values(
-        TextCase{"FirstNameUpperCasedWithoutLeadingBlanks", "a  jo ann\r", "", "JO ANN", "Player1"},
+        // Logins match the names exactly as the drop file has them: kept as typed.
+        TextCase{"FirstNameKeptAsTypedWithoutSurroundingBlanks", "a  jo ann \r", "", "jo ann",
+                 "Player1"},
+        TextCase{"LastNameKeptAsTyped", "b van Dyke\r", "", "First1", "Player1", "van Dyke"},
         TextCase{"FirstNameOfNoLettersChangesNothing", "a 12\r", "", "First1", "Player1"},
+        TextCase{"NamesOfAnotherPlayerAreRefused", "aFirst2\r",
+                 "Another player already has that first and last name.", "First1", "Player1"},
+        TextCase{"NamesOfAnotherPlayerInOtherCaseAreAnotherCaller", "aFIRST2\r", "", "FIRST2",
+                 "Player1"},
         TextCase{"AliasLosesLeadingDigitAndTakesCapital", "c9bOB\r", "", "First1", "BOB"},
         TextCase{"AliasLowerFirstLetter", "c7zed x\r", "", "First1", "Zed x"},
         TextCase{"AliasOfAnotherPlayerInOtherCase", "cpLAYER2\r",
@@ -298,21 +308,49 @@ TEST(UserEditor, DeletingTheOnlyRecordLeavesNoPlayers) {
   EXPECT_NE(out.find("THERE ARE NO USER RECORDS IN THE GAME YET!", warning), std::string::npos);
 }
 
-TEST(UserEditor, APlayerOnlineIsNotDeleted) {
+// A record whose game runs: every command that would change it is refused before it asks, and
+// the record stays as it was, byte for byte. The slot's hold decides, whatever Online says.
+struct PlayingCase {
+  std::string Name;
+  std::string Keys;  // the command and whatever it would ask for, then the key for the pause
+  bool OnlineByte;
+};
+
+class PlayingRecord : public ::testing::TestWithParam<PlayingCase> {};
+
+TEST_P(PlayingRecord, IsShownReadOnlyAndNothingChangesIt) {
   Fixture f;
   std::vector<PlayerRecord> players = testing::NumberedPlayers(2);
-  players[0].Online = 1;
+  players[0].Online = GetParam().OnlineByte ? 1 : 0;
   players[0].PageCode = 4;
   testing::StorePlayers(f.files, players);
+  const std::string before = *f.files.ReadFile(UsersFileName);
   const auto hold = f.files.ClaimPresence(4, 3);  // the node that plays them
   ASSERT_TRUE(hold);
-  const std::string out = f.Run("2 4", UserEditor);
-  EXPECT_NE(out.find("This player is playing on node 3 now"), std::string::npos) << out;
-  EXPECT_NE(out.find("  In the game on node 3 now: that node's next save may undo changes made "
-                     "here."),
-            std::string::npos);
-  EXPECT_EQ(f.Players().size(), 2u);
+  const std::string out = f.Run(GetParam().Keys + "4", UserEditor);
+  EXPECT_NE(out.find("  This player is playing on node 3 now: the record is shown read-only."),
+            std::string::npos)
+      << out;
+  const auto refused = out.find("This player is playing on node 3 now\n");
+  EXPECT_NE(refused, std::string::npos) << out;
+  for (const char* question : {"for no change", "Enter ", "Y/N", "M/F", "H/K/C/R/F/V"})
+    EXPECT_EQ(out.find(question), std::string::npos) << "nothing was asked\n" << out;
+  EXPECT_EQ(*f.files.ReadFile(UsersFileName), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, PlayingRecord,
+    ::testing::Values(PlayingCase{"FirstName", "a ", true}, PlayingCase{"LastName", "b ", true},
+                      PlayingCase{"Alias", "c ", true}, PlayingCase{"Sex", "d ", true},
+                      PlayingCase{"Strength", "g ", true}, PlayingCase{"Credits", "o ", true},
+                      PlayingCase{"Race", "s ", true}, PlayingCase{"Lodge", "x ", true},
+                      PlayingCase{"Expert", "! ", true}, PlayingCase{"Offline", "$ ", true},
+                      PlayingCase{"Delete", "2 ", true},
+                      PlayingCase{"DeleteAfterOfflineMark", "2 ", false},
+                      PlayingCase{"AliasAfterOfflineMark", "c ", false},
+                      PlayingCase{"ExtraStreetFights", "3f q", true},
+                      PlayingCase{"ExtraJumps", "3j q", true}),
+    [](const auto& c) { return c.param.Name; });
 
 TEST(UserEditor, AStaleOnlineMarkDoesNotStopADeletion) {
   Fixture f;
@@ -359,6 +397,40 @@ TEST(UserEditor, AChangeKeepsWhatAGameNodeSavedMeanwhile) {
   node.join();
   EXPECT_EQ(f.Players()[0].Credits, 500);
   EXPECT_EQ(f.Players()[0].Experience, 777);
+}
+
+// Two records of the same names (an older editor let a sysop give them), and a record in front
+// of them deleted from a second editor while this one shows Bobby: the change still goes to
+// Bobby, found by his alias, and the screen stays on him.
+TEST(UserEditor, AMovedRecordIsFoundAgainByItsAlias) {
+  Fixture f;
+  testing::StorePlayers(
+      f.files, {testing::NumberedPlayer(1),
+                testing::TestPlayer({.First = "John", .Last = "Smith", .Alias = "Johnny"}),
+                testing::TestPlayer({.First = "John", .Last = "Smith", .Alias = "Bobby"})});
+  std::thread other([&] {
+    std::string seen;
+    while (seen.find(" USER RECORD 3 of 3 ") == std::string::npos) seen += f.caller.Received();
+    (void)CompactPlayers(f.files, f.clock, [](const PlayerRecord&, int n) { return n != 1; });
+    f.caller.Type("g12\r4");
+    f.caller.EndKeys();
+  });
+  f.caller.Type("13\r");
+  try {
+    UserEditor(f.e);
+  } catch (const door::SessionEnded&) {
+    ADD_FAILURE() << "the editor wanted more keys";
+  }
+  other.join();
+  f.e.Line.Flush();
+  const std::string out = PlainText(f.caller.Received());
+  EXPECT_EQ(out.find("Johnny"), std::string::npos) << "the screen stayed on Bobby\n" << out;
+  EXPECT_NE(out.find(" USER RECORD 2 of 2 "), std::string::npos) << out;
+  const std::vector<PlayerRecord> p = f.Players();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].Strength, testing::TestPlayer().Strength);
+  EXPECT_EQ(p[1].Alias.Str(), "Bobby");
+  EXPECT_EQ(p[1].Strength, 12);
 }
 
 TEST(UserEditor, ShipFlagsFollowTheLodgeAndOrbit) {

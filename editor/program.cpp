@@ -30,13 +30,7 @@ bool WantsHelp(const std::vector<std::string>& args) {
   return false;
 }
 
-void ShowStop(door::Door& line, const std::string& what) {
-  SetColor(line, 12);
-  line.WriteLine();
-  line.WriteLine(what);
-  line.WriteLine();
-  Pause(line);
-}
+void ShowStop(door::Door& line, const std::string& what) { ErrorMessage(line, what); }
 
 }  // namespace
 
