@@ -1,7 +1,10 @@
 // The sysop editor at the console, beside a game node in the same directory.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 
 #include "common/testing/records.h"
 #include "tests/harness/game.h"
@@ -229,6 +232,41 @@ TEST_F(EditorScreen, ALongNoticeBreaksBetweenWords) {
   ASSERT_TRUE(t->WaitForAt(9, 26, ">"));
   t->Send("q");
   ASSERT_EQ(t->WaitExit(), 0);
+}
+
+// True while the process waits in a system call for a file lock (the kernel's queue of a
+// blocking fcntl lock).
+bool InLockWait(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return in >> number && number == SYS_fcntl;
+}
+
+// A node's last save is written while its slot is still held, so the editor, which leaves a
+// record alone while its slot is held, cannot slip a change in just before that save.
+TEST_F(EditorScreen, ANodeHoldsItsSlotUntilItsLastSaveIsWritten) {
+  WriteControlFile("LOCKWAIT 60000\r\n");  // the node waits for the test's lock as long as needed
+  auto game = NewPlayer("Ann Lee", "Annie");
+  const int slot = Players()[0].PageCode;
+  ASSERT_GE(slot, 1);
+  skarn::GameDir files(dir.path());
+  std::optional<int> heldAtTheSave;
+  files.WithExclusive(UsersFileName, [&](skarn::LockedFile&) {
+    game->Send("q");
+    ASSERT_TRUE(game->WaitFor("Are you sure you want to quit the game?"));
+    game->Send("y");
+    // The node has freed its slot in page.dat and now waits for this lock to save its player.
+    const auto deadline = std::chrono::steady_clock::now() + harness::kWait;
+    while (!(skarn::ReadSlotTable(files).Slot(slot) == 0 && InLockWait(game->Pid()))) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the node never waited to save";
+      game->PumpFor(std::chrono::milliseconds(2));
+    }
+    heldAtTheSave = files.PresenceNode(slot);
+  });
+  EXPECT_EQ(heldAtTheSave, 1);
+  ASSERT_EQ(game->WaitExit(), 0);
+  EXPECT_FALSE(files.PresenceNode(slot).has_value()) << "let go once the record is saved";
+  EXPECT_FALSE(Players()[0].Online);
 }
 
 TEST_F(EditorScreen, HelpNamesTheConsoleStart) {

@@ -168,6 +168,7 @@ void ExitRoutine(Session& s, std::set<std::string>& stuck) {
       s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
     });
   }
+  s.SlotHold.reset();
   step({UsersFileName}, [&] { WriteBulletins(s); });
 }
 
