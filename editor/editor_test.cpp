@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/records.h"
 #include "common/settings.h"
+#include "common/slots.h"
 #include "common/testing/records.h"
 #include "common/users.h"
 #include "door/testing/caller_line.h"
@@ -351,6 +352,35 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayingCase{"ExtraStreetFights", "3f q", true},
                       PlayingCase{"ExtraJumps", "3j q", true}),
     [](const auto& c) { return c.param.Name; });
+
+// A player away from the game whom another node is fighting: that node writes the outcome to the
+// record it finds by the character's names when the fight ends, so nothing here changes or
+// deletes it meanwhile.
+struct FoughtCase {
+  std::string Name;
+  std::string Keys;  // the command, then the key for the pause
+};
+
+class FoughtRecord : public ::testing::TestWithParam<FoughtCase> {};
+
+TEST_P(FoughtRecord, IsLeftAloneForTheFight) {
+  Fixture f;
+  testing::StorePlayers(f.files, testing::NumberedPlayers(2));
+  const std::string before = *f.files.ReadFile(UsersFileName);
+  const auto fight = f.files.ClaimHold(CharacterHoldName("First1", "Last"));
+  ASSERT_TRUE(fight);
+  const std::string out = f.Run(GetParam().Keys + "4", UserEditor);
+  EXPECT_NE(out.find("Another player is fighting this character right now."), std::string::npos)
+      << out;
+  EXPECT_EQ(*f.files.ReadFile(UsersFileName), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, FoughtRecord,
+                         ::testing::Values(FoughtCase{"FirstName", "a "},
+                                           FoughtCase{"LastName", "b "},
+                                           FoughtCase{"Strength", "g "},
+                                           FoughtCase{"Delete", "2 "}),
+                         [](const auto& c) { return c.param.Name; });
 
 TEST(UserEditor, AStaleOnlineMarkDoesNotStopADeletion) {
   Fixture f;

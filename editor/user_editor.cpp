@@ -48,16 +48,22 @@ std::string PlayingText(int node) {
 
 // A record whose game runs is changed by nothing here: looked at again before each command asks
 // anything, and tested once more under the lock when the change is written.
-bool RefusedWhilePlaying(Context& c) {
+constexpr const char* kFought = "Another player is fighting this character right now.";
+
+bool RefusedWhileInUse(Context& c) {
   RefreshShown(c.E.Files, c.Shown);
-  if (c.Shown.PlayingNode == 0) return false;
-  ErrorMessage(c.Line(), PlayingText(c.Shown.PlayingNode));
-  return true;
+  if (c.Shown.PlayingNode != 0) {
+    ErrorMessage(c.Line(), PlayingText(c.Shown.PlayingNode));
+  } else if (c.Shown.Fought) {
+    ErrorMessage(c.Line(), kFought);
+  }
+  return c.Shown.PlayingNode != 0 || c.Shown.Fought;
 }
 
 // What the sysop is told when a change found no record to write, or a game playing it.
 void Report(Context& c, Changed r) {
   if (r == Changed::Playing) return ErrorMessage(c.Line(), PlayingText(c.Shown.PlayingNode));
+  if (r == Changed::Fought) return ErrorMessage(c.Line(), kFought);
   if (r != Changed::Gone) return;
   ErrorMessage(c.Line(), "This player's record is no longer in users.dat; nothing was written.");
   if (!LoadShown(c.E.Files, c.Shown, c.Shown.Position)) c.Leave = true;
@@ -453,7 +459,7 @@ bool AskDelete(Context& c, std::string_view question) {
 
 void Delete(Context& c) {
   door::Door& line = c.Line();
-  if (RefusedWhilePlaying(c)) return;
+  if (RefusedWhileInUse(c)) return;
   const bool last = c.Shown.Count <= 1;
   if (!AskDelete(c, last ? "WARNING! DELETION OF FINAL RECORD EXITS USER EDITOR!  PROCEED? ["
                          : "DELETE THIS RECORD? ["))
@@ -465,6 +471,8 @@ void Delete(Context& c) {
   if (!d.Message.empty()) ErrorMessage(line, d.Message);
   if (d.PlayingNode != 0) {
     ErrorMessage(line, PlayingText(d.PlayingNode));
+  } else if (d.Fought) {
+    ErrorMessage(line, kFought);
   } else if (!d.Deleted) {
     ErrorMessage(line, "This player's record is no longer in users.dat; nothing was deleted.");
   }
@@ -498,7 +506,7 @@ void ExtraOptions(Context& c) {
     SetColor(line, 15);
     line.WriteLine(std::string(1, k));
     if (k == 'Q') return;
-    if (RefusedWhilePlaying(c)) continue;
+    if (RefusedWhileInUse(c)) continue;
     line.MoveCursor(1, 11);
     SetColor(line, 11);
     line.Write(k == 'F'   ? "Enter the number of street fights left today : "
@@ -538,7 +546,7 @@ void Command(Context& c) {
       c.Leave = true;
       return;
     default:
-      if (RefusedWhilePlaying(c)) return;
+      if (RefusedWhileInUse(c)) return;
       return EditField(c, k);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/slots.h"
 #include "common/users.h"
 
 namespace skarn::editor {
@@ -38,6 +39,7 @@ void Show(const GameDir& dir, ShownPlayer& shown, const std::vector<PlayerRecord
   shown.Count = static_cast<int>(records.size());
   shown.Current = records[static_cast<std::size_t>(index)];
   shown.PlayingNode = PlayingNode(dir, shown.Current);
+  shown.Fought = UnderAttack(dir, shown.Current);
 }
 
 }  // namespace
@@ -46,6 +48,10 @@ int PlayingNode(const GameDir& dir, const PlayerRecord& p) {
   if (p.PageCode < 1 || p.PageCode > PageSlotCount) return 0;
   // A probe of a slot hold never waits, so it may be made under the users-file lock.
   return dir.PresenceNode(p.PageCode).value_or(0);
+}
+
+bool UnderAttack(const GameDir& dir, const PlayerRecord& p) {
+  return dir.HoldTaken(CharacterHoldName(p.FirstName.View(), p.LastName.View()));
 }
 
 Changed ChangeShown(
@@ -57,8 +63,8 @@ Changed ChangeShown(
     const int index = Locate(records, shown);
     if (index < 0) return;
     Show(dir, shown, records, index);
-    if (shown.PlayingNode != 0) {
-      outcome = Changed::Playing;
+    if (shown.PlayingNode != 0 || shown.Fought) {
+      outcome = shown.PlayingNode != 0 ? Changed::Playing : Changed::Fought;
       return;
     }
     PlayerRecord fresh = shown.Current;
@@ -95,6 +101,7 @@ bool LoadShown(const GameDir& dir, ShownPlayer& shown, int position) {
   shown.Count = count;
   shown.Current = *record;
   shown.PlayingNode = PlayingNode(dir, *record);
+  shown.Fought = UnderAttack(dir, *record);
   return true;
 }
 
@@ -111,7 +118,8 @@ Deletion DeleteShown(GameDir& dir, const Clock& clock, ShownPlayer& shown) {
       if (n != target || r.Alias.View() != alias) return true;
       found = true;
       d.PlayingNode = PlayingNode(dir, r);
-      d.Deleted = d.PlayingNode == 0;
+      d.Fought = UnderAttack(dir, r);
+      d.Deleted = d.PlayingNode == 0 && !d.Fought;
       return !d.Deleted;
     });
     d.Left = c.Kept;
