@@ -46,10 +46,11 @@ std::string PlayingText(int node) {
   return "This player is playing on node " + std::to_string(node) + " now";
 }
 
-// A record whose game runs is changed by nothing here: looked at again before each command asks
-// anything, and tested once more under the lock when the change is written.
 constexpr const char* kFought = "Another player is fighting this character right now.";
 
+// A record whose game runs, or whose character another node fights, is changed by nothing here:
+// looked at again before each command asks anything, and once more under the lock when the
+// change is written.
 bool RefusedWhileInUse(Context& c) {
   RefreshShown(c.E.Files, c.Shown);
   if (c.Shown.PlayingNode != 0) {
