@@ -389,7 +389,8 @@ TEST(UserEditor, AStaleOnlineMarkDoesNotStopADeletion) {
   players[0].PageCode = 4;  // no running game holds slot 4
   testing::StorePlayers(f.files, players);
   const std::string out = f.Run("2y4", UserEditor);
-  EXPECT_EQ(out.find("In the game on node"), std::string::npos) << "no game holds its slot";
+  EXPECT_EQ(out.find("This player is playing on node"), std::string::npos)
+      << "no game holds its slot";
   ASSERT_EQ(f.Players().size(), 1u);
   EXPECT_EQ(f.Players()[0].Alias.Str(), "Player2");
 }
