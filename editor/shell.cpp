@@ -98,7 +98,8 @@ void Say(door::Door& line, std::string_view message, bool blankBefore) {
   const std::vector<std::string> lines = WrapWords(message);
   const int needed = static_cast<int>(lines.size()) + 1;
   int spare = kBottomRow - line.Row() + 1 - needed;
-  if (spare < 0) {
+  const bool movedUp = spare < 0;
+  if (movedUp) {
     line.MoveCursor(1, std::max(1, kBottomRow - needed + 1));
     spare = 0;
   }
@@ -113,6 +114,7 @@ void Say(door::Door& line, std::string_view message, bool blankBefore) {
     line.WriteLine();
   }
   if (spare > 0) line.WriteLine();
+  if (movedUp) line.ClearToEol();  // over what the screen held there
   Pause(line);
 }
 
