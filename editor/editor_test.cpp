@@ -94,6 +94,32 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"LetterT", "t", " q", kTrivia}, MenuCase{"LetterQ", "q", "", ""}),
     [](const auto& c) { return c.param.Name; });
 
+// --- notices -------------------------------------------------------------------------------
+
+struct WrapCase {
+  std::string Name;
+  std::string Text;
+  std::vector<std::string> Lines;  // at a width of 10
+};
+
+class Wrapping : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(Wrapping, BreaksBetweenWords) {
+  EXPECT_EQ(WrapWords(GetParam().Text, 10), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, Wrapping,
+    ::testing::Values(WrapCase{"BreaksAtABlank", "Not deleted", {"Not", "deleted"}},
+                      WrapCase{"ExactlyTheWidth", "abcde fghi", {"abcde fghi"}},
+                      WrapCase{"BlanksInsideALineStay", "Ok.  Yes", {"Ok.  Yes"}},
+                      WrapCase{"BlanksAtABreakGo", "Done now.  Not", {"Done now.", "Not"}},
+                      WrapCase{
+                          "AWordLongerThanALineIsCut", "abcdefghijklm x", {"abcdefghij", "klm x"}},
+                      WrapCase{"ALineEndBreaks", "one\ntwo", {"one", "two"}},
+                      WrapCase{"Empty", "", {""}}),
+    [](const auto& c) { return c.param.Name; });
+
 // --- user editor: one field at a time --------------------------------------------------------
 
 struct FieldCase {
