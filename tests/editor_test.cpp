@@ -134,6 +134,54 @@ TEST_F(EditorScreen, APlayerWhoseGameRunsIsChangedByNothing) {
   EXPECT_FALSE(players[0].Online);
 }
 
+// Two editors: the first shows Bobby, who shares his names with Johnny (as an older editor let a
+// sysop make them); the second deletes a record in front of both. The first editor's change still
+// goes to Bobby, and its screen stays on him.
+TEST_F(EditorScreen, AChangeFromOneEditorFindsItsPlayerAfterAnotherDeletes) {
+  Store({skarn::testing::NumberedPlayer(1),
+         skarn::testing::TestPlayer({.First = "John", .Last = "Smith", .Alias = "Johnny"}),
+         skarn::testing::TestPlayer({.First = "John", .Last = "Smith", .Alias = "Bobby"})});
+  auto first = Editor();
+  ASSERT_TRUE(first->WaitForAt(9, 26, ">"));
+  first->Send("u");
+  ASSERT_TRUE(first->WaitFor(" USER RECORD 1 of 3 "));
+  first->Send("1");
+  ASSERT_TRUE(first->WaitFor("Jump to which record number? : "));
+  first->Type("3\r");
+  ASSERT_TRUE(first->WaitFor(" USER RECORD 3 of 3 "));
+  ASSERT_TRUE(first->WaitForAt(6, 26, "Bobby"));
+
+  auto second = Editor();
+  ASSERT_TRUE(second->WaitForAt(9, 26, ">"));
+  second->Send("u");
+  ASSERT_TRUE(second->WaitFor(" USER RECORD 1 of 3 "));
+  second->Send("2");
+  ASSERT_TRUE(second->WaitFor("DELETE THIS RECORD? [Y/N] : "));
+  second->Send("y");
+  ASSERT_TRUE(second->WaitFor(" USER RECORD 1 of 2 "));
+  second->Send("4");
+  ASSERT_TRUE(second->WaitForAt(9, 26, ">"));
+  second->Send("q");
+  ASSERT_EQ(second->WaitExit(), 0);
+
+  first->Send("g");
+  ASSERT_TRUE(first->WaitFor("Enter the strengh for this character [1-18] : "));
+  first->Type("12\r");
+  ASSERT_TRUE(first->WaitForAt(8, 26, "12"));
+  EXPECT_EQ(first->TextAt(6, 26, 5), "Bobby");
+  EXPECT_TRUE(first->CallerView().Contains(" USER RECORD 2 of 2 "));
+  first->Send("4");
+  ASSERT_TRUE(first->WaitForAt(9, 26, ">"));
+  first->Send("q");
+  ASSERT_EQ(first->WaitExit(), 0);
+  const std::vector<PlayerRecord> players = Players();
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0].Alias.Str(), "Johnny");
+  EXPECT_EQ(players[0].Strength, skarn::testing::TestPlayer().Strength);
+  EXPECT_EQ(players[1].Alias.Str(), "Bobby");
+  EXPECT_EQ(players[1].Strength, 12);
+}
+
 // A first name retyped in the editor is stored as typed, so the caller of those names comes back
 // to his character instead of making a new one.
 TEST_F(EditorScreen, ANameSetInTheEditorIsTheOneTheLoginFinds) {
