@@ -56,6 +56,37 @@ SettingsRecord DefaultSettings() {
   return s;
 }
 
+namespace {
+
+// The settings as the file's bytes give them; the message says what is damaged.
+SettingsLoad JudgeSettings(const GameDir& dir, const std::optional<Bytes>& bytes,
+                           std::uint64_t size) {
+  SettingsLoad result{DefaultSettings(), {}};
+  const std::string where = (dir.Root() / std::string(SettingsFileName)).string();
+  if (!bytes) {
+    result.Message = where + " is damaged (" + std::to_string(size) + " bytes where " +
+                     std::to_string(kSettingsSize) +
+                     " belong): the default settings are used and the file is left as it is";
+    return result;
+  }
+  result.Settings = FromBytes<SettingsRecord>(std::span<const char>(bytes->data(), bytes->size()));
+  // A record of the right size may still be damage (a file of 0xFF bytes reads as -1 days):
+  // fewer than one day would have the next maintenance delete everyone but the caller. The
+  // allowances are single bytes, so every value they can hold is one a sysop may mean.
+  if (result.Settings.DaysUntilDelete < 1) {
+    const SettingsRecord defaults = DefaultSettings();
+    result.Message = where + " is damaged (DaysUntilDelete is " +
+                     std::to_string(result.Settings.DaysUntilDelete) +
+                     " where at least 1 belongs): the default of " +
+                     std::to_string(defaults.DaysUntilDelete) +
+                     " days is used and the file is left as it is";
+    result.Settings.DaysUntilDelete = defaults.DaysUntilDelete;
+  }
+  return result;
+}
+
+}  // namespace
+
 SettingsLoad LoadSettings(GameDir& dir) {
   SettingsLoad result{DefaultSettings(), {}};
   dir.WithExclusive(SettingsFileName, [&](LockedFile& f) {
@@ -63,27 +94,15 @@ SettingsLoad LoadSettings(GameDir& dir) {
       f.Replace(AsView(result.Settings));
       return;
     }
-    std::optional<Bytes> bytes = f.ReadAt(0, kSettingsSize);
-    if (!bytes) {
-      result.Message = (dir.Root() / std::string(SettingsFileName)).string() + " is damaged (" +
-                       std::to_string(f.Size()) + " bytes where " + std::to_string(kSettingsSize) +
-                       " belong): the default settings are used and the file is left as it is";
-      return;
-    }
-    result.Settings =
-        FromBytes<SettingsRecord>(std::span<const char>(bytes->data(), bytes->size()));
-    // A record of the right size may still be damage (a file of 0xFF bytes reads as -1 days):
-    // fewer than one day would have the next maintenance delete everyone but the caller. The
-    // allowances are single bytes, so every value they can hold is one a sysop may mean.
-    if (result.Settings.DaysUntilDelete < 1) {
-      const SettingsRecord defaults = DefaultSettings();
-      result.Message =
-          (dir.Root() / std::string(SettingsFileName)).string() +
-          " is damaged (DaysUntilDelete is " + std::to_string(result.Settings.DaysUntilDelete) +
-          " where at least 1 belongs): the default of " + std::to_string(defaults.DaysUntilDelete) +
-          " days is used and the file is left as it is";
-      result.Settings.DaysUntilDelete = defaults.DaysUntilDelete;
-    }
+    result = JudgeSettings(dir, f.ReadAt(0, kSettingsSize), f.Size());
+  });
+  return result;
+}
+
+SettingsLoad InspectSettings(const GameDir& dir) {
+  SettingsLoad result{DefaultSettings(), {}};
+  dir.WithShared(SettingsFileName, [&](const LockedFile& f) {
+    if (f.Exists()) result = JudgeSettings(dir, f.ReadAt(0, kSettingsSize), f.Size());
   });
   return result;
 }

@@ -26,6 +26,8 @@ struct SettingsLoad {
 // them for a file cut short, the default in place of each value outside its range (a
 // DaysUntilDelete below 1) for one of the right size.
 [[nodiscard]] SettingsLoad LoadSettings(GameDir& dir);
+// The same judgement without writing anything: a missing file gives the defaults silently.
+[[nodiscard]] SettingsLoad InspectSettings(const GameDir& dir);
 void SaveSettings(GameDir& dir, const SettingsRecord& settings);
 
 struct MaintenanceDateRead {

@@ -43,6 +43,11 @@ int FindIn(const std::vector<PlayerRecord>& records, const PlayerRecord& who) {
   return -1;
 }
 
+std::string CutOffRecordText(std::uint64_t cut) {
+  return std::string(UsersFileName) + " is damaged (" + std::to_string(cut) +
+         " bytes of a cut-off record at its end)";
+}
+
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // Before a pass that writes back whole records only: a cut-off last record would be lost, so the
@@ -66,11 +71,15 @@ std::string KeepCutOffRecord(LockedFile& f, const GameDir& dir, const Clock& clo
                     " is damaged and no copy of it can be kept: every name for one is taken");
   }
   // Names in the game directory, short enough for a line or two of the screen.
-  return std::string(UsersFileName) + " is damaged (" + std::to_string(cut) +
-         " bytes of a cut-off record at its end): kept as it was in " + kept;
+  return CutOffRecordText(cut) + ": kept as it was in " + kept;
 }
 
 }  // namespace
+
+std::string UsersFileDamage(const GameDir& dir) {
+  const std::uint64_t cut = dir.FileSize(UsersFileName).value_or(0) % kSize;
+  return cut == 0 ? std::string() : CutOffRecordText(cut);
+}
 
 int CountPlayers(const GameDir& dir) {
   return static_cast<int>(dir.FileSize(UsersFileName).value_or(0) / kSize);

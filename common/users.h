@@ -23,6 +23,8 @@ namespace skarn {
 inline constexpr int MaxPlayers = 100;
 
 int CountPlayers(const GameDir& dir);
+// What is wrong with users.dat as the game reads it (a cut-off last record), or nothing.
+[[nodiscard]] std::string UsersFileDamage(const GameDir& dir);
 // Record n (1-based); nothing when the file is missing or has no record n.
 std::optional<PlayerRecord> ReadPlayer(const GameDir& dir, int n);
 // Overwrites record n in place, or appends when n is one past the last record. For records of

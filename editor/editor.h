@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/gamefiles.h"
@@ -34,8 +35,14 @@ int RunEditor(int argc, char** argv);
 // Shared screen pieces.
 // "[" key "] " label " : " in colours 14 15 14 15; without the colon when `colon` is false.
 void Label(door::Door& line, std::string_view key, std::string_view label, bool colon = true);
-// One empty line, the message in colour 12, one empty line, "[PAUSE]".
+// One empty line, the message in colour 12, one empty line, "[PAUSE]". A long message is wrapped
+// between words; the empty lines are left out where they would push the pause below row 24.
 void ErrorMessage(door::Door& line, std::string_view message);
+// The same without the first empty line (a message right below the answer it is about).
+void Notice(door::Door& line, std::string_view message);
+// The text in lines of at most `width` characters, broken between words (a word longer than a
+// line is cut) and at each '\n'.
+std::vector<std::string> WrapWords(std::string_view text, std::size_t width = 79);
 // A whole number as the sysop types it: leading blanks and a sign allowed; nothing for an
 // empty answer or anything else.
 std::optional<long long> ReadNumber(std::string_view text);

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/records.h"
 #include "common/settings.h"
+#include "common/slots.h"
 #include "common/testing/records.h"
 #include "common/users.h"
 #include "door/testing/caller_line.h"
@@ -91,6 +92,32 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"LetterC", "c", "QNq", kPrefs},
                       MenuCase{"LetterU", "U", " q", kUsers},
                       MenuCase{"LetterT", "t", " q", kTrivia}, MenuCase{"LetterQ", "q", "", ""}),
+    [](const auto& c) { return c.param.Name; });
+
+// --- notices -------------------------------------------------------------------------------
+
+struct WrapCase {
+  std::string Name;
+  std::string Text;
+  std::vector<std::string> Lines;  // at a width of 10
+};
+
+class Wrapping : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(Wrapping, BreaksBetweenWords) {
+  EXPECT_EQ(WrapWords(GetParam().Text, 10), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, Wrapping,
+    ::testing::Values(WrapCase{"BreaksAtABlank", "Not deleted", {"Not", "deleted"}},
+                      WrapCase{"ExactlyTheWidth", "abcde fghi", {"abcde fghi"}},
+                      WrapCase{"BlanksInsideALineStay", "Ok.  Yes", {"Ok.  Yes"}},
+                      WrapCase{"BlanksAtABreakGo", "Done now.  Not", {"Done now.", "Not"}},
+                      WrapCase{
+                          "AWordLongerThanALineIsCut", "abcdefghijklm x", {"abcdefghij", "klm x"}},
+                      WrapCase{"ALineEndBreaks", "one\ntwo", {"one", "two"}},
+                      WrapCase{"Empty", "", {""}}),
     [](const auto& c) { return c.param.Name; });
 
 // --- user editor: one field at a time --------------------------------------------------------
@@ -192,6 +219,7 @@ struct TextCase {
   std::string Keys;
   std::string Message;
   std::string First, Alias;  // stored afterwards
+  std::string Last = "Last";
 };
 
 class UserTexts : public ::testing::TestWithParam<TextCase> {};
@@ -206,14 +234,23 @@ TEST_P(UserTexts, NamesAndAliases) {
   }
   EXPECT_EQ(f.Players()[0].FirstName.Str(), c.First);
   EXPECT_EQ(f.Players()[0].Alias.Str(), c.Alias);
+  EXPECT_EQ(f.Players()[0].LastName.Str(), c.Last);
   EXPECT_EQ(f.Players()[1].Alias.Str(), "Player2");
+  EXPECT_EQ(f.Players()[1].FirstName.Str(), "First2");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Editor, UserTexts,
     ::testing::Values(
-        TextCase{"FirstNameUpperCasedWithoutLeadingBlanks", "a  jo ann\r", "", "JO ANN", "Player1"},
+        // Logins match the names exactly as the drop file has them: kept as typed.
+        TextCase{"FirstNameKeptAsTypedWithoutSurroundingBlanks", "a  jo ann \r", "", "jo ann",
+                 "Player1"},
+        TextCase{"LastNameKeptAsTyped", "b van Dyke\r", "", "First1", "Player1", "van Dyke"},
         TextCase{"FirstNameOfNoLettersChangesNothing", "a 12\r", "", "First1", "Player1"},
+        TextCase{"NamesOfAnotherPlayerAreRefused", "aFirst2\r",
+                 "Another player already has that first and last name.", "First1", "Player1"},
+        TextCase{"NamesOfAnotherPlayerInOtherCaseAreAnotherCaller", "aFIRST2\r", "", "FIRST2",
+                 "Player1"},
         TextCase{"AliasLosesLeadingDigitAndTakesCapital", "c9bOB\r", "", "First1", "BOB"},
         TextCase{"AliasLowerFirstLetter", "c7zed x\r", "", "First1", "Zed x"},
         TextCase{"AliasOfAnotherPlayerInOtherCase", "cpLAYER2\r",
@@ -298,21 +335,78 @@ TEST(UserEditor, DeletingTheOnlyRecordLeavesNoPlayers) {
   EXPECT_NE(out.find("THERE ARE NO USER RECORDS IN THE GAME YET!", warning), std::string::npos);
 }
 
-TEST(UserEditor, APlayerOnlineIsNotDeleted) {
+// A record whose game runs: every command that would change it is refused before it asks, and
+// the record stays as it was, byte for byte. The slot's hold decides, whatever Online says.
+struct PlayingCase {
+  std::string Name;
+  std::string Keys;  // the command and whatever it would ask for, then the key for the pause
+  bool OnlineByte;
+};
+
+class PlayingRecord : public ::testing::TestWithParam<PlayingCase> {};
+
+TEST_P(PlayingRecord, IsShownReadOnlyAndNothingChangesIt) {
   Fixture f;
   std::vector<PlayerRecord> players = testing::NumberedPlayers(2);
-  players[0].Online = 1;
+  players[0].Online = GetParam().OnlineByte ? 1 : 0;
   players[0].PageCode = 4;
   testing::StorePlayers(f.files, players);
+  const std::string before = *f.files.ReadFile(UsersFileName);
   const auto hold = f.files.ClaimPresence(4, 3);  // the node that plays them
   ASSERT_TRUE(hold);
-  const std::string out = f.Run("2 4", UserEditor);
-  EXPECT_NE(out.find("This player is playing on node 3 now"), std::string::npos) << out;
-  EXPECT_NE(out.find("  In the game on node 3 now: that node's next save may undo changes made "
-                     "here."),
-            std::string::npos);
-  EXPECT_EQ(f.Players().size(), 2u);
+  const std::string out = f.Run(GetParam().Keys + "4", UserEditor);
+  EXPECT_NE(out.find("  This player is playing on node 3 now: the record is shown read-only."),
+            std::string::npos)
+      << out;
+  const auto refused = out.find("This player is playing on node 3 now\n");
+  EXPECT_NE(refused, std::string::npos) << out;
+  for (const char* question : {"for no change", "Enter ", "Y/N", "M/F", "H/K/C/R/F/V"})
+    EXPECT_EQ(out.find(question), std::string::npos) << "nothing was asked\n" << out;
+  EXPECT_EQ(*f.files.ReadFile(UsersFileName), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, PlayingRecord,
+    ::testing::Values(PlayingCase{"FirstName", "a ", true}, PlayingCase{"LastName", "b ", true},
+                      PlayingCase{"Alias", "c ", true}, PlayingCase{"Sex", "d ", true},
+                      PlayingCase{"Strength", "g ", true}, PlayingCase{"Credits", "o ", true},
+                      PlayingCase{"Race", "s ", true}, PlayingCase{"Lodge", "x ", true},
+                      PlayingCase{"Expert", "! ", true}, PlayingCase{"Offline", "$ ", true},
+                      PlayingCase{"Delete", "2 ", true},
+                      PlayingCase{"DeleteAfterOfflineMark", "2 ", false},
+                      PlayingCase{"AliasAfterOfflineMark", "c ", false},
+                      PlayingCase{"ExtraStreetFights", "3f q", true},
+                      PlayingCase{"ExtraJumps", "3j q", true}),
+    [](const auto& c) { return c.param.Name; });
+
+// A player away from the game whom another node is fighting: that node writes the outcome to the
+// record it finds by the character's names when the fight ends, so nothing here changes or
+// deletes it meanwhile.
+struct FoughtCase {
+  std::string Name;
+  std::string Keys;  // the command, then the key for the pause
+};
+
+class FoughtRecord : public ::testing::TestWithParam<FoughtCase> {};
+
+TEST_P(FoughtRecord, IsLeftAloneForTheFight) {
+  Fixture f;
+  testing::StorePlayers(f.files, testing::NumberedPlayers(2));
+  const std::string before = *f.files.ReadFile(UsersFileName);
+  const auto fight = f.files.ClaimHold(CharacterHoldName("First1", "Last"));
+  ASSERT_TRUE(fight);
+  const std::string out = f.Run(GetParam().Keys + "4", UserEditor);
+  EXPECT_NE(out.find("Another player is fighting this character right now."), std::string::npos)
+      << out;
+  EXPECT_EQ(*f.files.ReadFile(UsersFileName), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, FoughtRecord,
+                         ::testing::Values(FoughtCase{"FirstName", "a "},
+                                           FoughtCase{"LastName", "b "},
+                                           FoughtCase{"Strength", "g "},
+                                           FoughtCase{"Delete", "2 "}),
+                         [](const auto& c) { return c.param.Name; });
 
 TEST(UserEditor, AStaleOnlineMarkDoesNotStopADeletion) {
   Fixture f;
@@ -321,7 +415,8 @@ TEST(UserEditor, AStaleOnlineMarkDoesNotStopADeletion) {
   players[0].PageCode = 4;  // no running game holds slot 4
   testing::StorePlayers(f.files, players);
   const std::string out = f.Run("2y4", UserEditor);
-  EXPECT_EQ(out.find("In the game on node"), std::string::npos) << "no game holds its slot";
+  EXPECT_EQ(out.find("This player is playing on node"), std::string::npos)
+      << "no game holds its slot";
   ASSERT_EQ(f.Players().size(), 1u);
   EXPECT_EQ(f.Players()[0].Alias.Str(), "Player2");
 }
@@ -359,6 +454,40 @@ TEST(UserEditor, AChangeKeepsWhatAGameNodeSavedMeanwhile) {
   node.join();
   EXPECT_EQ(f.Players()[0].Credits, 500);
   EXPECT_EQ(f.Players()[0].Experience, 777);
+}
+
+// Two records of the same names (an older editor let a sysop give them), and a record in front
+// of them deleted from a second editor while this one shows Bobby: the change still goes to
+// Bobby, found by his alias, and the screen stays on him.
+TEST(UserEditor, AMovedRecordIsFoundAgainByItsAlias) {
+  Fixture f;
+  testing::StorePlayers(
+      f.files, {testing::NumberedPlayer(1),
+                testing::TestPlayer({.First = "John", .Last = "Smith", .Alias = "Johnny"}),
+                testing::TestPlayer({.First = "John", .Last = "Smith", .Alias = "Bobby"})});
+  std::thread other([&] {
+    std::string seen;
+    while (seen.find(" USER RECORD 3 of 3 ") == std::string::npos) seen += f.caller.Received();
+    (void)CompactPlayers(f.files, f.clock, [](const PlayerRecord&, int n) { return n != 1; });
+    f.caller.Type("g12\r4");
+    f.caller.EndKeys();
+  });
+  f.caller.Type("13\r");
+  try {
+    UserEditor(f.e);
+  } catch (const door::SessionEnded&) {
+    ADD_FAILURE() << "the editor wanted more keys";
+  }
+  other.join();
+  f.e.Line.Flush();
+  const std::string out = PlainText(f.caller.Received());
+  EXPECT_EQ(out.find("Johnny"), std::string::npos) << "the screen stayed on Bobby\n" << out;
+  EXPECT_NE(out.find(" USER RECORD 2 of 2 "), std::string::npos) << out;
+  const std::vector<PlayerRecord> p = f.Players();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].Strength, testing::TestPlayer().Strength);
+  EXPECT_EQ(p[1].Alias.Str(), "Bobby");
+  EXPECT_EQ(p[1].Strength, 12);
 }
 
 TEST(UserEditor, ShipFlagsFollowTheLodgeAndOrbit) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -130,7 +131,8 @@ TEST(PreferenceEditor, AChangeMadeByAnotherProgramMeanwhileIsKept) {
 TEST(PreferenceEditor, ADamagedFileIsShownFirst) {
   Fixture f;
   f.files.ReplaceFile(SettingsFileName, "short");
-  const std::string out = f.Run(" qn", PreferenceEditor);
+  std::string out = f.Run(" qn", PreferenceEditor);
+  std::replace(out.begin(), out.end(), '\n', ' ');  // the notice is wrapped between words
   EXPECT_NE(out.find("is damaged (5 bytes where 533 belong)"), std::string::npos) << out;
   EXPECT_EQ(f.Disk(SettingsFileName), "short");
 }

@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "Run it in the game directory, where zyr.ctl is:\n"
     "  skarnedit /L        at the console\n"
     "  skarnedit /N<node>  from the BBS, with the drop file the control file names (/P<path>)\n"
-    "It is safe beside running game nodes: every change is written under the game's file locks.\n";
+    "It is safe beside running game nodes: every change is written under the game's file locks,\n"
+    "and a player whose game runs is shown read-only until that game has ended.\n";
 
 bool WantsHelp(const std::vector<std::string>& args) {
   for (const std::string& a : args)
@@ -30,13 +31,7 @@ bool WantsHelp(const std::vector<std::string>& args) {
   return false;
 }
 
-void ShowStop(door::Door& line, const std::string& what) {
-  SetColor(line, 12);
-  line.WriteLine();
-  line.WriteLine(what);
-  line.WriteLine();
-  Pause(line);
-}
+void ShowStop(door::Door& line, const std::string& what) { ErrorMessage(line, what); }
 
 }  // namespace
 

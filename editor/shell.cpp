@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -51,13 +52,77 @@ void Label(door::Door& line, std::string_view key, std::string_view label, bool 
   }
 }
 
-void ErrorMessage(door::Door& line, std::string_view message) {
-  line.WriteLine();
+std::vector<std::string> WrapWords(std::string_view text, std::size_t width) {
+  if (const std::size_t end = text.find('\n'); end != std::string_view::npos) {
+    std::vector<std::string> lines = WrapWords(text.substr(0, end), width);
+    for (std::string& l : WrapWords(text.substr(end + 1), width)) lines.push_back(std::move(l));
+    return lines;
+  }
+  std::vector<std::string> lines;
+  std::string now;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t gap = text.find_first_not_of(' ', i);
+    if (gap == std::string_view::npos) break;
+    std::size_t end = text.find(' ', gap);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(gap, end - gap);
+    const std::size_t joined = now.empty() ? word.size() : now.size() + (gap - i) + word.size();
+    if (joined <= width) {
+      if (!now.empty()) now.append(text.substr(i, gap - i));  // the blanks as written
+      now.append(word);
+    } else {
+      if (!now.empty()) lines.push_back(std::move(now));
+      now.clear();
+      while (word.size() > width) {
+        lines.emplace_back(word.substr(0, width));
+        word.remove_prefix(width);
+      }
+      now = std::string(word);
+    }
+    i = end;
+  }
+  if (!now.empty() || lines.empty()) lines.push_back(std::move(now));
+  return lines;
+}
+
+namespace {
+
+// The rows every editor screen keeps to: at the console the status line takes row 25.
+constexpr int kBottomRow = 24;
+
+// The message's lines and the pause from the current row, with as many of the wanted empty
+// lines (before, between) as fit; a message that would not fit even without them is moved up.
+void Say(door::Door& line, std::string_view message, bool blankBefore) {
+  if (line.Column() != 1) line.WriteLine();
+  const std::vector<std::string> lines = WrapWords(message);
+  const int needed = static_cast<int>(lines.size()) + 1;
+  int spare = kBottomRow - line.Row() + 1 - needed;
+  const bool movedUp = spare < 0;
+  if (movedUp) {
+    line.MoveCursor(1, std::max(1, kBottomRow - needed + 1));
+    spare = 0;
+  }
+  if (blankBefore && spare > 0) {
+    line.WriteLine();
+    --spare;
+  }
   SetColor(line, 12);
-  line.WriteLine(message);
-  line.WriteLine();
+  for (const std::string& l : lines) {
+    line.Write(l);
+    line.ClearToEol();
+    line.WriteLine();
+  }
+  if (spare > 0) line.WriteLine();
+  if (movedUp) line.ClearToEol();  // over what the screen held there
   Pause(line);
 }
+
+}  // namespace
+
+void ErrorMessage(door::Door& line, std::string_view message) { Say(line, message, true); }
+
+void Notice(door::Door& line, std::string_view message) { Say(line, message, false); }
 
 std::optional<long long> ReadNumber(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -72,12 +137,7 @@ std::optional<long long> ReadNumber(std::string_view text) {
 std::string Field(door::Door& line, std::size_t width) { return line.ReadField(width, true); }
 
 void FileTrouble(door::Door& line, const std::string& what) {
-  line.WriteLine();
-  SetColor(line, 12);
-  line.WriteLine(what);
-  line.WriteLine("Nothing was changed.  Back to the main menu.");
-  line.WriteLine();
-  Pause(line);
+  ErrorMessage(line, what + "\nNothing was changed.  Back to the main menu.");
 }
 
 void EditorMain(Editor& e) {
@@ -86,10 +146,7 @@ void EditorMain(Editor& e) {
   const SettingsLoad settings = LoadSettings(e.Files);
   if (!settings.Message.empty()) {
     e.Line.ClearScreen();
-    SetColor(e.Line, 12);
-    e.Line.WriteLine(settings.Message);
-    e.Line.WriteLine();
-    Pause(e.Line);
+    Notice(e.Line, settings.Message);
   }
   SetColor(e.Line, 15);
   MainMenu(e);

@@ -42,6 +42,34 @@ void Right(Context& c, int row, char key, std::string_view label, const std::str
 
 std::string Num(long long n) { return std::to_string(n); }
 
+std::string PlayingText(int node) {
+  return "This player is playing on node " + std::to_string(node) + " now";
+}
+
+constexpr const char* kFought = "Another player is fighting this character right now.";
+
+// A record whose game runs, or whose character another node fights, is changed by nothing here:
+// looked at again before each command asks anything, and once more under the lock when the
+// change is written.
+bool RefusedWhileInUse(Context& c) {
+  RefreshShown(c.E.Files, c.Shown);
+  if (c.Shown.PlayingNode != 0) {
+    ErrorMessage(c.Line(), PlayingText(c.Shown.PlayingNode));
+  } else if (c.Shown.Fought) {
+    ErrorMessage(c.Line(), kFought);
+  }
+  return c.Shown.PlayingNode != 0 || c.Shown.Fought;
+}
+
+// What the sysop is told when a change found no record to write, or a game playing it.
+void Report(Context& c, Changed r) {
+  if (r == Changed::Playing) return ErrorMessage(c.Line(), PlayingText(c.Shown.PlayingNode));
+  if (r == Changed::Fought) return ErrorMessage(c.Line(), kFought);
+  if (r != Changed::Gone) return;
+  ErrorMessage(c.Line(), "This player's record is no longer in users.dat; nothing was written.");
+  if (!LoadShown(c.E.Files, c.Shown, c.Shown.Position)) c.Leave = true;
+}
+
 void DrawRecord(Context& c) {
   door::Door& line = c.Line();
   const PlayerRecord& p = c.Shown.Current;
@@ -83,11 +111,10 @@ void DrawRecord(Context& c) {
   Left(c, 18, '!', "Expert Mode       ", YesNo(p.ExpertMode));
   Right(c, 18, '$', "User Online       ", YesNo(p.Online));
   // The game on that node writes its own copy back at its next save.
-  if (const int node = OnlineNode(c.E.Files, p); node != 0) {
+  if (c.Shown.PlayingNode != 0) {
     line.MoveCursor(1, 19);
     SayLines(line, 12,
-             {"  In the game on node " + std::to_string(node) +
-              " now: that node's next save may undo changes made here."});
+             {"  " + PlayingText(c.Shown.PlayingNode) + ": the record is shown read-only."});
   }
   line.MoveCursor(1, 20);
   const std::pair<const char*, const char*> commands[] = {{",", "Previous,"}, {".", "Next,"},
@@ -103,12 +130,8 @@ void DrawRecord(Context& c) {
 
 // Writes one change to the shown player; the record may have moved or gone meanwhile.
 void Apply(Context& c, const std::function<bool(PlayerRecord&)>& change) {
-  const Changed r =
-      ChangeShown(c.E.Files, c.Shown, [&](PlayerRecord& p, const auto&, int) { return change(p); });
-  if (r == Changed::Gone) {
-    ErrorMessage(c.Line(), "This player's record is no longer in users.dat; nothing was written.");
-    if (!LoadShown(c.E.Files, c.Shown, c.Shown.Position)) c.Leave = true;
-  }
+  Report(c, ChangeShown(c.E.Files, c.Shown,
+                        [&](PlayerRecord& p, const auto&, int) { return change(p); }));
 }
 
 void Prompt(Context& c, std::initializer_list<std::string_view> parts, int colour = 11) {
@@ -165,18 +188,37 @@ std::string FromFirstLetter(std::string_view text) {
   return std::string(text.substr(i));
 }
 
+// The game finds a caller's character by these names exactly as the drop file gives them, so
+// they are kept as typed; only the blanks around them go, as the drop files' readers drop them.
+std::string Trimmed(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return std::string(text.substr(from, text.find_last_not_of(' ') - from + 1));
+}
+
 void EditName(Context& c, bool first) {
   c.Line().MoveCursor(1, 21);
   SetColor(c.Line(), 11);
   c.Line().WriteLine(first ? "Please enter the first name of this user, or ENTER for no change."
                            : "Please enter the last name of this user, or ENTER for no change.");
-  const std::string name = FromFirstLetter(UpperCase(Answer(c, 30)));
+  const std::string name = Trimmed(Answer(c, 30));
   const Str30& now = first ? c.Shown.Current.FirstName : c.Shown.Current.LastName;
-  if (name.empty() || now == name) return;
-  Apply(c, [&](PlayerRecord& p) {
-    (first ? p.FirstName : p.LastName).Set(name);
-    return true;
-  });
+  if (FromFirstLetter(name).empty() || now == name) return;
+  bool taken = false;
+  // Two records of one caller's names would leave login and every save to the first of them.
+  const Changed r = ChangeShown(
+      c.E.Files, c.Shown, [&](PlayerRecord& p, const std::vector<PlayerRecord>& all, int at) {
+        const std::string_view newFirst = first ? std::string_view(name) : p.FirstName.View();
+        const std::string_view newLast = first ? p.LastName.View() : std::string_view(name);
+        for (std::size_t i = 0; i < all.size() && !taken; ++i)
+          taken = static_cast<int>(i) != at && all[i].FirstName == newFirst &&
+                  all[i].LastName == newLast;
+        if (taken) return false;
+        (first ? p.FirstName : p.LastName).Set(name);
+        return true;
+      });
+  if (taken) return Notice(c.Line(), "Another player already has that first and last name.");
+  Report(c, r);
 }
 
 void EditAlias(Context& c) {
@@ -196,15 +238,8 @@ void EditAlias(Context& c) {
         p.Alias.Set(alias);
         return true;
       });
-  if (taken) {
-    SetColor(c.Line(), 12);
-    c.Line().WriteLine("That alias is already in use by another player.");
-    c.Line().WriteLine();
-    Pause(c.Line());
-  } else if (r == Changed::Gone) {
-    ErrorMessage(c.Line(), "This player's record is no longer in users.dat; nothing was written.");
-    if (!LoadShown(c.E.Files, c.Shown, c.Shown.Position)) c.Leave = true;
-  }
+  if (taken) return Notice(c.Line(), "That alias is already in use by another player.");
+  Report(c, r);
 }
 
 char AskKey(Context& c, std::initializer_list<std::string_view> prompt, std::string_view keys,
@@ -425,13 +460,7 @@ bool AskDelete(Context& c, std::string_view question) {
 
 void Delete(Context& c) {
   door::Door& line = c.Line();
-  // Refused before the question when the player is seen playing; tested again under the lock.
-  if (const auto now = ReadPlayer(c.E.Files, c.Shown.Position)) {
-    if (const int node = OnlineNode(c.E.Files, *now); node != 0) {
-      return ErrorMessage(line, "This player is playing on node " + std::to_string(node) +
-                                    " now, whose game would write the record back.  Not deleted.");
-    }
-  }
+  if (RefusedWhileInUse(c)) return;
   const bool last = c.Shown.Count <= 1;
   if (!AskDelete(c, last ? "WARNING! DELETION OF FINAL RECORD EXITS USER EDITOR!  PROCEED? ["
                          : "DELETE THIS RECORD? ["))
@@ -441,9 +470,10 @@ void Delete(Context& c) {
   line.WriteLine("WORKING...");
   const Deletion d = DeleteShown(c.E.Files, c.E.Clk, c.Shown);
   if (!d.Message.empty()) ErrorMessage(line, d.Message);
-  if (d.OnlineNode != 0) {
-    ErrorMessage(line, "This player is playing on node " + std::to_string(d.OnlineNode) +
-                           " now, whose game would write the record back.  Not deleted.");
+  if (d.PlayingNode != 0) {
+    ErrorMessage(line, PlayingText(d.PlayingNode));
+  } else if (d.Fought) {
+    ErrorMessage(line, kFought);
   } else if (!d.Deleted) {
     ErrorMessage(line, "This player's record is no longer in users.dat; nothing was deleted.");
   }
@@ -477,6 +507,7 @@ void ExtraOptions(Context& c) {
     SetColor(line, 15);
     line.WriteLine(std::string(1, k));
     if (k == 'Q') return;
+    if (RefusedWhileInUse(c)) continue;
     line.MoveCursor(1, 11);
     SetColor(line, 11);
     line.Write(k == 'F'   ? "Enter the number of street fights left today : "
@@ -516,6 +547,7 @@ void Command(Context& c) {
       c.Leave = true;
       return;
     default:
+      if (RefusedWhileInUse(c)) return;
       return EditField(c, k);
   }
 }
@@ -544,6 +576,8 @@ void UserEditor(Editor& e) {
     }
     if (!LoadShown(e.Files, c.Shown, 1)) return NoRecords(e.Line);
     while (!c.Leave) {
+      // As the file holds it now: a game node may have saved it meanwhile.
+      RefreshShown(e.Files, c.Shown);
       DrawRecord(c);
       Command(c);
     }

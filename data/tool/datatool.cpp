@@ -349,6 +349,13 @@ ToolResult CheckDir(const fs::path& dir) {
   ToolResult result = std::move(loaded.Result);
   if (!fs::is_directory(dir, ec)) return result;
   for (auto& f : CheckContent(loaded.Content, isSources)) result.Faults.push_back(std::move(f));
+  if (!isSources) {
+    try {
+      for (auto& f : CheckRuntimeFiles(dir)) result.Faults.push_back(std::move(f));
+    } catch (const std::exception& e) {
+      result.Faults.push_back(e.what());
+    }
+  }
   result.Notes.push_back(std::string(isSources ? "sources" : "game directory") + " " +
                          dir.string() + (result.Ok() ? ": all is well" : ": faults found"));
   return result;

@@ -44,6 +44,10 @@ struct LoadedContent {
 // messages instead of the game directory's.
 [[nodiscard]] std::vector<std::string> CheckContent(const GameContent& content, bool fromSources);
 
+// What the game's own readers find damaged in the files a game writes as it runs (sysop.cfg,
+// users.dat, misc.dat); missing ones are not faults, the game makes them.
+[[nodiscard]] std::vector<std::string> CheckRuntimeFiles(const std::filesystem::path& gameDir);
+
 // skarndata build: refuses (writing nothing) when the sources have faults.
 [[nodiscard]] ToolResult BuildGameDir(const std::filesystem::path& sources,
                                       const std::filesystem::path& gameDir);

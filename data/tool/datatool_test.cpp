@@ -12,8 +12,8 @@
 #include "common/hidden_keys.h"
 #include "common/records.h"
 #include "common/testing/game_dir.h"
-#include "door/control.h"
 #include "data/tool/screens.h"
+#include "door/control.h"
 
 namespace fs = std::filesystem;
 
@@ -408,6 +408,18 @@ TEST_F(DataTool, CheckRefusesBrokenGameDirectoriesWithTheRightMessage) {
          Spill(g / "monsters.dat", m);
        },
        "monsters.dat record 8: Race is not one of H K C R F V"},
+      // Files the game writes as it runs, judged by the game's own readers.
+      {"settings cut short",
+       [](const fs::path& g) { Spill(g / "sysop.cfg", std::string(100, '\x05')); },
+       "sysop.cfg is damaged (100 bytes where 533 belong)"},
+      {"settings of no days",
+       [](const fs::path& g) { Spill(g / "sysop.cfg", std::string(533, '\xff')); },
+       "sysop.cfg is damaged (DaysUntilDelete is -1 where at least 1 belongs)"},
+      {"players cut off",
+       [](const fs::path& g) { Spill(g / "users.dat", std::string(289 * 2 + 40, 'A')); },
+       "users.dat is damaged (40 bytes of a cut-off record at its end)"},
+      {"date cut inside", [](const fs::path& g) { Spill(g / "misc.dat", "2027\r\n"); },
+       "misc.dat is damaged (it should hold three lines: year, month, day)"},
   };
   Sources::Valid().Write(Dir("src"));
   int n = 0;

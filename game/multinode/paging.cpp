@@ -49,7 +49,8 @@ void ReleasePageSlot(Session& s) {
     DeletePage(s.Files, slot);
     FreeSlot(s.Files, slot);
   }
-  s.SlotHold.reset();
+  // The hold itself stays until the record is saved: while it lasts, the sysop's editor leaves
+  // the record alone, so a change of his cannot land just before this node's last save.
 }
 
 void ShowIncomingPage(Session& s) {

@@ -8,7 +8,7 @@ namespace skarn {
 // Takes the lowest free slot for this node (a full table is emptied first, with a message).
 void AssignPageSlot(Session& s);
 // Deletes this node's page and duel files, frees the slot and marks the player offline (in
-// memory: the exit routine saves).
+// memory: the exit routine saves, then lets the slot's hold go).
 void ReleasePageSlot(Session& s);
 // Shows a page that has arrived for this node; the program installs it as the session's
 // ShowIncomingPage, which every menu calls before it draws.

@@ -174,6 +174,7 @@ void ExitRoutine(Session& s, std::set<std::string>& stuck) {
       s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
     });
   }
+  s.SlotHold.reset();
   step({UsersFileName}, [&] { WriteBulletins(s); });
   // The bulletins' screen is the last: a caller sent back for his time or his idleness reads why
   // at its foot, not on a screen cleared a moment later.
