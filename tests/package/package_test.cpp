@@ -2,7 +2,6 @@
 // into a package database of that root, so neither root nor this machine is needed), upgraded
 // over a played game, and the sysop's guide followed from its first command to a remote caller.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -62,10 +61,10 @@ class Package : public GameTest {
   // root's empty database does not list.
   ::testing::AssertionResult Install(const fs::path& deb) {
     const fs::path log = dir.path() / "dpkg.log";
-    const int status = Shell("dpkg --root=" + Quoted(root.string()) +
-                                 " --force-not-root --force-depends --log=/dev/null -i " +
-                                 Quoted(deb.string()),
-                             log);
+    const int status =
+        Shell("dpkg --root=" + Quoted(root.string()) +
+                  " --force-not-root --force-depends --log=/dev/null -i " + Quoted(deb.string()),
+              log);
     if (status != 0) return ::testing::AssertionFailure() << Slurp(log);
     return ::testing::AssertionSuccess();
   }
@@ -144,7 +143,7 @@ TEST_F(Package, AnUpgradeKeepsEveryPlayedGame) {
 
 // The guide's path for a newcomer, as docs/SYSOP.md has it.
 struct Guide {
-  std::vector<std::string> Commands;      // in the guide's order, BBS lines included
+  std::vector<std::string> Commands;       // in the guide's order, BBS lines included
   std::map<std::string, std::string> Ctl;  // the zyr.ctl lines it has the sysop set
 };
 
