@@ -51,7 +51,7 @@ if(SKARNOTH_STATIC AND NOT SKARNOTH_SANITIZE)
 endif()
 
 # The manual pages, one for each program: packaging/man/PROGRAM.SECTION.scd. A new program's page
-# is one more line here.
+# is one more line here (skarnleague.8 waits in packaging/man/ for skarnleague).
 set(SKARNOTH_MANUAL_PAGES
     skarnoth.6
     skarndata.6
