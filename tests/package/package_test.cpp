@@ -214,8 +214,11 @@ TEST_F(Package, TheGuidesFirstHourWorksAsWritten) {
       EXPECT_NE(printed.find("The package is " + Deb(SKARN_PACKAGE_VERSION).string()),
                 std::string::npos)
           << printed;
-      EXPECT_NE(printed.find("apt-get install ./"), std::string::npos) << printed;
-      EXPECT_NE(printed.find("/" + deb + "\n"), std::string::npos) << printed;
+      // The fixture started it at the top of the source tree.
+      const std::string path = Deb(SKARN_PACKAGE_VERSION).string();
+      const std::string top = harness::SourceDir().string() + "/";
+      const std::string shown = path.starts_with(top) ? "./" + path.substr(top.size()) : path;
+      EXPECT_NE(printed.find("apt-get install " + shown + "\n"), std::string::npos) << printed;
       done.push_back("package");
     } else if (command.starts_with("apt-get install ")) {
       EXPECT_EQ(command, "apt-get install ./build-package/" + deb);
