@@ -67,9 +67,10 @@ std::string ScreenOf(const AnsiTracker& screen) {
   return out + CursorTo(screen.Row(), screen.Column()) + SgrFor(screen.Current());
 }
 
-// The rows the game has: the console's status line keeps the last one of the console.
+// The rows the game has: a local caller's are the console's, less the status line's last one.
 int GameRows(const DoorOptions& o) {
-  return o.StatusLine && o.CallerIsLocal ? std::max(1, o.ConsoleRows - 1) : 25;
+  if (!o.CallerIsLocal) return 25;
+  return o.StatusLine ? std::max(1, o.ConsoleRows - 1) : o.ConsoleRows;
 }
 
 }  // namespace

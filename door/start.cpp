@@ -35,6 +35,13 @@ int TerminalRows(int fd) {
   return 25;
 }
 
+// The game draws on 24 rows; the status line takes a row below them. On a console of 24 rows
+// (what most terminal programs open with) it stays off, so that no picture scrolls by a row.
+void TakeConsole(DoorOptions& o, int fd, bool statusWanted) {
+  o.ConsoleRows = TerminalRows(fd);
+  o.StatusLine = statusWanted && o.ConsoleRows > 24;
+}
+
 // A name typed at the console splits at its first blank, like a drop file's full name.
 void AskLocalName(Door& line, Caller& caller) {
   std::string first, last;
@@ -153,8 +160,7 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
     o.InFd = fd;
     o.OutFd = fd == STDIN_FILENO && isatty(STDOUT_FILENO) ? STDOUT_FILENO : fd;
     o.CallerIsLocal = true;
-    o.StatusLine = s.Control.StatusLine;
-    o.ConsoleRows = TerminalRows(o.OutFd);
+    TakeConsole(o, o.OutFd, s.Control.StatusLine);
     caller.Ansi = true;
   } else {
     const std::filesystem::path where =
@@ -182,8 +188,7 @@ Handover StartSession(const std::vector<std::string>& args, const std::string& c
         o.LocalInFd = STDIN_FILENO;
         o.LocalOutFd = STDOUT_FILENO;
         o.LocalUtf8 = s.Control.Output != Charset::Cp437 && LocaleIsUtf8();
-        o.StatusLine = s.Control.StatusLine;
-        o.ConsoleRows = TerminalRows(STDOUT_FILENO);
+        TakeConsole(o, STDOUT_FILENO, s.Control.StatusLine);
       }
     } else {
       o.InFd = STDIN_FILENO;

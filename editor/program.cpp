@@ -16,14 +16,22 @@
 namespace skarn::editor {
 namespace {
 
+// Each switch begins a line two columns in; its manual page lists the same ones.
 constexpr const char* kUsage =
-    "skarnedit: the sysop's editor for a Skarnoth game directory (players, settings, trivia).\n"
+    "usage: skarnedit /L [/M<suffix>]\n"
+    "       skarnedit /N<node> [/P<path>] [/M<suffix>]\n"
     "\n"
-    "Run it in the game directory, where zyr.ctl is:\n"
-    "  skarnedit /L        at the console\n"
-    "  skarnedit /N<node>  from the BBS, with the drop file the control file names (/P<path>)\n"
-    "It is safe beside running game nodes: every change is written under the game's file locks,\n"
-    "and a player whose game runs is shown read-only until that game has ended.\n";
+    "skarnedit: the sysop's editor for a Skarnoth game directory (players, settings, trivia).\n"
+    "Run it in the game directory, where zyr.ctl is. It is safe beside running game nodes:\n"
+    "every change is written under the game's file locks, and a player whose game runs is\n"
+    "shown read-only until that game has ended.\n"
+    "\n"
+    "  /L            at the console\n"
+    "  /N<node>      from the BBS, as that node, with the drop file the control file names\n"
+    "  /P<path>      the folder that holds the drop file, or the drop file itself\n"
+    "  /M<suffix>    appended to the control file's name: /M2 reads zyr.ctl2\n"
+    "  --help, -h, /?\n"
+    "                show this text\n";
 
 bool WantsHelp(const std::vector<std::string>& args) {
   for (const std::string& a : args)

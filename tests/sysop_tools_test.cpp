@@ -36,10 +36,12 @@ TEST_F(SysopTools, TheInstalledDataAloneMakeAGameTheInstalledGamePlays) {
                               Quoted(dir.path() / "install.log") + " 2>&1";
   ASSERT_EQ(std::system(install.c_str()), 0) << Slurp(dir.path() / "install.log");
 
-  for (const char* file : {"bin/skarnoth", "bin/skarndata", "bin/skarnedit", "bin/skarnconv",
-                           "bin/skarnoth-newgame", "share/skarnoth/catalogue/planets.toml",
-                           "share/skarnoth/screens/61-title.ans", "share/skarnoth/text/pi.dat",
-                           "share/doc/skarnoth/README.md", "share/doc/skarnoth/SYSOP.md"})
+  for (const char* file :
+       {"games/skarnoth", "games/skarndata", "games/skarnedit", "games/skarnconv",
+        "games/skarnoth-newgame", "share/skarnoth/catalogue/planets.toml",
+        "share/skarnoth/screens/61-title.ans", "share/skarnoth/text/pi.dat",
+        "share/doc/skarnoth/README.md", "share/doc/skarnoth/SYSOP.md",
+        "share/doc/skarnoth/copyright", "share/doc/skarnoth/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   EXPECT_FALSE(fs::exists(prefix / "share/skarnoth/screens/make_screens.py"));
 
@@ -50,11 +52,11 @@ TEST_F(SysopTools, TheInstalledDataAloneMakeAGameTheInstalledGamePlays) {
     story << "Installed copy\r\n";
   }
   const fs::path game = dir.path() / "game";
-  const std::string make = "env -u SKARNOTH_DATA " + Quoted(prefix / "bin/skarnoth-newgame") + " " +
-                           Quoted(game) + " >" + Quoted(dir.path() / "new.log") + " 2>&1";
+  const std::string make = "env -u SKARNOTH_DATA " + Quoted(prefix / "games/skarnoth-newgame") +
+                           " " + Quoted(game) + " >" + Quoted(dir.path() / "new.log") + " 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0) << Slurp(dir.path() / "new.log");
   EXPECT_TRUE(Slurp(game / "story.dat").ends_with("Installed copy\r\n"));
-  EXPECT_NE(Slurp(dir.path() / "new.log").find((prefix / "bin/skarnoth").string() + " /N<node>"),
+  EXPECT_NE(Slurp(dir.path() / "new.log").find((prefix / "games/skarnoth").string() + " /N<node>"),
             std::string::npos)
       << Slurp(dir.path() / "new.log");
 
@@ -63,7 +65,7 @@ TEST_F(SysopTools, TheInstalledDataAloneMakeAGameTheInstalledGamePlays) {
   fs::create_directories(node);
   std::ofstream(node / "DOOR32.SYS", std::ios::binary) << Door32("Ann Lee", 1);
   Launch l;
-  l.Argv = {(prefix / "bin/skarnoth").string(), "/N1", "/P" + node.string()};
+  l.Argv = {(prefix / "games/skarnoth").string(), "/N1", "/P" + node.string()};
   l.Cwd = game;
   l.Cp437 = true;
   auto t = Terminal::Start(l);

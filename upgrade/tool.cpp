@@ -7,6 +7,7 @@ namespace skarn::upgrade {
 
 namespace {
 
+// Each option begins a line two columns in; its manual page lists the same ones.
 constexpr std::string_view kUsage =
     "usage: skarnconv [--force-old] [GAMEDIR]\n"
     "\n"
@@ -16,7 +17,7 @@ constexpr std::string_view kUsage =
     "A file already in the current format is refused and left as it is.\n"
     "\n"
     "  --force-old  take a file whose size and records cannot tell its format as the older one\n"
-    "  --help       show this text\n";
+    "  --help, -h   show this text\n";
 
 }  // namespace
 

@@ -11,12 +11,26 @@
 
 namespace {
 
+// Each command begins a line two columns in; its manual page lists the same ones.
+constexpr const char* kUsage =
+    "usage: skarndata COMMAND ARGUMENTS\n"
+    "\n"
+    "Makes Skarnoth game directories, starts them over, and turns the readable game data\n"
+    "(catalogues, screens, texts) into a game's files and back.\n"
+    "\n"
+    "  new GAMEDIR              a new game from the installed data, with a zyr.ctl that explains\n"
+    "                           every keyword and sysop.cfg; prints the BBS's door set-up\n"
+    "  reset [--yes] GAMEDIR    start a played game over, after asking (--yes: without asking);\n"
+    "                           what goes is copied first into GAMEDIR/reset-YYYYMMDD-HHMMSS/\n"
+    "  build [SOURCES] GAMEDIR  write the shipped files from the readable data\n"
+    "  dump GAMEDIR SOURCES     turn a game directory back into readable data\n"
+    "  check DIR                check a game directory or readable data\n"
+    "  --help                   show this text\n"
+    "\n"
+    "SOURCES defaults to the installed data; SKARNOTH_DATA names another folder of it.\n";
+
 int Usage() {
-  std::cerr << "usage: skarndata new GAMEDIR            a new game from the shipped data\n"
-               "       skarndata reset [--yes] GAMEDIR  start a played game over\n"
-               "       skarndata build [SOURCES] GAMEDIR\n"
-               "       skarndata dump GAMEDIR SOURCES\n"
-               "       skarndata check DIR\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -73,6 +87,10 @@ int Reset(const std::string& gameDir, bool yes) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string_view command = argv[1];
+  if (command == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   if (command == "new" && argc == 3) {
     const auto sources = Sources();
     if (sources.empty()) return NoSources();

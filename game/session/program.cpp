@@ -25,6 +25,7 @@
 #include "game/session/mainmenu.h"
 #include "game/session/maintenance.h"
 #include "game/session/title.h"
+#include "game/session/usage.h"
 #include "game/starship/starship.h"
 
 namespace skarn {
@@ -189,6 +190,7 @@ void ExitRoutine(Session& s, std::set<std::string>& stuck) {
 
 int RunProgram(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (ShowUsageIfAsked(args)) return 0;
   std::optional<door::Handover> door;
   try {
     door = door::StartSession(args, "zyr.ctl", "Skarnoth");
