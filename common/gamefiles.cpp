@@ -623,6 +623,23 @@ bool LockedFile::CopyTo(std::string_view name) const {
   return true;
 }
 
+namespace {
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+}  // namespace
+
+std::string LockedFile::KeepAside(const DateTime& now) const {
+  const std::string day =
+      name_ + ".damaged-" + std::to_string(now.Year) + TwoDigits(now.Month) + TwoDigits(now.Day);
+  const std::string time =
+      day + "-" + TwoDigits(now.Hour) + TwoDigits(now.Minute) + TwoDigits(now.Second);
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = n == 1 ? day : n == 2 ? time : time + "-" + std::to_string(n - 1);
+    if (CopyTo(name)) return name;
+  }
+  throw FileError(path_.string() +
+                  " is damaged and no copy of it can be kept: every name for one is taken");
+}
+
 void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes) {
   RequireExclusive("cannot replace");
   PreparedReplace next(dir_.PathOf(name), bytes, dir_.options_, dir_.options_.Sync);

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/errors.h"
 
 namespace skarn {
@@ -115,6 +116,10 @@ class LockedFile {
   // Writes the file's present bytes to a new game file `name`, never over an existing one: false
   // when that name is taken.
   [[nodiscard]] bool CopyTo(std::string_view name) const;
+  // Before a write that drops the damaged bytes of this file: copies it as it is to
+  // "<name>.damaged-YYYYMMDD" (-HHMMSS added when that is taken, then -2, -3...). Gives the copy's
+  // name; FileError when every name is taken.
+  [[nodiscard]] std::string KeepAside(const DateTime& now) const;
   // Another file that this lock guards in place of its own (a message of the base under the
   // index's lock): created or replaced atomically like Replace, without taking its own lock.
   void ReplaceGuarded(std::string_view name, std::string_view bytes);
