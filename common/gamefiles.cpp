@@ -166,7 +166,7 @@ int OpenRegular(const std::filesystem::path& root, const std::filesystem::path& 
     ::close(fd);
     Refuse(path, "not a regular file");
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: reads and writes of a regular file ignore it.
   return fd;
 }
 
