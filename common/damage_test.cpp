@@ -151,17 +151,46 @@ std::vector<DamageCase> Cases() {
          EXPECT_EQ(dir.ReadFile("sysop.cfg"), damaged) << "the sysop's file is left as it is";
        }},
       {"MaintenanceDate", "misc.dat", [] { return std::string("2027\r\n12\r\n25\r\n"); },
-       [](GameDir& dir, const std::string&, const std::string&) {
+       [](GameDir& dir, const std::string& damaged, const std::string&) {
          const MaintenanceDateRead read = ReadMaintenanceDate(dir);
-         if (!read.Stored) {
-           EXPECT_NE(read.Message, "") << "a date that cannot be read is reported";
+         if (read.Stored) {
+           // Only a whole date reads: a number cut short would name an earlier day.
+           EXPECT_EQ(*read.Stored, (Date{2027, 12, 25}));
+           EXPECT_EQ(ClaimNewDay(dir, kClock.Now()).Message, "");
            return;
          }
-         // A number cut short reads smaller: the next start runs the day's maintenance again
-         // rather than skip one.
-         EXPECT_LE(read.Stored->Year, 2027);
-         EXPECT_LE(read.Stored->Month, 12);
-         EXPECT_LE(read.Stored->Day, 25);
+         EXPECT_NE(read.Message, "") << "a date that cannot be read is reported";
+         const NewDayClaim claim = ClaimNewDay(dir, kClock.Now());
+         EXPECT_FALSE(claim.RunMaintenance) << "no maintenance on the word of a damaged date";
+         EXPECT_NE(claim.Message.find("kept as it was in misc.dat.damaged-20270302"),
+                   std::string::npos)
+             << claim.Message;
+         EXPECT_EQ(dir.ReadFile("misc.dat.damaged-20270302"), damaged);
+       }},
+      {"UsersNewCharacter", "users.dat", UsersImage,
+       [](GameDir& dir, const std::string& damaged, const std::string&) {
+         const PlayerRecord added = testing::NumberedPlayer(9);
+         const CreationResult made = AppendNewPlayer(dir, added, kClock);
+         BytesKept(dir, damaged, made.Message);
+         std::vector<PlayerRecord> want = WholeRecordsOf(damaged);
+         want.push_back(added);
+         EXPECT_EQ(made.RecordNumber, static_cast<int>(want.size()));
+         SamePlayers(ScanPlayers(dir), want);
+       }},
+      {"UsersSaveOfAGoneRecord", "users.dat", UsersImage,
+       [](GameDir& dir, const std::string& damaged, const std::string&) {
+         // A player whose record went (compacted away by the editor) is appended again.
+         const PlayerRecord gone = testing::NumberedPlayer(9);
+         const int at = SavePlayer(dir, 1, gone, kClock);
+         std::vector<PlayerRecord> want = WholeRecordsOf(damaged);
+         want.push_back(gone);
+         EXPECT_EQ(at, static_cast<int>(want.size()));
+         SamePlayers(ScanPlayers(dir), want);
+         if (damaged.size() % sizeof(PlayerRecord) == 0) return;
+         bool kept = false;
+         for (const auto& name : dir.ListFiles())
+           kept = kept || (name.starts_with("users.dat.damaged-") && dir.ReadFile(name) == damaged);
+         EXPECT_TRUE(kept) << "the cut-off record is copied aside before it is written over";
        }},
       {"SlotTable", "page.dat",
        [] {

@@ -119,19 +119,55 @@ std::optional<Temporary> ParseTemporaryName(std::string_view name) {
   return t;
 }
 
-// The file a replace must write. A symbolic link (a bulletin the sysop linked into the BBS's own
+[[noreturn]] void Refuse(const std::filesystem::path& path, const std::string& why) {
+  throw FileError("refused " + path.string() + ": " + why);
+}
+
+// The file a name stands for. A symbolic link (a bulletin the sysop linked into the BBS's own
 // folder) is followed to its last target: replacing the link itself would cut it, and the other
-// side would go on showing the old file.
-std::filesystem::path FinalTarget(const std::filesystem::path& path) {
+// side would go on showing the old file. Under a game file's name it may only lead to a file in
+// the game directory: a link planted there would have the game, or the editor run as root, write
+// records into any file.
+std::filesystem::path FinalTarget(const std::filesystem::path& root,
+                                  const std::filesystem::path& path, LinkRule links) {
   std::filesystem::path at = path;
   std::error_code ec;
-  for (int hops = 0; std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)); ++hops) {
+  int hops = 0;
+  for (; std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)); ++hops) {
     if (hops == 40) Fail("cannot follow the links of", path, ELOOP);
     const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
     if (ec) Fail("cannot read link", at, ec.value());
     at = next.is_absolute() ? next : at.parent_path() / next;
   }
+  if (hops == 0 || links == LinkRule::Anywhere) return at;
+  const std::filesystem::path home = std::filesystem::weakly_canonical(root, ec);
+  const std::filesystem::path there = std::filesystem::weakly_canonical(at, ec);
+  const auto [end, inside] = std::mismatch(home.begin(), home.end(), there.begin(), there.end());
+  if (ec || end != home.end() || inside == there.end())
+    Refuse(path, "a link that leads out of the game directory (to " + at.string() + ")");
   return at;
+}
+
+// Opens the file a name stands for, which must be a regular file: a pipe would hang the game, a
+// device never end. Never blocks in the open. -1 with errno set when it cannot be opened (ENOENT:
+// it is missing).
+int OpenRegular(const std::filesystem::path& root, const std::filesystem::path& path, int flags,
+                LinkRule links) {
+  constexpr int kHow = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags | kHow, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    fd = ::open(FinalTarget(root, path, links).c_str(), flags | kHow, 0666);
+    if (fd < 0 && errno == ELOOP) Refuse(path, "its link changed while it was opened");
+  }
+  if (fd < 0 && (errno == ENXIO || errno == EISDIR)) Refuse(path, "not a regular file");
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Refuse(path, "not a regular file");
+  }
+  // O_NONBLOCK stays: reads and writes of a regular file ignore it.
+  return fd;
 }
 
 // The folder lets the file be changed but no file be added beside it (a BBS's bulletin folder may
@@ -139,7 +175,8 @@ std::filesystem::path FinalTarget(const std::filesystem::path& path) {
 // lock, is the only way left to update it. The new bytes go in before the old length is cut, so a
 // crash midway leaves a mixed file but never an empty one.
 void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes, bool sync) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd =
+      OpenRegular(target.parent_path(), target, O_WRONLY | O_CREAT, LinkRule::WithinGame);
   if (fd < 0) Fail("cannot write", target, errno);
   try {
     PWriteAll(fd, bytes.data(), bytes.size(), 0, target);
@@ -157,15 +194,17 @@ void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes,
 // removed again.
 class PreparedReplace {
  public:
-  PreparedReplace(const std::filesystem::path& path, std::string_view bytes,
-                  const GameDirOptions& options, bool sync)
-      : target_(FinalTarget(path)),
+  PreparedReplace(const std::filesystem::path& root, const std::filesystem::path& path,
+                  LinkRule links, std::string_view bytes, const GameDirOptions& options, bool sync)
+      : target_(FinalTarget(root, path, links)),
         dir_(target_.parent_path().empty() ? "." : target_.parent_path()),
         options_(options),
         sync_(sync) {
     static std::atomic<unsigned> counter{0};
     struct stat old {};
-    const bool hadTarget = ::stat(target_.c_str(), &old) == 0;
+    const bool hadTarget = ::lstat(target_.c_str(), &old) == 0;
+    // A rename over a pipe or a device (/dev/null, as root) would put a file in its place.
+    if (hadTarget && !S_ISREG(old.st_mode)) Refuse(path, "not a regular file");
     int fd = -1;
     for (int tries = 0; fd < 0; ++tries) {
       temp_ = dir_ / TemporaryName(target_.filename().string(), ::getpid(), counter++);
@@ -231,8 +270,14 @@ class PreparedReplace {
 
 // Whether the file holds exactly `bytes`. Read without a lock: a file replaced by rename is seen
 // whole, old or new, and a file seen half-way through a rewrite in place differs anyway.
-bool SameBytes(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool SameBytes(const std::filesystem::path& root, const std::filesystem::path& path, LinkRule links,
+               std::string_view bytes) {
+  int fd = -1;
+  try {
+    fd = OpenRegular(root, path, O_RDONLY, links);
+  } catch (const FileError&) {
+    return false;  // the replace that follows tells why
+  }
   if (fd < 0) return false;
   std::string held(bytes.size() + 1, '\0');
   std::size_t got = 0;
@@ -341,8 +386,8 @@ class GameDir::Lock {
  public:
   Lock(const GameDir& dir, std::string_view key, bool exclusive) {
     const std::filesystem::path path = dir.root_ / kLockFileName;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0 && !exclusive) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && !exclusive) fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0) Fail("cannot open lock file", path, errno);
 
     struct flock fl {};
@@ -419,7 +464,7 @@ off_t HoldStart(std::string_view key) {
 std::optional<Presence> GameDir::TakeHold(std::int64_t start, std::int64_t length, int slot,
                                           std::chrono::milliseconds wait) {
   const std::filesystem::path lockFile = root_ / kHoldFileName;
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) Fail("cannot open hold file", lockFile, errno);
   struct flock fl {};
   fl.l_type = F_WRLCK;
@@ -464,7 +509,7 @@ int GameDir::ProbeFd() const {
   if (!probe_) {
     const std::filesystem::path holdFile = root_ / kHoldFileName;
     // Looking makes nothing: no hold file yet means nobody holds anything.
-    const int fd = ::open(holdFile.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(holdFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return -1;
     if (fd < 0) Fail("cannot open hold file", holdFile, errno);
     probe_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
@@ -501,9 +546,13 @@ bool GameDir::HoldTaken(std::string_view key) const {
 }
 
 LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,
-                       bool exclusive)
-    : dir_(dir), name_(std::move(name)), path_(std::move(path)), exclusive_(exclusive) {
-  fd_ = ::open(path_.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+                       bool exclusive, LinkRule links)
+    : dir_(dir),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      exclusive_(exclusive),
+      links_(links) {
+  fd_ = OpenRegular(dir_.root_, path_, exclusive ? O_RDWR : O_RDONLY, links_);
   if (fd_ < 0 && errno != ENOENT) Fail("cannot open", path_, errno);
 }
 
@@ -524,9 +573,12 @@ Bytes LockedFile::ReadAll() const {
   // Read straight into a buffer of the file's size, one byte more to see its end; a file that
   // grows meanwhile (a writer without our lock) is read on to its new end.
   std::size_t got = 0;
+  const auto tooBig = [&] { Refuse(path_, "larger than any game file"); };
+  if (Size() > LargestGameFile) tooBig();
   out.resize(static_cast<std::size_t>(Size()) + 1);
   for (;;) {
-    if (got == out.size()) out.resize(out.size() * 2);
+    if (got > LargestGameFile) tooBig();
+    if (got == out.size()) out.resize(std::min<std::size_t>(out.size() * 2, LargestGameFile + 1));
     const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -561,7 +613,7 @@ void LockedFile::RequireExclusive(const char* what) const {
 
 void LockedFile::OpenForWriting() {
   if (fd_ >= 0) return;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = OpenRegular(dir_.root_, path_, O_RDWR | O_CREAT, links_);
   if (fd_ < 0) Fail("cannot create", path_, errno);
 }
 
@@ -577,7 +629,7 @@ void LockedFile::Append(std::string_view bytes) { WriteAt(Size(), bytes); }
 
 void LockedFile::Replace(std::string_view bytes) {
   RequireExclusive("cannot replace");
-  PreparedReplace next(path_, bytes, dir_.options_, dir_.options_.Sync);
+  PreparedReplace next(dir_.root_, path_, links_, bytes, dir_.options_, dir_.options_.Sync);
   Replaced(next.Commit());
 }
 
@@ -586,7 +638,7 @@ void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
   // The descriptor still reads the old file: later reads under this lock see the new one.
   if (fd_ >= 0) ::close(fd_);
   syncFile_ = false;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  fd_ = OpenRegular(dir_.root_, path_, O_RDWR, links_);
   if (fd_ < 0) Fail("cannot open", path_, errno);
 }
 
@@ -600,7 +652,8 @@ void LockedFile::SyncAfterUnlock() {
 bool LockedFile::CopyTo(std::string_view name) const {
   RequireExclusive("cannot copy");
   const std::filesystem::path copy = dir_.PathOf(name);
-  const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // O_EXCL: a link planted under the copy's name counts as taken.
+  const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return false;
     Fail("cannot create", copy, errno);
@@ -623,9 +676,27 @@ bool LockedFile::CopyTo(std::string_view name) const {
   return true;
 }
 
+namespace {
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+}  // namespace
+
+std::string LockedFile::KeepAside(const DateTime& now) const {
+  const std::string day =
+      name_ + ".damaged-" + std::to_string(now.Year) + TwoDigits(now.Month) + TwoDigits(now.Day);
+  const std::string time =
+      day + "-" + TwoDigits(now.Hour) + TwoDigits(now.Minute) + TwoDigits(now.Second);
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = n == 1 ? day : n == 2 ? time : time + "-" + std::to_string(n - 1);
+    if (CopyTo(name)) return name;
+  }
+  throw FileError(path_.string() +
+                  " is damaged and no copy of it can be kept: every name for one is taken");
+}
+
 void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes) {
   RequireExclusive("cannot replace");
-  PreparedReplace next(dir_.PathOf(name), bytes, dir_.options_, dir_.options_.Sync);
+  PreparedReplace next(dir_.root_, dir_.PathOf(name), LinkRule::WithinGame, bytes, dir_.options_,
+                       dir_.options_.Sync);
   if (const std::optional<std::filesystem::path> folder = next.Commit())
     syncDirs_.push_back(*folder);
 }
@@ -641,32 +712,49 @@ std::filesystem::path GameDir::PathOf(std::string_view name) const {
 }
 
 void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
-                     const std::function<void(LockedFile&)>& use) const {
+                     LinkRule links, const std::function<void(LockedFile&)>& use) const {
   std::optional<Lock> lock(std::in_place, *this, key, exclusive);
-  LockedFile file(*this, std::string(key), path, exclusive);
+  LockedFile file(*this, std::string(key), path, exclusive, links);
   use(file);
   lock.reset();  // the others go on while this node waits for its disk
   file.SyncAfterUnlock();
 }
 
 bool GameDir::Exists(std::string_view name) const {
+  const std::filesystem::path path = PathOf(name);
   struct stat st {};
-  return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // Looked at every menu pass: the common case is one lstat of a missing or plain file.
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    try {
+      if (::stat(FinalTarget(root_, path, LinkRule::WithinGame).c_str(), &st) != 0) return false;
+    } catch (const FileError&) {
+      return false;  // refused when it is opened
+    }
+  }
+  return S_ISREG(st.st_mode);
 }
 
 std::optional<std::uint64_t> GameDir::FileSize(std::string_view name) const {
+  const std::filesystem::path path = PathOf(name);
+  const int fd = OpenRegular(root_, path, O_RDONLY, LinkRule::WithinGame);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0) Fail("cannot open", path, errno);
   struct stat st {};
-  if (::stat(PathOf(name).c_str(), &st) != 0) return std::nullopt;
+  const int rc = ::fstat(fd, &st);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) Fail("cannot read size of", path, err);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 void GameDir::WithShared(std::string_view name,
                          const std::function<void(const LockedFile&)>& use) const {
-  Locked(name, PathOf(name), false, [&](LockedFile& f) { use(f); });
+  Locked(name, PathOf(name), false, LinkRule::WithinGame, [&](LockedFile& f) { use(f); });
 }
 
 void GameDir::WithExclusive(std::string_view name, const std::function<void(LockedFile&)>& use) {
-  Locked(name, PathOf(name), true, use);
+  Locked(name, PathOf(name), true, LinkRule::WithinGame, use);
 }
 
 std::optional<Bytes> GameDir::ReadFile(std::string_view name) const {
@@ -712,16 +800,17 @@ bool GameDir::Update(
 }
 
 void GameDir::ReplaceFile(std::string_view name, std::string_view bytes) {
-  ReplaceAt(name, PathOf(name), bytes, Durability::Synced);
+  ReplaceAt(name, PathOf(name), bytes, Durability::Synced, LinkRule::WithinGame);
 }
 
 void GameDir::ReplaceAt(std::string_view key, const std::filesystem::path& path,
-                        std::string_view bytes, Durability durability) {
-  if (durability == Durability::Derived && SameBytes(path, bytes)) return;
+                        std::string_view bytes, Durability durability, LinkRule links) {
+  if (durability == Durability::Derived && SameBytes(root_, path, links, bytes)) return;
   // Nothing here depends on what the file holds now, so the new contents are written and synced
   // before the lock is taken: the lock is held for the rename alone.
-  PreparedReplace next(path, bytes, options_, options_.Sync && durability == Durability::Synced);
-  Locked(key, path, true, [&](LockedFile& f) { f.Replaced(next.Commit()); });
+  PreparedReplace next(root_, path, links, bytes, options_,
+                       options_.Sync && durability == Durability::Synced);
+  Locked(key, path, true, links, [&](LockedFile& f) { f.Replaced(next.Commit()); });
 }
 
 std::optional<Bytes> GameDir::TakeFile(std::string_view name) {
@@ -743,7 +832,8 @@ bool GameDir::DeleteFile(std::string_view name) {
   if (!Exists(name)) return false;  // as TakeFile: no lock for what is not there
   bool deleted = false;
   try {
-    Locked(name, path, true, [&](LockedFile&) { deleted = ::unlink(path.c_str()) == 0; });
+    Locked(name, path, true, LinkRule::WithinGame,
+           [&](LockedFile&) { deleted = ::unlink(path.c_str()) == 0; });
   } catch (const LockStop&) {
     return false;
   }
@@ -798,10 +888,10 @@ void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view 
                             Durability durability) {
   // A plain name is a game file like any other and shares its lock.
   if (!path.has_parent_path() && IsValidName(path.string()))
-    return ReplaceAt(path.string(), PathOf(path.string()), bytes, durability);
+    return ReplaceAt(path.string(), PathOf(path.string()), bytes, durability, LinkRule::Anywhere);
   const std::filesystem::path full = path.is_absolute() ? path : root_ / path;
   if (full.filename().empty()) throw FileError("not a file name: " + path.string());
-  ReplaceAt(full.string(), full, bytes, durability);
+  ReplaceAt(full.string(), full, bytes, durability, LinkRule::Anywhere);
 }
 
 OpenedFile::~OpenedFile() { ::close(fd_); }
@@ -847,7 +937,7 @@ std::shared_ptr<const void> GameDir::OpenParsedAny(
   Parsed opened;
   std::shared_ptr<const OpenedFile> file;
   WithShared(name, [&](const LockedFile&) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegular(root_, path, O_RDONLY, LinkRule::WithinGame);
     if (fd < 0) {
       if (errno == ENOENT) return;
       Fail("cannot open", path, errno);
@@ -855,6 +945,8 @@ std::shared_ptr<const void> GameDir::OpenParsedAny(
     file.reset(new OpenedFile(fd, path));
     struct stat at {};
     if (::fstat(fd, &at) != 0) Fail("cannot read size of", path, errno);
+    if (static_cast<std::uint64_t>(at.st_size) > LargestGameFile)
+      Refuse(path, "larger than any game file");
     opened = stamp(at);
   });
   opened.Value = parse(std::move(file));

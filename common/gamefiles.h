@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/errors.h"
 
 namespace skarn {
@@ -89,6 +90,14 @@ class DirWatch {
   int fd_ = -1;
 };
 
+// Where a symbolic link standing under a file's name may lead: only to a file inside the game
+// directory for a game file's name (anyone who can write in the folder can plant one), anywhere
+// for a path the sysop named (a score bulletin). Whatever it ends at must be a regular file.
+enum class LinkRule { WithinGame, Anywhere };
+
+// No game file comes near this size: a reader stops here (a file that never ends is refused).
+inline constexpr std::uint64_t LargestGameFile = std::uint64_t{64} << 20;
+
 // One game file while its lock is held; handed to the callbacks of WithShared / WithExclusive.
 // The file may be missing: Exists() says so, reads see it as empty, writes create it.
 class LockedFile {
@@ -108,20 +117,25 @@ class LockedFile {
   void WriteAt(std::uint64_t offset, std::string_view bytes,  // offset at most Size()
                Durability durability = Durability::Synced);
   void Append(std::string_view bytes);
-  // Atomic: temp file, fsync, rename, fsync directory. A symbolic link is followed and the file
-  // it ends at is replaced in its own folder; where that folder takes no new file, the file is
-  // rewritten in place instead.
+  // Atomic: temp file, fsync, rename, fsync directory. A symbolic link is followed as far as its
+  // rule allows and the file it ends at is replaced in its own folder; where that folder takes no
+  // new file, the file is rewritten in place instead.
   void Replace(std::string_view bytes);
   // Writes the file's present bytes to a new game file `name`, never over an existing one: false
   // when that name is taken.
   [[nodiscard]] bool CopyTo(std::string_view name) const;
+  // Before a write that drops the damaged bytes of this file: copies it as it is to
+  // "<name>.damaged-YYYYMMDD" (-HHMMSS added when that is taken, then -2, -3...). Gives the copy's
+  // name; FileError when every name is taken.
+  [[nodiscard]] std::string KeepAside(const DateTime& now) const;
   // Another file that this lock guards in place of its own (a message of the base under the
   // index's lock): created or replaced atomically like Replace, without taking its own lock.
   void ReplaceGuarded(std::string_view name, std::string_view bytes);
 
  private:
   friend class GameDir;
-  LockedFile(const GameDir& dir, std::string name, std::filesystem::path path, bool exclusive);
+  LockedFile(const GameDir& dir, std::string name, std::filesystem::path path, bool exclusive,
+             LinkRule links);
   void RequireExclusive(const char* what) const;
   void OpenForWriting();
   // After a rename over this file (a folder to sync when the lock is let go, if any).
@@ -133,6 +147,7 @@ class LockedFile {
   std::string name_;
   std::filesystem::path path_;
   bool exclusive_;
+  LinkRule links_;
   int fd_ = -1;
   bool syncFile_ = false;                        // fd_ has writes to sync
   std::vector<std::filesystem::path> syncDirs_;  // folders a rename went into
@@ -162,6 +177,8 @@ class GameDir {
   const std::filesystem::path& Root() const { return root_; }
   const GameDirOptions& Options() const { return options_; }
 
+  // A game file that is not a regular one (or a link that leads out of the game directory) is
+  // refused with a FileError that names it, wherever it is opened; Exists() calls it missing.
   bool Exists(std::string_view name) const;
   std::optional<std::uint64_t> FileSize(std::string_view name) const;
 
@@ -213,8 +230,8 @@ class GameDir {
   // Takes no lock and never waits, so it may be called inside another lock's callback.
   std::vector<std::string> ListFiles() const;
 
-  // A file outside the game's own names, e.g. a score bulletin at a path the sysop chose;
-  // a relative path is taken from the game directory. Replaced atomically under a lock.
+  // A file the sysop named, e.g. a score bulletin at a path of sysop.cfg; a relative path is
+  // taken from the game directory. Replaced atomically under a lock; links are followed anywhere.
   void ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes,
                      Durability durability = Durability::Synced);
 
@@ -238,12 +255,12 @@ class GameDir {
   class Lock;
   std::filesystem::path PathOf(std::string_view name) const;
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
-              const std::function<void(LockedFile&)>& use) const;
+              LinkRule links, const std::function<void(LockedFile&)>& use) const;
   std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot,
                                    std::chrono::milliseconds wait);
   int ProbeFd() const;
   void ReplaceAt(std::string_view key, const std::filesystem::path& path, std::string_view bytes,
-                 Durability durability);
+                 Durability durability, LinkRule links);
   std::shared_ptr<const void> OpenParsedAny(
       std::string_view name,
       const std::function<std::shared_ptr<const void>(std::shared_ptr<const OpenedFile>)>& parse)

@@ -1,5 +1,6 @@
 #include "common/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -21,16 +22,17 @@ std::optional<int> ParseNumberLine(std::string_view line) {
   return value;
 }
 
-// Reads the stored date; on damage, the message says what is wrong.
+// Reads the stored date; on damage, the message says what is wrong. Each of the three lines must
+// end: a file cut inside its last number ("1" of "12") would read as an earlier day.
 std::optional<Date> ParseMaintenanceDate(std::string_view text, std::string& message) {
   const std::vector<std::string> lines = SplitLines(text);
   std::optional<int> fields[3];
   for (std::size_t i = 0; i < 3 && i < lines.size(); ++i) fields[i] = ParseNumberLine(lines[i]);
-  if (!fields[0] || !fields[1] || !fields[2] || *fields[1] < 1 || *fields[1] > 12 ||
+  const bool whole = std::count(text.begin(), text.end(), '\n') >= 3;
+  if (!whole || !fields[0] || !fields[1] || !fields[2] || *fields[1] < 1 || *fields[1] > 12 ||
       *fields[2] < 1 || *fields[2] > 31) {
     message = std::string(MaintenanceDateFileName) +
-              " is damaged (it should hold three lines: year, month, day); maintenance runs as "
-              "on a first day";
+              " is damaged (it should hold three whole lines: year, month, day)";
     return std::nullopt;
   }
   return Date{*fields[0], *fields[1], *fields[2]};
@@ -128,14 +130,23 @@ bool IsNewDay(const std::optional<Date>& stored, const Date& today) {
   return !(stored->Year >= today.Year && stored->Month >= today.Month && stored->Day >= today.Day);
 }
 
-NewDayClaim ClaimNewDay(GameDir& dir, const Date& today) {
+NewDayClaim ClaimNewDay(GameDir& dir, const DateTime& now) {
   NewDayClaim claim;
-  dir.Update(MaintenanceDateFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
+  dir.WithExclusive(MaintenanceDateFileName, [&](LockedFile& f) {
     std::optional<Date> stored;
-    if (old) stored = ParseMaintenanceDate(*old, claim.Message);
-    claim.RunMaintenance = IsNewDay(stored, today);
-    if (!claim.RunMaintenance) return std::nullopt;
-    return FormatMaintenanceDate(today);
+    if (f.Exists()) {
+      stored = ParseMaintenanceDate(f.ReadAll(), claim.Message);
+      if (!stored) {
+        // Whether the day is new cannot be told: nothing is deleted or turned over on the word
+        // of such a file. Today is stored, so tomorrow's maintenance runs as always.
+        claim.Message +=
+            ": kept as it was in " + f.KeepAside(now) + "; today's maintenance does not run";
+        f.Replace(FormatMaintenanceDate(now.Today()));
+        return;
+      }
+    }
+    claim.RunMaintenance = IsNewDay(stored, now.Today());
+    if (claim.RunMaintenance) f.Replace(FormatMaintenanceDate(now.Today()));
   });
   return claim;
 }

@@ -46,7 +46,9 @@ struct NewDayClaim {
   std::string Message;  // set when misc.dat was damaged
 };
 // Tests for a new day and, when it is one, stores today, under one lock: of several nodes that
-// start at the same moment on a new day exactly one is told to run maintenance.
-[[nodiscard]] NewDayClaim ClaimNewDay(GameDir& dir, const Date& today);
+// start at the same moment on a new day exactly one is told to run maintenance. A damaged misc.dat
+// (one that does not read as a whole date) is copied aside as misc.dat.damaged-YYYYMMDD (as a
+// damaged users.dat is), today is stored, and no maintenance runs on its word.
+[[nodiscard]] NewDayClaim ClaimNewDay(GameDir& dir, const DateTime& now);
 
 }  // namespace skarn

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/testing/game_dir.h"
 #include "common/testing/records.h"
@@ -153,25 +155,70 @@ TEST_F(SettingsTest, TheMaintenanceDateIsThreeLines) {
   WriteMaintenanceDate(dir, {2026, 2, 1});
   EXPECT_EQ(Disk("misc.dat"), "2026\r\n2\r\n1\r\n");
   EXPECT_EQ(ReadMaintenanceDate(dir).Stored, (Date{2026, 2, 1}));
-  for (const char* fine : {"2026\n2\n1", " 2026 \r\n 2\r\n1\r\nextra\r\n"}) {
+  for (const char* fine : {"2026\n2\n1\n", " 2026 \r\n 2\r\n1\r\nextra\r\n"}) {
     WriteDisk("misc.dat", fine);
     EXPECT_EQ(ReadMaintenanceDate(dir).Stored, (Date{2026, 2, 1})) << fine;
   }
 }
 
-TEST_F(SettingsTest, ADamagedMaintenanceDateCountsAsNeverRun) {
-  GameDir dir(root_);
-  for (const char* bad : {"", "2026\r\n12\r\n", "x\r\n1\r\n1\r\n", "2026\r\n13\r\n1\r\n",
-                          "2026\r\n0\r\n5\r\n", "2026\r\n12\r\n32\r\n", "2026\r\n12\r\n2 2\r\n"}) {
+// The copies of misc.dat kept in the game directory, by name.
+std::vector<std::string> KeptDates(const GameDir& dir) {
+  std::vector<std::string> kept;
+  for (const std::string& name : dir.ListFiles())
+    if (name.starts_with("misc.dat.damaged-")) kept.push_back(name);
+  return kept;
+}
+
+TEST_F(SettingsTest, ADamagedMaintenanceDateIsKeptAsideAndRunsNoMaintenance) {
+  // A date cut inside its last line reads as an earlier day ("1" of "12"): a whole date ends
+  // every line.
+  for (const char* bad : {"", "2026\r\n12\r\n", "2026\r\n12\r\n1", "2026\n2\n1", "x\r\n1\r\n1\r\n",
+                          "2026\r\n13\r\n1\r\n", "2026\r\n0\r\n5\r\n", "2026\r\n12\r\n32\r\n",
+                          "2026\r\n12\r\n2 2\r\n"}) {
+    SCOPED_TRACE(bad);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    GameDir dir(root_);
     WriteDisk("misc.dat", bad);
     MaintenanceDateRead read = ReadMaintenanceDate(dir);
-    EXPECT_EQ(read.Stored, std::nullopt) << bad;
-    EXPECT_NE(read.Message.find("misc.dat is damaged"), std::string::npos) << bad;
-    NewDayClaim claim = ClaimNewDay(dir, {2026, 12, 22});
-    EXPECT_TRUE(claim.RunMaintenance) << bad;
-    EXPECT_FALSE(claim.Message.empty()) << bad;
-    EXPECT_EQ(Disk("misc.dat"), "2026\r\n12\r\n22\r\n") << bad;
+    EXPECT_EQ(read.Stored, std::nullopt);
+    EXPECT_NE(read.Message.find("misc.dat is damaged"), std::string::npos);
+    NewDayClaim claim = ClaimNewDay(dir, {2026, 12, 22, 2, 9, 5, 0, 0});
+    EXPECT_FALSE(claim.RunMaintenance) << "nothing is deleted or turned over on its word";
+    EXPECT_EQ(claim.Message,
+              "misc.dat is damaged (it should hold three whole lines: year, month, day): kept "
+              "as it was in misc.dat.damaged-20261222; today's maintenance does not run");
+    EXPECT_EQ(Disk("misc.dat.damaged-20261222"), bad);
+    EXPECT_EQ(Disk("misc.dat"), "2026\r\n12\r\n22\r\n") << "tomorrow runs as always";
+    EXPECT_FALSE(ClaimNewDay(dir, {2026, 12, 22}).RunMaintenance);
+    EXPECT_TRUE(ClaimNewDay(dir, {2026, 12, 23}).RunMaintenance);
+    EXPECT_EQ(KeptDates(dir).size(), 1u);
   }
+}
+
+TEST_F(SettingsTest, NodesStartingTogetherOnADamagedDateKeepOneCopyAndNoneRunsMaintenance) {
+  WriteDisk("misc.dat", "2026\r\n12\r\n2");
+  constexpr int kNodes = 5;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kNodes; ++i) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      GameDir dir(root_);
+      ::_exit(ClaimNewDay(dir, {2026, 12, 22}).RunMaintenance ? 10 : 20);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 20);
+  }
+  GameDir dir(root_);
+  ASSERT_EQ(KeptDates(dir).size(), 1u);
+  EXPECT_EQ(Disk(KeptDates(dir)[0]), "2026\r\n12\r\n2");
+  EXPECT_EQ(Disk("misc.dat"), "2026\r\n12\r\n22\r\n");
 }
 
 TEST_F(SettingsTest, OnlyOneOfTheNodesStartingOnANewDayRunsMaintenance) {

@@ -48,30 +48,14 @@ std::string CutOffRecordText(std::uint64_t cut) {
          " bytes of a cut-off record at its end)";
 }
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-// Before a pass that writes back whole records only: a cut-off last record would be lost, so the
-// file is kept aside as it is first. The message for the sysop, or nothing for a whole file.
-std::string KeepCutOffRecord(LockedFile& f, const GameDir& dir, const Clock& clock) {
-  const std::uint64_t size = f.Size();
-  const std::uint64_t cut = size % kSize;
+// Before a write that drops the bytes of a cut-off last record (a pass that writes back whole
+// records only, a record appended where the whole ones end): the file is kept aside as it is
+// first. The message for the sysop, or nothing for a whole file.
+std::string KeepCutOffRecord(LockedFile& f, const Clock& clock) {
+  const std::uint64_t cut = f.Size() % kSize;
   if (cut == 0) return {};
-  const DateTime now = clock.Now();
-  const std::string day = std::string(UsersFileName) + ".damaged-" + std::to_string(now.Year) +
-                          TwoDigits(now.Month) + TwoDigits(now.Day);
-  const std::string time =
-      day + "-" + TwoDigits(now.Hour) + TwoDigits(now.Minute) + TwoDigits(now.Second);
-  std::string kept;
-  for (int n = 1; n <= 100 && kept.empty(); ++n) {
-    const std::string name = n == 1 ? day : n == 2 ? time : time + "-" + std::to_string(n - 1);
-    if (f.CopyTo(name)) kept = name;
-  }
-  if (kept.empty()) {
-    throw FileError((dir.Root() / std::string(UsersFileName)).string() +
-                    " is damaged and no copy of it can be kept: every name for one is taken");
-  }
   // Names in the game directory, short enough for a line or two of the screen.
-  return CutOffRecordText(cut) + ": kept as it was in " + kept;
+  return CutOffRecordText(cut) + ": kept as it was in " + f.KeepAside(clock.Now());
 }
 
 }  // namespace
@@ -159,7 +143,7 @@ bool AliasTaken(const GameDir& dir, std::string_view alias) {
                      [&](const PlayerRecord& r) { return r.Alias.EqualsIgnoreCase(alias); });
 }
 
-CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record) {
+CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record, const Clock& clock) {
   CreationResult result;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
     const std::vector<PlayerRecord> records = Records(f.ReadAll());
@@ -177,7 +161,8 @@ CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record) {
         return;
       }
     }
-    // A cut-off last record is overwritten: the new record starts where the whole ones end.
+    // The new record starts where the whole ones end, over a cut-off last record kept aside.
+    result.Message = KeepCutOffRecord(f, clock);
     f.WriteAt(records.size() * kSize, AsView(record));
     result.Outcome = Creation::Created;
     result.RecordNumber = static_cast<int>(records.size() + 1);
@@ -188,7 +173,7 @@ CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record) {
 namespace {
 
 // Writes the player at record n, or wherever its record now lies; under the caller's lock.
-int WriteOwnRecord(LockedFile& f, int n, const PlayerRecord& record) {
+int WriteOwnRecord(LockedFile& f, int n, const PlayerRecord& record, const Clock& clock) {
   const int count = static_cast<int>(f.Size() / kSize);
   int target = 0;
   if (n >= 1 && n <= count) {
@@ -200,24 +185,27 @@ int WriteOwnRecord(LockedFile& f, int n, const PlayerRecord& record) {
     const int at = FindIn(Records(f.ReadAll()), record);
     target = at >= 0 ? at + 1 : count + 1;
   }
+  if (target == count + 1) (void)KeepCutOffRecord(f, clock);
   f.WriteAt(static_cast<std::uint64_t>(target - 1) * kSize, AsView(record));
   return target;
 }
 
 }  // namespace
 
-int SavePlayer(GameDir& dir, int n, const PlayerRecord& record) {
+int SavePlayer(GameDir& dir, int n, const PlayerRecord& record, const Clock& clock) {
   int written = 0;
-  dir.WithExclusive(UsersFileName, [&](LockedFile& f) { written = WriteOwnRecord(f, n, record); });
+  dir.WithExclusive(UsersFileName,
+                    [&](LockedFile& f) { written = WriteOwnRecord(f, n, record, clock); });
   return written;
 }
 
-std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n, const PlayerRecord& record) {
+std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n, const PlayerRecord& record,
+                                          const Clock& clock) {
   std::optional<int> written;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
     for (const PlayerRecord& r : Records(f.ReadAll()))
       if (!SameCaller(r, record) && r.Alias.EqualsIgnoreCase(record.Alias.View())) return;
-    written = WriteOwnRecord(f, n, record);
+    written = WriteOwnRecord(f, n, record, clock);
   });
   return written;
 }
@@ -227,7 +215,7 @@ Compaction CompactPlayers(GameDir& dir, const Clock& clock,
   Compaction result;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
     if (!f.Exists()) return;
-    result.Message = KeepCutOffRecord(f, dir, clock);
+    result.Message = KeepCutOffRecord(f, clock);
     std::vector<PlayerRecord> kept;
     const std::vector<PlayerRecord> records = Records(f.ReadAll());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -250,7 +238,7 @@ std::string UpdatePlayers(GameDir& dir, const Clock& clock,
   std::string message;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
     if (!f.Exists()) return;
-    message = KeepCutOffRecord(f, dir, clock);
+    message = KeepCutOffRecord(f, clock);
     std::vector<PlayerRecord> records = Records(f.ReadAll());
     for (std::size_t i = 0; i < records.size(); ++i) change(records[i], static_cast<int>(i + 1));
     f.Replace(Image(records));

@@ -63,26 +63,31 @@ enum class Creation {
 struct CreationResult {
   Creation Outcome = Creation::Created;
   int RecordNumber = 0;  // the new record's number when created
+  std::string Message;   // set when a cut-off record was kept aside (see below)
 };
-// Appends a new character; its number is fixed here, under the lock. Creates users.dat.
-[[nodiscard]] CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record);
+// Appends a new character; its number is fixed here, under the lock. Creates users.dat. The
+// clock names the copy of a damaged file.
+[[nodiscard]] CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record,
+                                             const Clock& clock = SystemClock{});
 
 // Writes the current player at record n, or, when the record there is not this player's (by
 // FirstName and LastName), wherever the player's record now lies. A player whose record has
 // gone altogether is appended again rather than lost. Returns the record number written,
 // which becomes the session's CurrentRecordNumber.
-[[nodiscard]] int SavePlayer(GameDir& dir, int n, const PlayerRecord& record);
+[[nodiscard]] int SavePlayer(GameDir& dir, int n, const PlayerRecord& record,
+                             const Clock& clock = SystemClock{});
 
 // The same for a player who takes a new alias: checked against every other record and written
 // under one lock, so two nodes cannot both take it. Nothing (and nothing written) when another
 // record has it.
 [[nodiscard]] std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n,
-                                                        const PlayerRecord& record);
+                                                        const PlayerRecord& record,
+                                                        const Clock& clock = SystemClock{});
 
-// The whole-file passes below write back whole records only. A users.dat that ends in a cut-off
-// record is first copied, as it is, to users.dat.damaged-YYYYMMDD (-HHMMSS added when that name
-// is taken, then -2, -3...) so the bytes of the cut-off record are kept; the pass's message then
-// says so, for the game to show and log.
+// The whole-file passes below write back whole records only, and an appended record starts where
+// the whole ones end. A users.dat that ends in a cut-off record is first copied, as it is, to
+// users.dat.damaged-YYYYMMDD (-HHMMSS added when that name is taken, then -2, -3...) so the bytes
+// of the cut-off record are kept; the message then says so, for the game to show and log.
 
 struct Compaction {
   int Kept = 0;

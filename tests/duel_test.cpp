@@ -339,6 +339,78 @@ TEST_F(DuelTest, AnUnreadPageMeansBusyChattingAndADeclineIsReported) {
   EXPECT_TRUE(NoNodeFilesLeft());
 }
 
+TEST_F(DuelTest, APageThatComesWhileTheChallengerWaitsIsShownAfterTheAnswer) {
+  Enter();
+  // Bravo chooses Alpha to page while Alpha is free, and is still typing when the challenge goes
+  // out: the page lands in Alpha's page file while Alpha waits for the answer.
+  b->Send("t");
+  ASSERT_TRUE(b->WaitFor("Page Which User? :"));
+  b->Type("al\r");
+  ASSERT_TRUE(b->WaitFor("Do you mean Alpha?"));
+  b->Send("y");
+  ASSERT_TRUE(b->WaitFor("Enter up to three lines of text below to send to other node."));
+  AlphaChallenges();
+  b->Type("Sent while you wait.\r\rSecond line.\r");
+  ASSERT_TRUE(b->WaitFor("Your page has been sent."));
+  EXPECT_FALSE(a->CallerView().Contains("There has been a problem."));
+  b->Send(" ");
+  BravoSeesTheChallenge();
+  b->Send("n");
+  ASSERT_TRUE(
+      a->WaitFor("Well, it looks like that wimp chickened out.  Better find someone else."));
+  a->Send(" ");
+  ASSERT_TRUE(a->WaitFor("INCOMING PAGE!"));
+  ASSERT_TRUE(a->WaitFor("BRAVO has sent you the following message:"));
+  EXPECT_TRUE(a->WaitFor("Sent while you wait."));
+  EXPECT_TRUE(a->WaitFor("Second line."));
+  a->Send("d");
+  ASSERT_TRUE(a->WaitFor("Your Command :"));
+  EXPECT_EQ(Players()[0].Busy, 0);
+  b->Send(" ");
+  ASSERT_TRUE(b->WaitFor("Your Command :"));
+  EXPECT_TRUE(NoNodeFilesLeft());
+}
+
+TEST_F(DuelTest, AOneBlowWinStruckBeforeTheChallengerArrivesIsFoughtOnBothNodes) {
+  Enter([](PlayerRecord& alpha, PlayerRecord&) { alpha.HitPoints = 1; });
+  AlphaChallenges();
+  BravoSeesTheChallenge();
+  b->Send("y");
+  ASSERT_TRUE(
+      b->WaitFor("Your acceptance has been sent.  Hit <ENTER> to beam to the combat arena."));
+  // Alpha lingers at the acceptance while Bravo strikes first, wins and leaves the arena.
+  ASSERT_TRUE(a->WaitFor("  Bravo has accepted your challenge.  Hit <ENTER> to proceed."));
+  b->Send("\r");
+  ASSERT_TRUE(b->WaitFor("You will get the first attack."));
+  b->Send(" ");
+  ASSERT_TRUE(b->WaitFor("Please select from the following offensive selections."));
+  Fighter fb{*b, "p"};
+  Fighter idle{*a, ""};
+  idle.Frozen = true;
+  ASSERT_TRUE(Drive(idle, fb, [&] { return fb.AtMainMenu(); }));
+  EXPECT_NE(b->RawOutput().find("Your latest blow sends your opponent to their knees."),
+            std::string::npos);
+  const PlayerRecord bravo = Players()[1];
+  EXPECT_EQ(bravo.Wins, 1);
+  EXPECT_EQ(bravo.Busy, 0);
+
+  a->Send("\r");
+  ASSERT_TRUE(a->WaitFor("Bravo will get the first attack."));
+  a->Send(" ");
+  ASSERT_TRUE(a->WaitFor("  Sadly for you, there is no denying it"));
+  EXPECT_NE(a->RawOutput().find("jabs you in the face for "), std::string::npos);
+  EXPECT_EQ(a->RawOutput().find("What a coward."), std::string::npos);
+  a->Send(" ");
+  ASSERT_TRUE(a->WaitFor("Your Command :"));
+  const PlayerRecord alpha = Players()[0];
+  EXPECT_EQ(alpha.Losses, 1);
+  EXPECT_EQ(alpha.HitPoints, 1);
+  EXPECT_EQ(alpha.Busy, 0);
+  EXPECT_NE(dir.Read("log.dat").find("11 !Alpha is whooped by Bravo in internode combat."),
+            std::string::npos);
+  EXPECT_TRUE(NoNodeFilesLeft());
+}
+
 TEST_F(DuelTest, AnOpponentThatHangsUpMidDuelIsAForfeitWinWithoutExperience) {
   Enter();
   StartDuel();

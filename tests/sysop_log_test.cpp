@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "common/testing/held_lock.h"
@@ -99,6 +100,28 @@ TEST_F(GameTest, ARunTimeErrorIsInTheSysopsLog) {
   const std::string log = Log(dir);
   EXPECT_NE(log.find("node 2: run-time error: "), std::string::npos) << log;
   EXPECT_NE(log.find("planets.dat"), std::string::npos) << log;
+}
+
+TEST_F(GameTest, AUsersFileLinkedOutOfTheGameFolderIsRefusedAndLogged) {
+  // Whoever can write in the game folder points users.dat at a file a sysop running as root
+  // could never want written.
+  const harness::TempDir outside;
+  outside.Write("passwd", "root:x:0:0:root:/root:/bin/sh\n");
+  std::filesystem::remove(dir.path() / "users.dat");
+  std::filesystem::create_symlink(outside.path() / "passwd", dir.path() / "users.dat");
+  auto t = Caller("Ann Lee", 2);
+  PassTitle(*t);
+  ASSERT_TRUE(t->WaitFor("Run-time error: refused "));
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitExit());
+  EXPECT_EQ(outside.Read("passwd"), "root:x:0:0:root:/root:/bin/sh\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "users.dat"));
+  const std::string log = Log(dir);
+  EXPECT_NE(log.find("node 2: run-time error: refused " + (dir.path() / "users.dat").string() +
+                     ": a link that leads out of the game directory"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

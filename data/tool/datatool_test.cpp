@@ -419,7 +419,7 @@ TEST_F(DataTool, CheckRefusesBrokenGameDirectoriesWithTheRightMessage) {
        [](const fs::path& g) { Spill(g / "users.dat", std::string(289 * 2 + 40, 'A')); },
        "users.dat is damaged (40 bytes of a cut-off record at its end)"},
       {"date cut inside", [](const fs::path& g) { Spill(g / "misc.dat", "2027\r\n"); },
-       "misc.dat is damaged (it should hold three lines: year, month, day)"},
+       "misc.dat is damaged (it should hold three whole lines: year, month, day)"},
   };
   Sources::Valid().Write(Dir("src"));
   int n = 0;

@@ -345,6 +345,23 @@ TEST(NetWall, AWrittenLineIsAppendedAsOneRecord) {
   }
 }
 
+TEST(NetWall, ACutOffLineIsKeptAsideBeforeItIsWrittenOver) {
+  GameWorld w;
+  const std::string before = WallRecord("one") + "garb";
+  w.Files().ReplaceFile(NetWallFileName, before);
+  EXPECT_TRUE(w.Play("two\r", WriteNetWall));
+  EXPECT_EQ(WallFile(w), WallRecord("one") + WallRecord("two"));
+  std::vector<std::string> copies;
+  for (const std::string& name : w.Files().ListFiles())
+    if (name.starts_with("bathroom.dat.damaged-")) copies.push_back(name);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(w.Files().ReadFile(copies[0]), before);
+  EXPECT_TRUE(Shows(w,
+                    "bathroom.dat is damaged (4 bytes of a cut-off line at its end): kept as "
+                    "it was in " +
+                        copies[0]));
+}
+
 TEST(NetWall, BlankLinesWriteNothing) {
   for (const char* typed : {"\r", "      \r"}) {
     GameWorld w;

@@ -9,6 +9,7 @@
 #include "common/console.h"
 #include "common/records.h"
 #include "game/city/bar.h"
+#include "game/core/damage.h"
 #include "game/core/menu.h"
 
 namespace skarn {
@@ -67,12 +68,19 @@ void WriteNetWall(Session& s) {
   std::memset(&record, 0, sizeof record);
   record.Text.Set(text);
   const auto bytes = ToBytes(record);
+  std::string damage;
   s.Files.WithExclusive(NetWallFileName, [&](LockedFile& f) {
     // A cut-off record left by a damaged write is overwritten, so every line after it still
-    // starts on a record boundary.
-    const std::uint64_t end = f.Size() - f.Size() % sizeof(NetWallRecord);
-    f.WriteAt(end, std::string_view(bytes.data(), bytes.size()));
+    // starts on a record boundary; the wall is kept aside as it was first.
+    const std::uint64_t cut = f.Size() % sizeof(NetWallRecord);
+    if (cut != 0) {
+      damage = std::string(NetWallFileName) + " is damaged (" + std::to_string(cut) +
+               " bytes of a cut-off line at its end): kept as it was in " +
+               f.KeepAside(s.Clk.Now());
+    }
+    f.WriteAt(f.Size() - cut, std::string_view(bytes.data(), bytes.size()));
   });
+  ReportDamage(s, damage);
 }
 
 void ReadNetWall(Session& s) {

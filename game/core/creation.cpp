@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/users.h"
+#include "game/core/damage.h"
 
 namespace skarn {
 namespace {
@@ -117,7 +118,8 @@ void AskRace(Session& s) {
 // Appends the new character; the record number is fixed under the users-file lock.
 void StoreNewCharacter(Session& s) {
   for (;;) {
-    const CreationResult r = AppendNewPlayer(s.Files, s.CurrentPlayer);
+    const CreationResult r = AppendNewPlayer(s.Files, s.CurrentPlayer, s.Clk);
+    ReportDamage(s, r.Message);
     switch (r.Outcome) {
       case Creation::Created:
         s.CurrentRecordNumber = r.RecordNumber;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/newslog.h"
@@ -470,9 +471,13 @@ void RunDuel(Session& s, const PlayerRecord& opponent) {
   Duel d{s, opponent, FightState{}};
   d.Fight.Mode.PlayerMode = true;
   SetStrikeLimits(d.Fight, s.CurrentPlayer);
-  d.Over = !OpponentStillInDuel(d);
+  const bool present = OpponentStillInDuel(d);
+  // A blow struck before this game came to the arena counts, even when its striker has left
+  // since (a one-blow win): it is read before the other side is judged gone.
+  const bool struck = !present && !d.Over && DuelMessageWaiting(s.Files, s.CurrentPlayer.PageCode);
+  d.Over = !present && !struck;
   BlankLines(line, 2);
-  d.MyTurn = s.CurrentPlayer.PageCode > d.Opponent.PageCode;
+  d.MyTurn = !struck && s.CurrentPlayer.PageCode > d.Opponent.PageCode;
   if (!d.Over) {
     if (d.MyTurn) {
       SayLines(line, 14, {"You will get the first attack."});
@@ -508,8 +513,14 @@ void RunDuel(Session& s, const PlayerRecord& opponent) {
 
 enum class Answer { Accepted, Declined, Problem, Cancelled };
 
+// Pages from other nodes that came into the challenger's page file while it waited for the
+// answer; they are no answer, and are not lost either.
+using KeptPages = std::vector<Page>;
+
+bool IsAnswer(const Page& page) { return page.Kind == kAcceptPage || page.Kind == kDeclinePage; }
+
 // Until the target answers, the caller gives up with Q, or the target's game is gone.
-Answer AwaitAnswer(Session& s, const PlayerRecord& target) {
+Answer AwaitAnswer(Session& s, const PlayerRecord& target, KeptPages& kept) {
   door::Door& line = s.Line;
   const int own = s.CurrentPlayer.PageCode;
   DirWatch watch = s.Files.Watch();
@@ -518,7 +529,9 @@ Answer AwaitAnswer(Session& s, const PlayerRecord& target) {
     if (std::optional<Page> page = TakePage(s.Files, own)) {
       if (page->Kind == kAcceptPage) return Answer::Accepted;
       if (page->Kind == kDeclinePage) return Answer::Declined;
-      return Answer::Problem;
+      // The file is free again for the answer.
+      kept.push_back(std::move(*page));
+      continue;
     }
     while (line.KeyWaiting()) {
       const int k = line.ReadKey();
@@ -572,6 +585,27 @@ struct ChallengeOut {
   }
 };
 
+// A cancelled challenge clears a late answer from the caller's page file; another node's page
+// found there is kept.
+void ClearLateAnswer(Session& s, KeptPages& kept) {
+  std::optional<Page> page = TakePage(s.Files, s.CurrentPlayer.PageCode);
+  if (page && !IsAnswer(*page)) kept.push_back(std::move(*page));
+}
+
+// The kept pages go back into the page file for the next menu. The file holds one: should more
+// have come, or one arrived since, the one waiting is shown first.
+void PutBackKept(Session& s, const KeptPages& kept) {
+  const int own = s.CurrentPlayer.PageCode;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const bool last = i + 1 == kept.size();
+    while (!SendPage(s.Files, own, kept[i])) {
+      if (!s.ShowIncomingPage) return;
+      s.ShowIncomingPage(s);
+    }
+    if (!last && s.ShowIncomingPage) s.ShowIncomingPage(s);
+  }
+}
+
 void ChallengeEnd(Session& s, int colour, std::string_view text) {
   s.Line.ClearScreen();
   SayLinesAndPause(s.Line, colour, {text});
@@ -611,18 +645,19 @@ void ChallengePlayer(Session& s) {
   DeleteDuelFile(s.Files, own);
   while (line.KeyWaiting()) (void)line.ReadKey();
   ChallengeOut out{s.Files, target->PageCode, s.CurrentPlayer.Alias.Str()};
-  const Answer reply = AwaitAnswer(s, *target);
+  KeptPages kept;
+  const Answer reply = AwaitAnswer(s, *target, kept);
   out.Answered = true;
   switch (reply) {
     case Answer::Cancelled:
       WithdrawChallenge(s.Files, target->PageCode, s.CurrentPlayer.Alias.Str());
-      DeletePage(s.Files, own);
+      ClearLateAnswer(s, kept);
       SetBusy(s, false);
       ChallengeEnd(s, 12, "You wimp!  OK, your challenge has been canceled at your request.");
       break;
     case Answer::Problem:
       WithdrawChallenge(s.Files, target->PageCode, s.CurrentPlayer.Alias.Str());
-      DeletePage(s.Files, own);
+      ClearLateAnswer(s, kept);
       SetBusy(s, false);
       ChallengeEnd(s, 12,
                    "There has been a problem.  This challenge is canceled.  Try again later.");
@@ -646,6 +681,7 @@ void ChallengePlayer(Session& s) {
       break;
     }
   }
+  PutBackKept(s, kept);
   SetBusy(s, false);
 }
 

@@ -171,10 +171,8 @@ std::optional<Presence> WaitForMaintenanceHold(Session& s) {
 
 void CheckNewDay(Session& s) {
   const std::optional<Presence> hold = WaitForMaintenanceHold(s);
-  const NewDayClaim claim = ClaimNewDay(s.Files, s.Today.Today());
-  if (!claim.Message.empty()) {
-    SayLines(s.Line, 12, {claim.Message});
-  }
+  const NewDayClaim claim = ClaimNewDay(s.Files, s.Today);
+  ReportDamage(s, claim.Message);
   if (claim.RunMaintenance) RunMaintenance(s);
 }
 

@@ -112,14 +112,27 @@ TEST(Maintenance, ACallerArrivingWhileAnotherNodeRunsItWaitsAndPlaysOnWithTheRes
   EXPECT_EQ(w.Text().find("RUNNING MAINTENANCE...."), std::string::npos) << "run once, elsewhere";
 }
 
-TEST(Maintenance, ADamagedDateFileIsReportedAndMaintenanceRuns) {
-  GameWorld w;
-  Prepare(w, {}, 1, MakeDateTime(2027, 2, 10, 10));
-  w.Files().ReplaceFile("misc.dat", "yesterday\r\n");
-  w.Play("", CheckNewDay);
-  EXPECT_NE(w.Text().find("misc.dat"), std::string::npos) << w.Text();
-  EXPECT_NE(w.Text().find("RUNNING MAINTENANCE...."), std::string::npos);
-  EXPECT_EQ(ReadMaintenanceDate(w.Files()).Stored, (Date{2027, 2, 10}));
+TEST(Maintenance, ADamagedDateFileIsReportedKeptAsideAndRunsNoMaintenance) {
+  // Cut inside the day of "2027\r\n2\r\n10\r\n": read as it stands, it would name the 1st.
+  for (const char* damaged : {"yesterday\r\n", "2027\r\n2\r\n1"}) {
+    SCOPED_TRACE(damaged);
+    GameWorld w;
+    Prepare(w, {Other("Gone", 59)}, 1, MakeDateTime(2027, 2, 10, 10));
+    w.Files().ReplaceFile("misc.dat", damaged);
+    w.Files().ReplaceFile("log.dat", JoinLines({"15 !Today's news."}));
+    w.Play("", CheckNewDay);
+    EXPECT_NE(w.Text().find("misc.dat is damaged (it should hold three whole lines: year, month, "
+                            "day): kept as it was in misc.dat.damaged-20270210; today's "
+                            "maintenance does not run"),
+              std::string::npos)
+        << w.Text();
+    EXPECT_EQ(w.Text().find("RUNNING MAINTENANCE...."), std::string::npos);
+    EXPECT_EQ(w.Files().ReadFile("misc.dat.damaged-20270210"), damaged);
+    EXPECT_EQ(ReadMaintenanceDate(w.Files()).Stored, (Date{2027, 2, 10}));
+    EXPECT_EQ(w.Files().ReadFile("log.dat"), JoinLines({"15 !Today's news."}))
+        << "the logs do not turn";
+    EXPECT_EQ(ScanPlayers(w.Files()).size(), 2u) << "nobody is deleted";
+  }
 }
 
 TEST(Maintenance, TheCallerSeesEveryStepInOrder) {
