@@ -220,14 +220,20 @@ std::vector<Ending> Endings() {
   {
     Ending e;
     e.Name = "ShipAttackWon";
-    e.Players = {captain, starhawk};
+    // A torpedo this time, which the attacker's record must count.
+    PlayerRecord ann = captain;
+    ann.Ship.Torpedoes = 3;
+    PlayerRecord bob = starhawk;
+    bob.Ship.ShieldPoints = 40;
+    e.Players = {ann, bob};
     e.Play = [](Terminal& t) {
       RedAlertOnStarhawk(t);
-      return Shot(t, "l");
+      return Shot(t, "t");
     };
     e.After = {{"[PAUSE]", " "}, {"Do you wish to board the enemy ship?", "n"}};
     e.Back = "Main Bridge";
     e.Check = [](const std::vector<PlayerRecord>& p, const std::string& news) {
+      EXPECT_EQ(p[0].Ship.Torpedoes, 2);
       EXPECT_TRUE(p[1].KnockedOut);
       EXPECT_EQ(p[1].Ship.ShieldPoints, 0);
       EXPECT_NE(news.find("14 !Annie beats Bob in ship combat."), std::string::npos);
@@ -361,21 +367,25 @@ std::vector<Ending> Endings() {
   return endings;
 }
 
-// How the run is cut at the chosen wait.
-enum class Cut { HangUp, Kill };
+// How the run is cut at the chosen wait: the terminal hangs up (SIGHUP), the caller's telnet
+// socket closes, or the node is killed.
+enum class Cut { HangUp, LineClosed, Kill };
 
 struct Case {
   std::size_t Ending;
   Cut How;
-  std::size_t At;  // the wait after the deciding blow
+  std::size_t At;  // the wait after the deciding blow; one past the last: the menu that follows
 };
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   const std::vector<Ending> endings = Endings();
-  for (std::size_t e = 0; e < endings.size(); ++e)
+  for (std::size_t e = 0; e < endings.size(); ++e) {
     for (std::size_t at = 0; at < endings[e].After.size(); ++at)
-      for (Cut how : {Cut::HangUp, Cut::Kill}) cases.push_back({e, how, at});
+      for (Cut how : {Cut::HangUp, Cut::LineClosed, Cut::Kill}) cases.push_back({e, how, at});
+    // Killed back at the menu: the caller's own result must not wait for his next save.
+    cases.push_back({e, Cut::Kill, endings[e].After.size()});
+  }
   return cases;
 }
 
@@ -409,9 +419,23 @@ class FightOutcome : public GameTest, public ::testing::WithParamInterface<Case>
     return t;
   }
 
+  // Ann on node 1 over a telnet socket the BBS hands down.
+  std::unique_ptr<Terminal> EnterBySocket() {
+    dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1, 60, 1, /*commType=*/2, /*handle=*/5));
+    Launch l;
+    l.Argv = {harness::Bin("skarnoth").string(), "/N1", "/P" + (dir.path() / "node1").string()};
+    l.Cwd = dir.path();
+    l.Env = {{"SKARNOTH_SEED", "7"}, {"SKARNOTH_NOW", "2026-12-22T13:40:00"}};
+    l.InheritSocketAt = 5;
+    l.Cp437 = true;
+    auto t = Terminal::Start(l);
+    PassTitle(*t);
+    return t;
+  }
+
   // The login as far as the first menu: the main menu, or the bridge for a captain in orbit.
   // Each run starts from the same files.
-  std::unique_ptr<Terminal> Attack(const Ending& e) {
+  std::unique_ptr<Terminal> Attack(const Ending& e, bool bySocket = false) {
     for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
       const std::string name = f.path().filename().string();
       if (name.ends_with(".msg") || name == "messages.dat" || name == "heros.dat" ||
@@ -419,7 +443,7 @@ class FightOutcome : public GameTest, public ::testing::WithParamInterface<Case>
         std::filesystem::remove(f.path());
     }
     skarn::testing::StorePlayers(dir.path(), e.Players);
-    auto t = Enter("Ann Lee", 1, "2026-12-22T13:40:00");
+    auto t = bySocket ? EnterBySocket() : Enter("Ann Lee", 1, "2026-12-22T13:40:00");
     ToMainMenu(*t);
     return t;
   }
@@ -439,7 +463,7 @@ class FightOutcome : public GameTest, public ::testing::WithParamInterface<Case>
   // Plays the ending; at wait `cutAt` (none: through to the menu, which is then left by a
   // hang-up) the line is dropped or the node killed. What is stored afterwards.
   Stored Run(const Ending& e, std::optional<std::size_t> cutAt, Cut how) {
-    auto t = Attack(e);
+    auto t = Attack(e, cutAt && how == Cut::LineClosed);
     std::size_t from = e.Play(*t);
     for (std::size_t i = 0; i < e.After.size(); ++i) {
       const Stop& stop = e.After[i];
@@ -449,7 +473,7 @@ class FightOutcome : public GameTest, public ::testing::WithParamInterface<Case>
       from = t->RawOutput().size();
       t->Send(stop.Key);
     }
-    if (!cutAt) {
+    if (!cutAt || *cutAt == e.After.size()) {
       EXPECT_TRUE(t->WaitForRaw(e.Back, 10s, from)) << t->Screen();
     }
     if (cutAt && how == Cut::Kill) {
@@ -481,9 +505,12 @@ TEST_P(FightOutcome, ACutAfterTheDecidingBlowChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, FightOutcome, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& c) {
-                           return Endings()[c.param.Ending].Name +
-                                  (c.param.How == Cut::Kill ? "KilledAtWait" : "HungUpAtWait") +
-                                  std::to_string(c.param.At);
+                           const Ending e = Endings()[c.param.Ending];
+                           if (c.param.At == e.After.size()) return e.Name + "KilledAtTheMenu";
+                           const char* how = c.param.How == Cut::Kill         ? "KilledAtWait"
+                                             : c.param.How == Cut::LineClosed ? "LineClosedAtWait"
+                                                                              : "HungUpAtWait";
+                           return e.Name + how + std::to_string(c.param.At);
                          });
 
 // The defender comes in while the attacker still sits at the pause after the killing blow: the
