@@ -203,7 +203,10 @@ class GameDir {
   bool RenameFile(std::string_view from, std::string_view to);
 
   // Lower-level access for several steps under one lock. The callback must not use the
-  // GameDir again for another file: locks are not nested anywhere in the game.
+  // GameDir again for another file, with one exception: the outcome of a fight takes the locks
+  // of the message base, the news log and heros.dat inside the users file's (SaveFightOutcome).
+  // The users file's lock is then always the outer one and nothing takes it inside another, so
+  // the order is one and no two nodes can wait for each other.
   void WithShared(std::string_view name, const std::function<void(const LockedFile&)>& use) const;
   void WithExclusive(std::string_view name, const std::function<void(LockedFile&)>& use);
 

@@ -98,26 +98,36 @@ bool ChangePlayer(GameDir& dir, int n, const std::function<bool(PlayerRecord&)>&
   return written;
 }
 
+namespace {
+
+// ChangeCharacter's step, under the caller's lock.
+std::optional<int> ChangeIn(LockedFile& f, int n, std::string_view firstName,
+                            std::string_view lastName,
+                            const std::function<bool(PlayerRecord&)>& change) {
+  std::vector<PlayerRecord> records = Records(f.ReadAll());
+  int index = n - 1;
+  if (index < 0 || index >= static_cast<int>(records.size()) ||
+      !SameCaller(records[static_cast<std::size_t>(index)], firstName, lastName)) {
+    const auto found = std::find_if(records.begin(), records.end(), [&](const PlayerRecord& r) {
+      return SameCaller(r, firstName, lastName);
+    });
+    if (found == records.end()) return std::nullopt;
+    index = static_cast<int>(found - records.begin());
+  }
+  PlayerRecord& record = records[static_cast<std::size_t>(index)];
+  if (!change(record)) return std::nullopt;
+  f.WriteAt(static_cast<std::uint64_t>(index) * kSize, AsView(record));
+  return index + 1;
+}
+
+}  // namespace
+
 std::optional<int> ChangeCharacter(GameDir& dir, int n, std::string_view firstName,
                                    std::string_view lastName,
                                    const std::function<bool(PlayerRecord&)>& change) {
   std::optional<int> at;
-  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
-    std::vector<PlayerRecord> records = Records(f.ReadAll());
-    int index = n - 1;
-    if (index < 0 || index >= static_cast<int>(records.size()) ||
-        !SameCaller(records[static_cast<std::size_t>(index)], firstName, lastName)) {
-      const auto found = std::find_if(records.begin(), records.end(), [&](const PlayerRecord& r) {
-        return SameCaller(r, firstName, lastName);
-      });
-      if (found == records.end()) return;
-      index = static_cast<int>(found - records.begin());
-    }
-    PlayerRecord& record = records[static_cast<std::size_t>(index)];
-    if (!change(record)) return;
-    f.WriteAt(static_cast<std::uint64_t>(index) * kSize, AsView(record));
-    at = index + 1;
-  });
+  dir.WithExclusive(UsersFileName,
+                    [&](LockedFile& f) { at = ChangeIn(f, n, firstName, lastName, change); });
   return at;
 }
 
@@ -196,6 +206,23 @@ int SavePlayer(GameDir& dir, int n, const PlayerRecord& record, const Clock& clo
   int written = 0;
   dir.WithExclusive(UsersFileName,
                     [&](LockedFile& f) { written = WriteOwnRecord(f, n, record, clock); });
+  return written;
+}
+
+int SaveFightOutcome(GameDir& dir, int n, const PlayerRecord& record, const OtherSide* other,
+                     const std::function<void()>& alongside, const Clock& clock) {
+  int written = 0;
+  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
+    if (other != nullptr && other->Change) {
+      (void)ChangeIn(f, other->RecordNumber, other->FirstName, other->LastName,
+                     [&](PlayerRecord& now) {
+                       other->Change(now);
+                       return true;
+                     });
+    }
+    written = WriteOwnRecord(f, n, record, clock);
+    if (alongside) alongside();
+  });
   return written;
 }
 

@@ -77,6 +77,22 @@ struct CreationResult {
 [[nodiscard]] int SavePlayer(GameDir& dir, int n, const PlayerRecord& record,
                              const Clock& clock = SystemClock{});
 
+// The end of a fight between the current player and another character (or none), stored as one
+// step under one users-file lock: the other's record is changed where it lies now (as
+// ChangeCharacter finds it; nothing when it has gone), the current player is written as
+// SavePlayer writes him, and `alongside` runs before the lock is let go: the fight's message,
+// news line or heroes' entry, under their own locks taken inside this one. A node that reads
+// users.dat sees either none of the outcome or all of it. Returns the record number written.
+struct OtherSide {
+  int RecordNumber = 0;
+  std::string_view FirstName;
+  std::string_view LastName;
+  std::function<void(PlayerRecord&)> Change;  // empty: the record stays as it is
+};
+[[nodiscard]] int SaveFightOutcome(GameDir& dir, int n, const PlayerRecord& record,
+                                   const OtherSide* other, const std::function<void()>& alongside,
+                                   const Clock& clock = SystemClock{});
+
 // The same for a player who takes a new alias: checked against every other record and written
 // under one lock, so two nodes cannot both take it. Nothing (and nothing written) when another
 // record has it.

@@ -316,6 +316,35 @@ TEST_F(UsersTest, AnotherPlayersRecordIsChangedInPlace) {
   EXPECT_EQ(all[2].KnockedOut, 0);
 }
 
+// A fight's outcome: both records and what goes with them are one step, which no other node can
+// see half done; the other's record is found by name when it moved.
+TEST_F(UsersTest, AFightsOutcomeIsStoredWholeUnderTheUsersFileLock) {
+  GameDir dir(root_);
+  Create(dir, {"A", "B", "C"});
+  PlayerRecord me = *ReadPlayer(dir, 1);
+  me.Credits = 900;
+  const OtherSide other{2, "FirstC", "LastC", [](PlayerRecord& r) { r.Credits = 0; }};
+  GameDirOptions noWait;
+  noWait.LockWait = std::chrono::milliseconds(0);
+  GameDir otherNode(root_, noWait);
+  bool othersLockedOut = false;
+  const int at = SaveFightOutcome(dir, 1, me, &other, [&] {
+    try {
+      (void)ScanPlayers(otherNode);
+    } catch (const LockStop&) {
+      othersLockedOut = true;
+    }
+    AppendNews(dir, "15 !A defeats C in combat.");
+  });
+  EXPECT_EQ(at, 1);
+  EXPECT_TRUE(othersLockedOut);
+  const std::vector<PlayerRecord> all = ScanPlayers(dir);
+  EXPECT_EQ(static_cast<int>(all[0].Credits), 900);
+  EXPECT_EQ(static_cast<int>(all[1].Credits), 100);
+  EXPECT_EQ(static_cast<int>(all[2].Credits), 0);
+  EXPECT_NE(Disk("log.dat").find("15 !A defeats C in combat."), std::string::npos);
+}
+
 TEST_F(UsersTest, WritePlayerOverwritesInPlaceOrAppendsOnePastTheEnd) {
   GameDir dir(root_);
   Create(dir, {"A", "B"});

@@ -59,8 +59,9 @@ TEST_F(City, AChallengeWithNobodyElseOnlineFindsNoMatch) {
   EXPECT_EQ(Saved().Busy, 0);
 }
 
-// The defender comes in while another node fights its character: the login waits for the end of
-// the fight and then plays the record as the fight left it.
+// The defender comes in while another node fights its character: the login waits until the fight
+// is decided (not through the attacker's closing pauses) and then plays the record as the fight
+// left it.
 TEST_F(City, ADefenderArrivingMidFightWaitsAndThenHasTheResult) {
   PlayerRecord ann = TestPlayer();
   ann.Level = 21;
@@ -97,14 +98,14 @@ TEST_F(City, ADefenderArrivingMidFightWaitsAndThenHasTheResult) {
     won = a->WaitFor("Your opponent lies at your feet", std::chrono::milliseconds(500));
   }
   ASSERT_TRUE(won);
-  EXPECT_TRUE(b->CallerView().Contains("Please wait...")) << "still waiting at the pauses";
+  // The attacker still sits at the victory's pause; the outcome is stored, so the login goes on.
+  ASSERT_TRUE(b->WaitFor("ontinue? [T/Y/C] :"));
   bool back = false;
   for (int key = 0; key < 5 && !back; ++key) {
     a->Send(" ");
     back = a->WaitFor("[A] Attack a player", std::chrono::milliseconds(500));
   }
   ASSERT_TRUE(back);
-  ASSERT_TRUE(b->WaitFor("ontinue? [T/Y/C] :"));
   const PlayerRecord beaten = Saved(1);
   EXPECT_EQ(static_cast<int>(beaten.Credits), 0);
   EXPECT_EQ(beaten.Losses, 1);

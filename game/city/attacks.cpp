@@ -92,69 +92,113 @@ void CountOne(I16& field) {
   if (field < std::numeric_limits<std::int16_t>::max()) ++field;
 }
 
-void ChangeDefender(Session& s, const Chosen& chosen, const std::function<void(PlayerRecord&)>& f) {
-  ChangePlayerAsItStands(s, chosen.RecordNumber, chosen.Record, f);
-}
+// The outcome of a fight against a held player, stored as one step the moment the fight is
+// decided: the defender's record as it stands, the attacker's own, the "ATTACK" message and the
+// news line, under the users-file lock. The hold goes then: nothing is left to wait for.
+class HeldFight {
+ public:
+  HeldFight(Session& s, int recordNumber, const PlayerRecord& defender,
+            std::optional<Presence>& hold)
+      : s_(s), recordNumber_(recordNumber), defender_(defender), hold_(hold) {}
 
-void AttackerWon(Session& s, const Chosen& chosen) {
-  const PlayerRecord& me = s.CurrentPlayer;
-  const PlayerRecord& them = chosen.Record;
-  const std::int32_t taken = them.Credits;
-  PostAutoMessage(
-      s, them.Alias.View(), "ATTACK",
-      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you,",
-       "and defeated you.  " + Pronoun(me, "He", "She") + " took " + std::to_string(taken) +
-           " credits from you and your losses increased",
-       "by 1.  Don't get mad, get even!"});
-  ChangeDefender(s, chosen, [](PlayerRecord& now) {
-    CountOne(now.Losses);
-    now.Credits = 0;
-    now.KnockedOut = 1;
-  });
-  AppendNews(s.Files, "15 !" + me.Alias.Str() + " defeats " + them.Alias.Str() + " in combat.");
-}
+  void Store(CombatOutcome outcome) {
+    switch (outcome) {
+      case CombatOutcome::Won:
+        AttackerWon();
+        break;
+      case CombatOutcome::Lost:
+        DefenderWon();
+        break;
+      case CombatOutcome::Neither:
+        AttackerRan();
+        break;
+    }
+    hold_.reset();
+  }
 
-void DefenderWon(Session& s, const Chosen& chosen) {
-  door::Door& line = s.Line;
-  PlayerRecord& me = s.CurrentPlayer;
-  const PlayerRecord& them = chosen.Record;
-  const std::int32_t credits = me.Credits;
-  const std::int32_t experience = me.Experience / 25;
-  BlankLines(line, 2);
-  PostAutoMessage(
-      s, them.Alias.View(), "ATTACK",
-      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you",
-       "in the bar.  You defeated the fool!  You took " + std::to_string(credits) +
-           " credits from your",
-       "attacker, and was awarded " + std::to_string(experience) +
-           " experience points for the victory!."});
-  ChangeDefender(s, chosen, [&](PlayerRecord& now) {
-    AddUpTo(now.Credits, credits);
-    AddUpTo(now.Experience, experience);
-    CountOne(now.Wins);
-  });
-  // Before the pause, so a caller who hangs up there leaves the news as whole as the records.
-  AppendNews(s.Files, "15 !" + me.Alias.Str() + " attacks " + them.Alias.Str() + " and fails.");
-  if (credits > 0) {
-    me.Credits = 0;
+  // What the caller sees after a lost fight: his credits went to the defender.
+  void ShowAfter(CombatOutcome outcome) const {
+    if (outcome != CombatOutcome::Lost) return;
+    door::Door& line = s_.Line;
+    BlankLines(line, 2);
+    if (creditsTaken_ <= 0) return;
     SayLines(line, 10, {"You notice your opponent took all the credits you were carrying."});
     BlankLines(line, 1);
     WaitSeconds(line, 2);
     Pause(line);
   }
-}
 
-void AttackerRan(Session& s, const Chosen& chosen) {
-  const PlayerRecord& me = s.CurrentPlayer;
-  const PlayerRecord& them = chosen.Record;
-  PostAutoMessage(
-      s, them.Alias.View(), "ATTACK",
-      {"  This is an automatic message to inform you that " + me.Alias.Str() + " attacked you,",
-       "but ran away screaming.  You might want to keep a watchful eye on " +
-           Pronoun(me, "him", "her") + " in",
-       "the future."});
-  AppendNews(s.Files, "15 !" + me.Alias.Str() + " runs from " + them.Alias.Str() + " in combat.");
-}
+ private:
+  void Save(const std::function<void(PlayerRecord&)>& change, const std::string& subject,
+            const std::vector<std::string>& body, const std::string& news) {
+    const OtherSide other{recordNumber_, defender_.FirstName.View(), defender_.LastName.View(),
+                          change};
+    s_.CurrentRecordNumber =
+        SaveFightOutcome(s_.Files, s_.CurrentRecordNumber, s_.CurrentPlayer, &other, [&] {
+          PostAutoMessage(s_, defender_.Alias.View(), subject, body);
+          AppendNews(s_.Files, news);
+        });
+  }
+
+  std::string Intro() const {
+    return "  This is an automatic message to inform you that " + s_.CurrentPlayer.Alias.Str() +
+           " attacked you";
+  }
+
+  void AttackerWon() {
+    const PlayerRecord& me = s_.CurrentPlayer;
+    const std::int32_t taken = defender_.Credits;
+    Save(
+        [](PlayerRecord& now) {
+          CountOne(now.Losses);
+          now.Credits = 0;
+          now.KnockedOut = 1;
+        },
+        "ATTACK",
+        {Intro() + ",",
+         "and defeated you.  " + Pronoun(me, "He", "She") + " took " + std::to_string(taken) +
+             " credits from you and your losses increased",
+         "by 1.  Don't get mad, get even!"},
+        "15 !" + me.Alias.Str() + " defeats " + defender_.Alias.Str() + " in combat.");
+  }
+
+  void DefenderWon() {
+    PlayerRecord& me = s_.CurrentPlayer;
+    const std::int32_t credits = me.Credits;
+    const std::int32_t experience = me.Experience / 25;
+    creditsTaken_ = credits;
+    if (credits > 0) me.Credits = 0;
+    Save(
+        [&](PlayerRecord& now) {
+          AddUpTo(now.Credits, credits);
+          AddUpTo(now.Experience, experience);
+          CountOne(now.Wins);
+        },
+        "ATTACK",
+        {Intro(),
+         "in the bar.  You defeated the fool!  You took " + std::to_string(credits) +
+             " credits from your",
+         "attacker, and was awarded " + std::to_string(experience) +
+             " experience points for the victory!."},
+        "15 !" + me.Alias.Str() + " attacks " + defender_.Alias.Str() + " and fails.");
+  }
+
+  void AttackerRan() {
+    const PlayerRecord& me = s_.CurrentPlayer;
+    Save({}, "ATTACK",
+         {Intro() + ",",
+          "but ran away screaming.  You might want to keep a watchful eye on " +
+              Pronoun(me, "him", "her") + " in",
+          "the future."},
+         "15 !" + me.Alias.Str() + " runs from " + defender_.Alias.Str() + " in combat.");
+  }
+
+  Session& s_;
+  int recordNumber_;
+  PlayerRecord defender_;
+  std::optional<Presence>& hold_;
+  std::int32_t creditsTaken_ = 0;
+};
 
 }  // namespace
 
@@ -186,20 +230,14 @@ void ChangePlayerAsItStands(Session& s, int recordNumber, const PlayerRecord& wh
                         });
 }
 
-void SettlePlayerFight(Session& s, int recordNumber, const PlayerRecord& defender,
-                       CombatOutcome outcome) {
-  const Chosen chosen{recordNumber, defender};
-  switch (outcome) {
-    case CombatOutcome::Won:
-      AttackerWon(s, chosen);
-      break;
-    case CombatOutcome::Lost:
-      DefenderWon(s, chosen);
-      break;
-    case CombatOutcome::Neither:
-      AttackerRan(s, chosen);
-      break;
-  }
+CombatOutcome FightHeldPlayer(Session& s, int recordNumber, const PlayerRecord& defender,
+                              std::optional<Presence>& hold) {
+  HeldFight fight(s, recordNumber, defender, hold);
+  MonsterRecord opponent = DefenderAsOpponent(defender);
+  const CombatOutcome outcome =
+      RunPlayerCombat(s, opponent, false, [&](CombatOutcome decided) { fight.Store(decided); });
+  fight.ShowAfter(outcome);
+  return outcome;
 }
 
 bool Attackable(const Session& s, const PlayerRecord& p) {
@@ -277,9 +315,8 @@ void AttackPlayer(Session& s) {
     NoMatch(line);
     return;
   }
-  MonsterRecord opponent = DefenderAsOpponent(chosen->Record);
   --me.PlayerFightsLeft;
-  SettlePlayerFight(s, chosen->RecordNumber, chosen->Record, RunPlayerCombat(s, opponent));
+  (void)FightHeldPlayer(s, chosen->RecordNumber, chosen->Record, hold);
 }
 
 }  // namespace skarn

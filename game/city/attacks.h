@@ -31,9 +31,11 @@ void AttackPlayer(Session& s);
 // A fight's changes to another player, applied under the lock to the record as it stands now.
 void ChangePlayerAsItStands(Session& s, int recordNumber, const PlayerRecord& who,
                             const std::function<void(PlayerRecord&)>& change);
-// The end of a hand-to-hand fight against a held player: the message, the defender's record and
-// the news.
-void SettlePlayerFight(Session& s, int recordNumber, const PlayerRecord& defender,
-                       CombatOutcome outcome);
+// A hand-to-hand fight against a held player (the bar's attacks, boarding a ship): its outcome
+// (both records, the "ATTACK" message and the news line) is stored as one step the moment the
+// fight is decided, before any pause, and `hold` is let go then; the texts that follow come
+// after.
+CombatOutcome FightHeldPlayer(Session& s, int recordNumber, const PlayerRecord& defender,
+                              std::optional<Presence>& hold);
 
 }  // namespace skarn

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -113,12 +114,22 @@ bool TryToRun(FightState& fight, const PlayerRecord& player, Random& rng);
 // line, nothing after it (the duel goes on in its own words).
 void ShowPlayerStrikeText(Session& s, const StrikeResult& r);
 
-// Runs one fight to its end on the current player in memory; saving is the caller's business.
-FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode = {});
+// Stores a fight's outcome. It runs once, the moment the fight is decided: right after the
+// deciding blow (or the escape) is shown and the winnings or the loss are the player's in
+// memory, before the first pause that follows. A fight against another player stores both
+// records, the message and the news there, so a caller who hangs up (or a node killed) at one of
+// the closing pauses leaves everything as an uninterrupted fight would.
+using FightSettlement = std::function<void(FightEnd)>;
+
+// Runs one fight to its end on the current player in memory; saving is the caller's business,
+// through `settle` or afterwards.
+FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode = {},
+                   const FightSettlement& settle = {});
 
 // Outcome of a fight started through RunPlayerCombat.
 enum class CombatOutcome : int { Won = 1, Lost = 2, Neither = 3 };
-// A fight in player mode (attacks on players, boarding, the final fight).
-CombatOutcome RunPlayerCombat(Session& s, MonsterRecord& opponent, bool finalFight = false);
+// A fight in player mode (attacks on players, boarding, the final fight); `settle` as above.
+CombatOutcome RunPlayerCombat(Session& s, MonsterRecord& opponent, bool finalFight = false,
+                              const std::function<void(CombatOutcome)>& settle = {});
 
 }  // namespace skarn

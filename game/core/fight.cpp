@@ -1,5 +1,6 @@
 // The fight as the caller sees it: the combat menu, the texts of every strike and the endings.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/console.h"
@@ -197,15 +198,51 @@ void CountOne(I16& field) {
   if (field < INT16_MAX) ++field;
 }
 
-void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
+// A fight as its menu sees it: the state, the opponent it is fought against, and the step that
+// stores its outcome.
+struct Fight {
+  Session& S;
+  FightState State;
+  MonsterRecord& Opponent;
+  const FightSettlement& Settle;
+  bool Decided = false;
+  bool GainsExperience = false;  // the win pays experience (below the cap, or in player mode)
+};
+
+// The moment the fight is decided: the winnings or the loss go to the player, and the caller's
+// settlement stores the outcome, before the first pause that follows the deciding blow. The
+// ending's texts come after, so a caller who hangs up at one of them changes nothing.
+void Decide(Fight& f) {
+  if (f.Decided || !f.State.Over()) return;
+  f.Decided = true;
+  PlayerRecord& p = f.S.CurrentPlayer;
+  const MonsterRecord& opponent = f.Opponent;
+  FightEnd end = FightEnd::RanAway;
+  if (f.State.OpponentDead) {
+    end = FightEnd::OpponentDead;
+    f.GainsExperience =
+        f.State.Mode.PlayerMode || p.Experience < ExperienceCap(f.S.CurrentPlanet.MonsterTier);
+    // The last fight pays through the black rage only.
+    if (!f.State.Mode.FinalFight || p.HitPoints < 2) {
+      if (f.GainsExperience) AddUpTo(p.Experience, opponent.ExperienceAward);
+      AddUpTo(p.Credits, opponent.Credits);
+      CountOne(p.Wins);
+    }
+  } else if (f.State.PlayerDead) {
+    end = FightEnd::PlayerDead;
+    p.HitPoints = 1;
+    CountOne(p.Losses);
+  }
+  if (f.Settle) f.Settle(end);
+}
+
+void PayOut(Session& s, const MonsterRecord& opponent, bool gainsExperience) {
   door::Door& line = s.Line;
-  PlayerRecord& p = s.CurrentPlayer;
   SayNumberLine(line, 11, "You won ", opponent.Credits, " credits.");
-  if (!capExperience || p.Experience < ExperienceCap(s.CurrentPlanet.MonsterTier)) {
+  if (gainsExperience) {
     SayNumberLine(line, 11, "You gain ", opponent.ExperienceAward, " experience points.");
     BlankLines(line, 1);
-    AddUpTo(p.Experience, opponent.ExperienceAward);
-  } else if (!p.InStarship) {
+  } else if (!s.CurrentPlayer.InStarship) {
     BlankLines(line, 1);
     SayLines(line, 12,
              {"  Oddly enough, you do not feel any wiser in the ways of battle.  It would",
@@ -213,14 +250,15 @@ void PayOut(Session& s, const MonsterRecord& opponent, bool capExperience) {
               "request advancement and push on to the next planet.  You feel you are ready."});
     BlankLines(line, 1);
   }
-  AddUpTo(p.Credits, opponent.Credits);
-  CountOne(p.Wins);
   BlankLines(line, 1);
   Pause(line);
 }
 
-void BlackRageFinish(Session& s, FightState& fight, const MonsterRecord& opponent) {
-  door::Door& line = s.Line;
+// The key that wins the last fight: the player is below 2 hitpoints.
+void BlackRageFinish(Fight& f) {
+  door::Door& line = f.S.Line;
+  f.State.OpponentDead = true;
+  Decide(f);
   SayLines(line, 13, {"BLACK RAGE!!"});
   BlankLines(line, 1);
   SayLines(line, 11,
@@ -237,37 +275,35 @@ void BlackRageFinish(Session& s, FightState& fight, const MonsterRecord& opponen
   BlankLines(line, 1);
   Pause(line);
   BlankLines(line, 2);
-  PlayerRecord& p = s.CurrentPlayer;
-  SayNumberLine(line, 11, "You won ", opponent.Credits, " credits.");
-  SayNumberLine(line, 11, "You gain ", opponent.ExperienceAward, " experience points.");
+  SayNumberLine(line, 11, "You won ", f.Opponent.Credits, " credits.");
+  SayNumberLine(line, 11, "You gain ", f.Opponent.ExperienceAward, " experience points.");
   BlankLines(line, 1);
-  AddUpTo(p.Experience, opponent.ExperienceAward);
-  AddUpTo(p.Credits, opponent.Credits);
-  CountOne(p.Wins);
   BlankLines(line, 1);
   Pause(line);
-  fight.OpponentDead = true;
 }
 
-void Attack(Session& s, FightState& fight, MonsterRecord& opponent, Strike kind) {
-  if (fight.Mode.FinalFight && s.CurrentPlayer.HitPoints < 2) {
-    BlackRageFinish(s, fight, opponent);
+void Attack(Fight& f, Strike kind) {
+  Session& s = f.S;
+  if (f.State.Mode.FinalFight && s.CurrentPlayer.HitPoints < 2) {
+    BlackRageFinish(f);
     return;
   }
-  if (fight.PlayerDizzy()) {
+  if (f.State.PlayerDizzy()) {
     SayLines(s.Line, 12, {"YOU ARE TOO DIZZY TO FIGHT!"});
     BlankLines(s.Line, 1);
   } else {
-    ShowPlayerStrike(s, PlayerStrike(fight, s.CurrentPlayer, opponent, kind, s.Rng));
+    ShowPlayerStrike(s, PlayerStrike(f.State, s.CurrentPlayer, f.Opponent, kind, s.Rng));
   }
-  Answer(s, fight, opponent);
+  Answer(s, f.State, f.Opponent);
+  Decide(f);
   if (!s.CurrentPlayer.ExpertMode) {
     Pause(s.Line);
     BlankLines(s.Line, 2);
   }
 }
 
-void RunAway(Session& s, FightState& fight, const MonsterRecord& opponent) {
+void RunAway(Fight& f) {
+  Session& s = f.S;
   door::Door& line = s.Line;
   const bool expert = s.CurrentPlayer.ExpertMode;
   if (s.CurrentPlayer.Race == 'K') {
@@ -278,7 +314,7 @@ void RunAway(Session& s, FightState& fight, const MonsterRecord& opponent) {
     if (!expert) Pause(line);
     return;
   }
-  if (fight.Mode.FinalFight) {
+  if (f.State.Mode.FinalFight) {
     SayLines(line, 10,
              {"  You think about running like a coward, but then decide that you have",
               "spent your entire life looking for Lord Knull and you are not about to",
@@ -287,19 +323,16 @@ void RunAway(Session& s, FightState& fight, const MonsterRecord& opponent) {
     if (!expert) Pause(line);
     return;
   }
-  if (TryToRun(fight, s.CurrentPlayer, s.Rng)) return;
+  if (TryToRun(f.State, s.CurrentPlayer, s.Rng)) {
+    Decide(f);
+    return;
+  }
   SayLines(line, 14, {"You are unable to find a way to escape."});
-  Answer(s, fight, opponent);
+  Answer(s, f.State, f.Opponent);
+  Decide(f);
   if (!expert) Pause(line);
   BlankLines(line, 2);
 }
-
-// A fight as its menu sees it: the state and the opponent it is fought against.
-struct Fight {
-  Session& S;
-  FightState State;
-  MonsterRecord& Opponent;
-};
 
 // The full menu, or in expert mode the short prompt (the full menu once after "?").
 void DrawRound(Fight& f) {
@@ -316,12 +349,12 @@ MenuResult UntilOver(const Fight& f) {
 }
 
 MenuResult Punch(Fight& f) {
-  Attack(f.S, f.State, f.Opponent, Strike::Punch);
+  Attack(f, Strike::Punch);
   return UntilOver(f);
 }
 
 MenuResult Kick(Fight& f) {
-  Attack(f.S, f.State, f.Opponent, Strike::Kick);
+  Attack(f, Strike::Kick);
   return UntilOver(f);
 }
 
@@ -329,7 +362,7 @@ MenuResult UseWeapon(Fight& f) {
   if (f.S.CurrentPlayer.Weapon.WeaponName == std::string_view("None")) {
     Refusal(f.S.Line, "You no not have a weapon yet.  Buy one from Weapons World.");
   } else {
-    Attack(f.S, f.State, f.Opponent, Strike::Weapon);
+    Attack(f, Strike::Weapon);
   }
   return UntilOver(f);
 }
@@ -338,13 +371,13 @@ MenuResult SpecialMove(Fight& f) {
   if (f.State.PlayerSpecialSpent) {
     Refusal(f.S.Line, "You have already used your special move this match.");
   } else {
-    Attack(f.S, f.State, f.Opponent, Strike::Special);
+    Attack(f, Strike::Special);
   }
   return UntilOver(f);
 }
 
 MenuResult Flee(Fight& f) {
-  RunAway(f.S, f.State, f.Opponent);
+  RunAway(f);
   return UntilOver(f);
 }
 
@@ -363,9 +396,12 @@ constexpr BasicMenuCommand<Fight> kCommands[] = {
 };
 static_assert(AnswersExactly(kCommands, kFightMenuKeys));
 
-void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& opponent) {
+// The ending's texts; what they tell was done when the fight was decided.
+void ShowEnding(const Fight& f) {
+  Session& s = f.S;
+  const FightState& fight = f.State;
   door::Door& line = s.Line;
-  PlayerRecord& p = s.CurrentPlayer;
+  const PlayerRecord& p = s.CurrentPlayer;
   if (fight.RanAway) {
     BlankLines(line, 1);
     SayLines(line, 10,
@@ -392,7 +428,7 @@ void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& oppone
                 "tumbling back across the void toward the command center of his ship."});
     }
     BlankLines(line, 1);
-    PayOut(s, opponent, !fight.Mode.PlayerMode);
+    PayOut(s, f.Opponent, f.GainsExperience);
   } else if (fight.PlayerDead) {
     BlankLines(line, 1);
     if (!p.InStarship) {
@@ -408,16 +444,15 @@ void ShowEnding(Session& s, const FightState& fight, const MonsterRecord& oppone
                 "your devastated ship. You can do nothing as your ship is searched for credits!"});
     }
     BlankLines(line, 1);
-    p.HitPoints = 1;
-    CountOne(p.Losses);
     Pause(line);
   }
 }
 
 }  // namespace
 
-FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode) {
-  Fight f{s, StartFight(s.CurrentPlayer, opponent, mode), opponent};
+FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode,
+                   const FightSettlement& settle) {
+  Fight f{s, StartFight(s.CurrentPlayer, opponent, mode), opponent, settle};
   s.Line.ClearScreen();
   // Rounds follow on one screen: no clearing, and no page in the middle of a fight.
   RunMenu(s, f,
@@ -426,16 +461,16 @@ FightEnd RunCombat(Session& s, MonsterRecord& opponent, FightMode mode) {
                            .Pages = PageCheck::Never,
                            .Commands = kCommands,
                            .Hidden = {s.Hidden.Combat, ZeroOpponent}});
-  ShowEnding(s, f.State, opponent);
+  Decide(f);  // an end the rounds did not decide themselves
+  ShowEnding(f);
   if (f.State.RanAway) return FightEnd::RanAway;
   return f.State.OpponentDead ? FightEnd::OpponentDead : FightEnd::PlayerDead;
 }
 
-CombatOutcome RunPlayerCombat(Session& s, MonsterRecord& opponent, bool finalFight) {
-  FightMode mode;
-  mode.PlayerMode = true;
-  mode.FinalFight = finalFight;
-  switch (RunCombat(s, opponent, mode)) {
+namespace {
+
+CombatOutcome OutcomeOf(FightEnd end) {
+  switch (end) {
     case FightEnd::OpponentDead:
       return CombatOutcome::Won;
     case FightEnd::PlayerDead:
@@ -444,6 +479,18 @@ CombatOutcome RunPlayerCombat(Session& s, MonsterRecord& opponent, bool finalFig
       break;
   }
   return CombatOutcome::Neither;
+}
+
+}  // namespace
+
+CombatOutcome RunPlayerCombat(Session& s, MonsterRecord& opponent, bool finalFight,
+                              const std::function<void(CombatOutcome)>& settle) {
+  FightMode mode;
+  mode.PlayerMode = true;
+  mode.FinalFight = finalFight;
+  FightSettlement onEnd;
+  if (settle) onEnd = [&](FightEnd end) { settle(OutcomeOf(end)); };
+  return OutcomeOf(RunCombat(s, opponent, mode, onEnd));
 }
 
 }  // namespace skarn

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "door/ansi.h"
 #include "game/core/combat.h"
@@ -373,6 +374,113 @@ TEST(Fight, TheFinalFightWonByStrengthEndsWithoutText) {
   EXPECT_EQ(outcome, CombatOutcome::Won);
   EXPECT_EQ(w.Text().find("You won"), std::string::npos);
   EXPECT_EQ(static_cast<int>(w.Player().Credits), 100);
+}
+
+// The outcome is settled once, the moment the fight is decided: after the deciding blow (or the
+// escape) is shown and the result is the player's, before the first pause that follows. The
+// settlement marks the output where it ran.
+TEST(Fight, TheOutcomeIsSettledOnceBeforeThePauseThatFollowsTheDecidingBlow) {
+  struct Case {
+    const char* Name;
+    std::vector<int> Rolls;
+    const char* Keys;
+    int OpponentHitPoints;
+    bool FinalFight;
+    FightEnd End;
+    const char* Decisive;  // what stands between the last pause before and the settlement
+    const char* Next;      // what follows the settlement, up to its pause
+    int Credits, Wins, Losses, HitPoints;  // the player's when settled
+  };
+  const Case cases[] = {
+      {"won",
+       {19, 1, 0, 0, 19, 1},
+       "P P  ",
+       3,
+       false,
+       FightEnd::OpponentDead,
+       "You jab quickly into your opponent's face, causing 2 damage.",
+       "",
+       142,
+       1,
+       0,
+       50},
+      {"lost",
+       {0, 0, 19, 3},
+       "K  ",
+       100,
+       false,
+       FightEnd::PlayerDead,
+       "Your opponnet's quick jab smacks you squarely for 4 damage.",
+       "",
+       100,
+       0,
+       1,
+       1},
+      {"ran",
+       {14},
+       "R ",
+       100,
+       false,
+       FightEnd::RanAway,
+       "Your Command : R",
+       "  You have run away from a battle.",
+       100,
+       0,
+       0,
+       50},
+      {"black rage",
+       {0, 0, 19, 99},
+       "R P P  ",
+       5000,
+       true,
+       FightEnd::OpponentDead,
+       "Your Command : P",
+       "BLACK RAGE!!",
+       500100,
+       1,
+       0,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameWorld w;
+    w.Player().HitPoints = c.FinalFight ? 10 : (c.End == FightEnd::PlayerDead ? 3 : 50);
+    w.Rolls(c.Rolls);
+    MonsterRecord opponent = Thug(c.OpponentHitPoints);
+    if (c.FinalFight) {
+      opponent.ArmorClass = -19;
+      opponent.PunchMax = 100;
+      opponent.Credits = 500000;
+    }
+    int settled = 0;
+    FightEnd seen{};
+    PlayerRecord then{};
+    const FightSettlement settle = [&](FightEnd end) {
+      ++settled;
+      seen = end;
+      then = w.Player();
+      w.S().Line.Write("<settled>");
+    };
+    EXPECT_TRUE(w.Play(c.Keys, [&](Session& s) {
+      (void)RunCombat(s, opponent, {.PlayerMode = c.FinalFight, .FinalFight = c.FinalFight},
+                      settle);
+    }));
+    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(seen, c.End);
+    EXPECT_EQ(static_cast<int>(then.Credits), c.Credits);
+    EXPECT_EQ(static_cast<int>(then.Wins), c.Wins);
+    EXPECT_EQ(static_cast<int>(then.Losses), c.Losses);
+    EXPECT_EQ(static_cast<int>(then.HitPoints), c.HitPoints);
+    const std::string text = w.Text();
+    const std::size_t at = text.find("<settled>");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t pauseBefore = text.rfind("[PAUSE]", at);
+    const std::size_t from = pauseBefore == std::string::npos ? 0 : pauseBefore;
+    EXPECT_NE(text.substr(from, at - from).find(c.Decisive), std::string::npos) << text;
+    const std::size_t pauseAfter = text.find("[PAUSE]", at);
+    ASSERT_NE(pauseAfter, std::string::npos) << text;
+    EXPECT_NE(text.substr(at, pauseAfter - at).find(c.Next), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -121,7 +121,9 @@ TEST(ShipAttack, ASunkTargetIsKnockedOutWithNoShieldsAndChangesMadeElsewhereStay
                     "left smashed, with no shields.  You really ought to get back at this fool!"));
 }
 
-TEST(ShipAttack, BoardingIsFoughtHandToHandAndItsMessageComesFirst) {
+// The battle's message is stored with the battle's outcome, when the ship is sunk, so the
+// boarding's comes after it.
+TEST(ShipAttack, BoardingIsFoughtHandToHandAndItsMessageComesAfterTheBattles) {
   GameWorld w;
   InOrbitWithBob(w, 900);
   w.Player().Ship.HasTurbolasers = 1;
@@ -135,10 +137,10 @@ TEST(ShipAttack, BoardingIsFoughtHandToHandAndItsMessageComesFirst) {
   // Numbered in the order posted.
   std::sort(messages.begin(), messages.end(),
             [](const auto& a, const auto& b) { return std::stoi(a[0]) < std::stoi(b[0]); });
-  EXPECT_TRUE(Holds(messages[0], "ATTACK"));
-  EXPECT_TRUE(Holds(messages[0],
+  EXPECT_TRUE(Holds(messages[0], "SHIP ATTACKED!"));
+  EXPECT_TRUE(Holds(messages[1], "ATTACK"));
+  EXPECT_TRUE(Holds(messages[1],
                     "but ran away screaming.  You might want to keep a watchful eye on her in"));
-  EXPECT_TRUE(Holds(messages[1], "SHIP ATTACKED!"));
   EXPECT_TRUE(Bob(w).KnockedOut);
 }
 

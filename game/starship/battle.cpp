@@ -29,10 +29,17 @@ struct TargetChanges {
 struct Battle {
   ShipBlock Enemy;  // counted down here; never stored
   BattleMode Mode;
+  BattleTarget* Against = nullptr;  // the captain attacked, in an attack
   TargetChanges Target;
   EncounterResult Result = EncounterResult::EnemyDestroyed;
   bool Over = false;
+  bool Settled = false;   // an attack's outcome is stored
+  std::int32_t Lost = 0;  // credits a beaten attacker handed over
+  int Outcome = 0;        // of the attack: 1 sunk, 2 neither, 3 beaten (0 none to tell)
 };
+
+// Stores an attack's outcome the moment the battle is decided (defined below).
+void Decide(Session& s, Battle& b);
 
 void LowerShields(I16& shields, int damage) {
   const int left = std::max<int>(shields - damage, std::numeric_limits<std::int16_t>::min());
@@ -111,6 +118,7 @@ void PlayerFire(Session& s, Battle& b, char key) {
               "brilliant red and yellow flames.  You have won the battle."});
   }
   BlankLines(line, 1);
+  Decide(s, b);
   Pause(line);
 }
 
@@ -163,6 +171,7 @@ void EnemyFire(Session& s, Battle& b) {
     p.Ship.ShieldPoints = 0;
   }
   BlankLines(line, 1);
+  Decide(s, b);
   Pause(line);
 }
 
@@ -174,6 +183,7 @@ void CloakAway(Session& s, Battle& b) {
   s.CurrentPlayer.Ship.Cloaked = 1;
   b.Over = true;
   b.Result = EncounterResult::EscapedCloaked;
+  Decide(s, b);
   Pause(s.Line);
 }
 
@@ -188,6 +198,7 @@ void RunForIt(Session& s, Battle& b) {
     const int before = s.CurrentPlanet.Number;
     Warp(s);
     if (s.CurrentPlanet.Number != before) b.Over = true;
+    Decide(s, b);
     return;
   }
   if (s.R(p.Ship.ShipSpeed) + 1 > 4) {
@@ -227,6 +238,7 @@ void Surrender(Session& s, Battle& b) {
     p.Credits = 0;
   }
   b.Over = true;
+  Decide(s, b);
   Pause(line);
 }
 
@@ -303,18 +315,56 @@ void AttackMessage(Session& s, const PlayerRecord& target, int outcome) {
 
 void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
 
-// The battle's changes go to the target's record as it stands now, under the lock.
+// The battle's changes to the target's record as it stands now.
+void ApplyChanges(BattleTarget& target, const TargetChanges& changes, PlayerRecord& now) {
+  now.Ship.Torpedoes =
+      static_cast<std::int16_t>(std::max(0, now.Ship.Torpedoes - changes.TorpedoesFired));
+  AddUpTo(now.Credits, changes.CreditsGained);
+  if (changes.Sunk) {
+    now.KnockedOut = 1;
+    now.Ship.ShieldPoints = 0;
+  }
+  target.Record = now;
+}
+
+// A battle cut short by a hang-up: the target keeps what it did so far, under the lock.
 void WriteBack(Session& s, BattleTarget& target, const TargetChanges& changes) {
-  ChangePlayerAsItStands(s, target.RecordNumber, target.Record, [&](PlayerRecord& now) {
-    now.Ship.Torpedoes =
-        static_cast<std::int16_t>(std::max(0, now.Ship.Torpedoes - changes.TorpedoesFired));
-    AddUpTo(now.Credits, changes.CreditsGained);
-    if (changes.Sunk) {
-      now.KnockedOut = 1;
-      now.Ship.ShieldPoints = 0;
-    }
-    target.Record = now;
+  ChangePlayerAsItStands(s, target.RecordNumber, target.Record,
+                         [&](PlayerRecord& now) { ApplyChanges(target, changes, now); });
+}
+
+// The attack is decided: both captains' records, the news line and the "SHIP ATTACKED!"
+// message are stored as one step, before the pause that follows the last shot.
+void Decide(Session& s, Battle& b) {
+  if (b.Mode != BattleMode::Attack || !b.Over || b.Settled) return;
+  b.Settled = true;
+  PlayerRecord& p = s.CurrentPlayer;
+  BattleTarget& target = *b.Against;
+  const bool defeated = p.KnockedOut;
+  if (defeated) {
+    b.Lost = p.Credits;
+    b.Target.CreditsGained += b.Lost;
+    p.Credits = 0;
+    p.KnockedOut = 0;
+    b.Outcome = 3;
+  } else if (!b.Target.Sunk) {
+    b.Outcome = 2;
+  } else if (!p.Ship.Cloaked) {
+    b.Outcome = 1;
+  }
+  const std::string me = p.Alias.Str();
+  const std::string them = target.Record.Alias.Str();
+  const OtherSide other{target.RecordNumber, target.Record.FirstName.View(),
+                        target.Record.LastName.View(),
+                        [&](PlayerRecord& now) { ApplyChanges(target, b.Target, now); }};
+  s.CurrentRecordNumber = SaveFightOutcome(s.Files, s.CurrentRecordNumber, p, &other, [&] {
+    if (b.Outcome == 1) AppendNews(s.Files, "14 !" + me + " beats " + them + " in ship combat.");
+    if (b.Outcome == 3)
+      AppendNews(s.Files, "14 !" + me + " is defeated in ship combat by " + them + ".");
+    if (b.Outcome != 0) AttackMessage(s, target.Record, b.Outcome);
   });
+  // Only a sunk ship can still be boarded; otherwise nothing is left to hold the target for.
+  if (b.Outcome != 1 && target.Hold != nullptr) target.Hold->reset();
 }
 
 }  // namespace
@@ -363,7 +413,7 @@ EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mo
                             BattleTarget* target) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
-  Battle b{opponent, mode, {}};
+  Battle b{.Enemy = opponent, .Mode = mode, .Against = target, .Target = {}};
   BlankLines(line, 1);
   if (mode == BattleMode::Attack) {
     line.SetColors(15, 4);
@@ -386,31 +436,19 @@ EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mo
   try {
     Fight(s, b);
   } catch (const door::SessionEnded&) {
-    // What the battle did to the target so far stays done, a defeat's credits included.
-    if (p.KnockedOut) {
-      b.Target.CreditsGained += p.Credits;
-      p.Credits = 0;
-      p.KnockedOut = 0;
+    // Undecided: what the battle did to the target so far stays done, a defeat's credits
+    // included.
+    if (!b.Settled) {
+      if (p.KnockedOut) {
+        b.Target.CreditsGained += p.Credits;
+        p.Credits = 0;
+        p.KnockedOut = 0;
+      }
+      WriteBack(s, *target, b.Target);
     }
-    WriteBack(s, *target, b.Target);
     throw;
   }
-  const bool defeated = p.KnockedOut;
-  std::int32_t lost = 0;
-  if (defeated) {
-    lost = p.Credits;
-    b.Target.CreditsGained += lost;
-    p.Credits = 0;
-  }
-  // The battle's changes are the target's at once, before anything else can be asked.
-  const TargetChanges changes = b.Target;
-  WriteBack(s, *target, changes);
-  const std::string me = p.Alias.Str();
-  const std::string them = target->Record.Alias.Str();
-  int outcome = 0;
-  if (!defeated && !p.Ship.Cloaked && changes.Sunk) {
-    AppendNews(s.Files, "14 !" + me + " beats " + them + " in ship combat.");
-    outcome = 1;
+  if (b.Outcome == 1) {
     line.WriteLine();
     BlankLines(line, 1);
     SayRuns(line, {{10, "Do you wish to board the enemy ship? ["}, {15, "Y/N"}, {10, "] : "}});
@@ -418,23 +456,17 @@ EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mo
     const char k = ReadKeyOf(line, "YN");
     line.WriteLine(std::string(1, k));
     BlankLines(line, 1);
-    if (k == 'Y') {
-      MonsterRecord owner = DefenderAsOpponent(target->Record);
-      SettlePlayerFight(s, target->RecordNumber, target->Record, RunPlayerCombat(s, owner));
-    }
-  } else if (!defeated && !changes.Sunk) {
-    outcome = 2;
-  } else if (defeated) {
-    AppendNews(s.Files, "14 !" + me + " is defeated in ship combat by " + them + ".");
-    p.KnockedOut = 0;
-    outcome = 3;
+    std::optional<Presence> none;
+    std::optional<Presence>& hold = target->Hold != nullptr ? *target->Hold : none;
+    if (k == 'Y') (void)FightHeldPlayer(s, target->RecordNumber, target->Record, hold);
+    hold.reset();
+  } else if (b.Outcome == 3) {
     line.WriteLine();
     BlankLines(line, 1);
-    SayNumberLine(line, 14, "You lose ", lost, " credits.");
+    SayNumberLine(line, 14, "You lose ", b.Lost, " credits.");
     BlankLines(line, 1);
     Pause(line);
   }
-  if (outcome != 0) AttackMessage(s, target->Record, outcome);
   return b.Result;
 }
 

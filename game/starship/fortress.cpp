@@ -111,15 +111,17 @@ void FaceLordKnull(Session& s) {
   Pause(line);
   MonsterRecord knull = LordKnull();
   p.HitPoints = p.MaxHitPoints;
-  // The final fight's rules make it the player's whatever it returns.
-  (void)RunPlayerCombat(s, knull, true);
-  // Won before anything more is shown or asked: a hang-up from here keeps the win and the
-  // hero's place.
-  AppendNews(s.Files, "13 !" + p.Alias.Str() + " defeats Lord Knull!");
-  p.WonGame = 1;
-  OrbitPlanet(s, 1);
-  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, p);
-  AddGalacticHero(s);
+  // The final fight's rules make it the player's whatever it returns. The win is stored the
+  // moment it is decided, before the fight's last pauses: a hang-up from there keeps the win,
+  // the hero's place and the ship at planet 1, and pays nothing twice.
+  (void)RunPlayerCombat(s, knull, true, [&](CombatOutcome) {
+    p.WonGame = 1;
+    OrbitPlanet(s, 1);
+    s.CurrentRecordNumber = SaveFightOutcome(s.Files, s.CurrentRecordNumber, p, nullptr, [&] {
+      AppendNews(s.Files, "13 !" + p.Alias.Str() + " defeats Lord Knull!");
+      AddGalacticHero(s);
+    });
+  });
   line.ClearScreen();
   Banner(line, 1, " CONGRATULATIONS!! ");
   BlankLines(line, 1);

@@ -75,7 +75,8 @@ bool ShipAttackable(const Session& s, const PlayerRecord& other) {
 // attacker that got there first wins, and the battle starts from the record as it is now.
 void AttackShip(Session& s, int recordNumber, const PlayerRecord& seen) {
   BattleTarget target{recordNumber, seen};
-  const std::optional<Presence> hold = HoldPlayer(s, recordNumber, target.Record, ShipAttackable);
+  std::optional<Presence> hold = HoldPlayer(s, recordNumber, target.Record, ShipAttackable);
+  target.Hold = &hold;
   if (!hold) {
     SayLinesAndPause(s.Line, 12, {"That ship is no longer in the area."});
     return;

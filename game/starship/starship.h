@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "common/records.h"
@@ -81,6 +82,8 @@ enum class BattleMode { Attack = 1, Encounter = 2 };
 struct BattleTarget {
   int RecordNumber = 0;
   PlayerRecord Record{};  // as read under the hold; the record as written afterwards
+  // The target's hold, let go once the battle's outcome (and a boarding's) is stored.
+  std::optional<Presence>* Hold = nullptr;
 };
 // The result is EnemyDestroyed when the opponent was sunk (or nothing else happened).
 EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mode,

@@ -201,6 +201,8 @@ void WarpWith(Session& s, const WarpHazards& hazards) {
     LayInCourse(line, passage);
   const PlanetRecord destination = planets[n - 1];
   const bool arrived = RunStages(s, hazards, std::min(n, from));
+  // Spent once made, before what waits at the end: the fortress stores its win with the record.
+  p.JumpsLeft -= 1;
   SetBackground(line, 0);
   line.ClearScreen();
   if (arrived) {
@@ -214,18 +216,16 @@ void WarpWith(Session& s, const WarpHazards& hazards) {
         hazards.Fortress(s);
       } catch (const door::SessionEnded&) {
         // Short of the win the ship is put back where it came from, so that the next visit can
-        // try the fortress again; the jump was made.
+        // try the fortress again; the jump was made (and counted above).
         if (!p.WonGame && p.Planet == PlanetCount && from >= 1 &&
             static_cast<std::size_t>(from) <= planets.size()) {
           s.CurrentPlanet = planets[from - 1];
           p.Planet = static_cast<std::uint8_t>(from);
         }
-        p.JumpsLeft -= 1;
         throw;
       }
     }
   }
-  p.JumpsLeft -= 1;
 }
 
 WarpHazards GameHazards() { return {EnemyEncounter, BorgEncounter, FortressOfDarkness}; }
