@@ -12,8 +12,8 @@
 #include "common/hidden_keys.h"
 #include "common/records.h"
 #include "common/testing/game_dir.h"
-#include "door/control.h"
 #include "data/tool/screens.h"
+#include "door/control.h"
 
 namespace fs = std::filesystem;
 
