@@ -1,7 +1,6 @@
 // Which characters are in the game: believed only while the game holding their slot runs.
 #include <gtest/gtest.h>
 
-
 #include "common/slots.h"
 #include "common/testing/game_dir.h"
 #include "common/testing/records.h"

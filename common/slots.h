@@ -33,7 +33,7 @@ struct SlotTaken {
 
 struct Arrival {
   bool Claimed = false;
-  int OtherNode = 0;  // when not claimed: the node whose running game plays the character
+  int OtherNode = 0;         // when not claimed: the node whose running game plays the character
   bool UnderAttack = false;  // when not claimed: another game is fighting the character
   int RecordNumber = 0;
   PlayerRecord Record{};  // as stored, now online on the slot

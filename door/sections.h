@@ -14,7 +14,8 @@ namespace door {
 // letter's first run counts, as a later one is never reached by a reader looking for the first.
 class ScreenSections {
  public:
-  // Reads up to `size` bytes of the file at `offset` into `into`; gives how many (fewer at its end).
+  // Reads up to `size` bytes of the file at `offset` into `into`; gives how many (fewer at its
+  // end).
   using Reader = std::function<std::size_t(std::uint64_t offset, char* into, std::size_t size)>;
   explicit ScreenSections(Reader read);
   // Sections of bytes in memory.

@@ -14,7 +14,6 @@
 namespace skarn {
 namespace {
 
-
 bool IsMale(const PlayerRecord& p) { return p.Sex == 'M'; }
 
 void Refuse(door::Door& line) {
@@ -178,7 +177,7 @@ void BarFigures(Session& s) {
 
 constexpr MenuCommand kCommands[] = {
     {'?'},        {'A', AttackRoomMenu}, {'C', AskBartender}, {'N', PlayNumberGuess},
-    {'Q', Leave}, {'S', VisitDabo},  {'T', PlayTrivia},   {'U', RestroomMenu},
+    {'Q', Leave}, {'S', VisitDabo},      {'T', PlayTrivia},   {'U', RestroomMenu},
 };
 
 }  // namespace

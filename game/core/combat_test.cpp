@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/testing/records.h"
 #include "common/hidden_keys.h"
+#include "common/testing/records.h"
 #include "game/core/hidden_sequence.h"
 
 namespace skarn {
