@@ -53,7 +53,9 @@ int RunEditor(int argc, char** argv) {
   try {
     door = door::StartSession(args, "zyr.ctl", "Skarnoth Editor", false);
   } catch (const door::StartFailed& e) {
-    door::ReportStartFailure(e.what());
+    // Whoever runs the editor is the sysop: the refusal's detail is for him.
+    const std::string detail = e.Detail.empty() ? "" : " (" + e.Detail + ")";
+    door::ReportStartFailure(e.what() + detail);
     return 1;
   } catch (const door::SessionEnded&) {
     return 0;

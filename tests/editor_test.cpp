@@ -327,3 +327,12 @@ TEST_F(EditorScreen, HelpNamesTheConsoleStart) {
 }
 
 }  // namespace
+
+// The editor's user is the sysop: a refused control file names its line to him.
+TEST_F(EditorScreen, ARefusedControlFileNamesItsLineToTheSysop) {
+  dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\nSTATUS MAYBE\r\n");
+  auto t = Editor();
+  ASSERT_TRUE(t->WaitFor("ERROR: Invalid parameter"));
+  EXPECT_TRUE(t->WaitFor("zyr.ctl line 3: STATUS MAYBE: ON or OFF"));
+  EXPECT_EQ(t->WaitExit(), 1);
+}
