@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsTest : public testing::GameDirTest {};
+class SettingsTest : public testing::GameDirTest {
+ protected:
+  // Five nodes, each a process of its own, claim `day` at once: for each, 1 when it was told to
+  // run the maintenance, 0 when not (-1: it did not end well).
+  std::vector<int> NodesClaimingTheDay(const DateTime& day) {
+    std::vector<pid_t> children;
+    for (int i = 0; i < 5; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        GameDir dir(root_);
+        ::_exit(ClaimNewDay(dir, day).RunMaintenance ? 1 : 0);
+      }
+      children.push_back(pid);
+    }
+    std::vector<int> runs;
+    for (const pid_t pid : children) {
+      int status = 0;
+      const bool ended = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+      runs.push_back(ended ? WEXITSTATUS(status) : -1);
+    }
+    return runs;
+  }
+};
 
 std::string Pascal(std::string_view text, std::size_t width) {
   std::string out(1, static_cast<char>(text.size()));
@@ -198,23 +221,7 @@ TEST_F(SettingsTest, ADamagedMaintenanceDateIsKeptAsideAndRunsNoMaintenance) {
 
 TEST_F(SettingsTest, NodesStartingTogetherOnADamagedDateKeepOneCopyAndNoneRunsMaintenance) {
   WriteDisk("misc.dat", "2026\r\n12\r\n2");
-  constexpr int kNodes = 5;
-  std::vector<pid_t> children;
-  for (int i = 0; i < kNodes; ++i) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      GameDir dir(root_);
-      ::_exit(ClaimNewDay(dir, {2026, 12, 22}).RunMaintenance ? 10 : 20);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 20);
-  }
+  EXPECT_EQ(NodesClaimingTheDay({2026, 12, 22}), std::vector<int>(5, 0));
   GameDir dir(root_);
   ASSERT_EQ(KeptDates(dir).size(), 1u);
   EXPECT_EQ(Disk(KeptDates(dir)[0]), "2026\r\n12\r\n2");
@@ -223,26 +230,9 @@ TEST_F(SettingsTest, NodesStartingTogetherOnADamagedDateKeepOneCopyAndNoneRunsMa
 
 TEST_F(SettingsTest, OnlyOneOfTheNodesStartingOnANewDayRunsMaintenance) {
   WriteDisk("misc.dat", "2026\r\n12\r\n21\r\n");
-  constexpr int kNodes = 5;
-  std::vector<pid_t> children;
-  for (int i = 0; i < kNodes; ++i) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      GameDir dir(root_);
-      ::_exit(ClaimNewDay(dir, {2026, 12, 22}).RunMaintenance ? 10 : 20);
-    }
-    children.push_back(pid);
-  }
-  int runs = 0;
-  for (pid_t pid : children) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_TRUE(WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 20);
-    runs += WEXITSTATUS(status) == 10 ? 1 : 0;
-  }
-  EXPECT_EQ(runs, 1);
+  const std::vector<int> runs = NodesClaimingTheDay({2026, 12, 22});
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 1);
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), 0), 4);
   EXPECT_EQ(Disk("misc.dat"), "2026\r\n12\r\n22\r\n");
 }
 
