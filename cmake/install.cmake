@@ -1,5 +1,5 @@
 # Install rules and the Debian package (scripts/package runs CPack).
-install(TARGETS skarnoth skarndata skarnedit skarnconv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS skarnoth skarndata skarnedit skarnconv skarnleague RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/skarnoth-newgame DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The readable sources skarndata builds a game from, as in the tree (the screens' own scripts
