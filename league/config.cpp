@@ -36,7 +36,9 @@ class Reader {
                 std::initializer_list<std::string_view> known) {
     for (const auto& [key, node] : table) {
       if (std::ranges::find(known, key.str()) == known.end())
-        Fault(&node, std::string(where) + "." + std::string(key.str()),
+        Fault(&node,
+              where.empty() ? std::string(key.str())
+                            : std::string(where) + "." + std::string(key.str()),
               "is not a setting of the league file");
     }
   }
