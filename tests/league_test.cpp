@@ -1,7 +1,12 @@
 // The league as two sysops run it: skarnleague export on one board, the packet carried to the
 // other's inbound (here copied, as the mailer would deliver it), skarnleague import and status
 // there. No mailer runs.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -43,6 +48,32 @@ std::string LeagueFile(const Board& me, const Board& other, const std::string& s
          "\"\n\n[[member]]\nname = \"" + other.Name + "\"\naddress = \"" + other.Address +
          "\"\nsecret = \"" + secret + "\"\n";
 }
+
+// A port no one listens on now, for a mailer of the test's own on loopback.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+std::string BinkdConfig(const Board& me, int myPort, const Board& other, int otherPort) {
+  return "domain league " + me.Outbound().string() + " 99\naddress " + me.Address +
+         "@league\nsysname \"" + me.Name +
+         "\"\nsysop \"Sysop\"\nlocation \"Test\"\n"
+         "nodeinfo 115200,TCP,BINKP\niport " +
+         std::to_string(myPort) + "\nconlog 4\ninbound " + me.Inbound().string() +
+         "\ninbound-nonsecure " + (me.Root / "insecure").string() + "\ntemp-inbound " +
+         (me.Root / "partial").string() + "\npid-file " + (me.Root / "binkd.pid").string() +
+         "\nnode " + other.Address + "@league 127.0.0.1:" + std::to_string(otherPort) + " sesame\n";
+}
+
+const char* kBinkd = "/usr/sbin/binkd";
 
 class League : public ::testing::Test {
  protected:
@@ -153,6 +184,37 @@ TEST_F(League, AnExportCarriedToTheOtherBoardShowsItsPlayersInTheStandings) {
             3);
   const std::string log = Slurp(beta.Game() / "skarnoth.log");
   EXPECT_NE(log.find("league packet refused: bad signature"), std::string::npos) << log;
+}
+
+// The real mailer between the two boards: binkd of Beta listens on loopback, binkd of Alpha
+// polls it once and sends what Alpha's export attached.
+TEST_F(League, BinkdCarriesTheExportToTheOtherBoard) {
+  if (!fs::exists(kBinkd)) GTEST_SKIP() << "binkd is not installed";
+  skarn::testing::StorePlayers(alpha.Game(), {skarn::testing::TestPlayer({.Alias = "Annie"})});
+  for (const Board* b : {&alpha, &beta})
+    for (const char* sub : {"outb", "inb", "insecure", "partial"})
+      fs::create_directories(b->Root / sub);
+  const int alphaPort = FreePort(), betaPort = FreePort();
+  Spew(alpha.Root / "binkd.cfg", BinkdConfig(alpha, alphaPort, beta, betaPort));
+  Spew(beta.Root / "binkd.cfg", BinkdConfig(beta, betaPort, alpha, alphaPort));
+  ASSERT_EQ(League_(alpha, "export").Status, 0);
+
+  harness::Launch server;
+  server.Argv = {kBinkd, "-s", (beta.Root / "binkd.cfg").string()};
+  auto listening = Terminal::Start(server);
+  ASSERT_TRUE(listening->WaitFor("listen on", std::chrono::seconds(10))) << listening->Screen();
+  harness::Launch poll;
+  poll.Argv = {kBinkd, "-p", "-P", beta.Address + "@league", (alpha.Root / "binkd.cfg").string()};
+  const auto polled = harness::Run(poll, std::chrono::seconds(30));
+  ::kill(listening->Pid(), SIGTERM);
+  listening->WaitExit(std::chrono::seconds(10));
+  ASSERT_EQ(polled.Status, 0) << polled.Output;
+
+  // Sent and then deleted by the mailer, as the flow file's ^ asked, and the flow file with it.
+  EXPECT_TRUE(fs::is_empty(alpha.Outbound())) << polled.Output;
+  ASSERT_EQ(League_(beta, "import").Status, 0);
+  const std::string s = League_(beta, "status").Output;
+  EXPECT_NE(s.find("   1 Annie           Alpha"), std::string::npos) << s;
 }
 
 TEST_F(League, WithoutALeagueFileNothingHappens) {
