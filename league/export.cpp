@@ -25,8 +25,10 @@ struct Outgoing {
 
 Outgoing CollectMail(const GameDir& dir, const LeagueConfig& c, std::int32_t mark,
                      const Date& today) {
-  Outgoing out{mark, {}, {}};
   const MessageFiles files = ListMessageFiles(dir);
+  // A base started over numbers from 1 again: what it holds now is all new.
+  if (files.empty() || files.rbegin()->first < mark) mark = 0;
+  Outgoing out{mark, {}, {}};
   for (auto it = files.upper_bound(mark); it != files.end(); ++it) {
     out.Highest = std::max(out.Highest, it->first);
     const auto message = ReadMessage(dir, files, it->first);
@@ -100,6 +102,10 @@ Standing StandingOf(const PlayerRecord& r) {
 
 }  // namespace
 
+std::uint64_t NextSequence(std::uint64_t last, const Date& today) {
+  return std::max<std::uint64_t>(last + 1, static_cast<std::uint64_t>(DayNumber(today)) * 1000 + 1);
+}
+
 std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state) {
   std::vector<Standing> standings;
   for (const PlayerRecord& r : NamedRecords(dir)) {
@@ -112,6 +118,11 @@ std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state)
 
 RunReport Export(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
   RunReport report;
+  const auto hold = dir.ClaimHold(LeagueRunHold);
+  if (!hold) {
+    report.Errors.push_back(std::string(RunningElsewhere));
+    return report;
+  }
   const Date today = now.Today();
   const std::vector<PlayerRecord> records = NamedRecords(dir);
   const Outgoing mail = CollectMail(dir, c, LoadState(dir).MailMark, today);
@@ -126,9 +137,9 @@ RunReport Export(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
     for (std::size_t i = 0; i < standings.size(); ++i) standings[i].WonOn = st.Own[i].WonOn;
     for (const NewsLine& n : base.News) st.News.push_back({n.On, c.BoardName, n.Text});
     base.Players = std::move(standings);
-    base.Sequence = ++st.Sequence;
+    base.Sequence = st.Sequence = NextSequence(st.Sequence, today);
     st.LastExport = today;
-    st.MailMark = std::max(st.MailMark, mail.Highest);
+    st.MailMark = mail.Highest;
     return true;
   });
   base.LeagueKey = c.LeagueKey;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/clock.h"
@@ -13,6 +14,12 @@
 #include "league/state.h"
 
 namespace skarn::league {
+
+// Held by an export or import for its whole run: two at once (a nightly event still running when
+// the next starts) would take each other's packets for replays.
+inline constexpr std::string_view LeagueRunHold = "league";
+inline constexpr std::string_view RunningElsewhere =
+    "another skarnleague export or import runs in this game; nothing done";
 
 struct RunReport {
   std::vector<std::string> Lines;   // what was done
@@ -34,6 +41,11 @@ struct Verdict {
 // news, its mail for this board's players (pending until filed). False when it was seen before.
 bool ApplyPacket(const Packet& packet, const LeagueConfig& config, LeagueState& state,
                  const Date& today);
+
+// The number of the next export: one above the last, and never below the day's first
+// (day number x 1000 + 1), so a board that lost its league.dat is not taken for a replay by the
+// members that remember its numbers.
+std::uint64_t NextSequence(std::uint64_t last, const Date& today);
 
 // This board's players as a packet carries them (milestones from the state).
 std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state);

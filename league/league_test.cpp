@@ -272,7 +272,7 @@ TEST_F(LeagueExchange, MilestonesBecomeNewsOnceAndAWinKeepsItsDay) {
                       "2027-01-06 Alpha: Annie of Alpha defeats the Borg!",
                       "2027-01-06 Alpha: Annie of Alpha defeats Lord Knull and wins the game!"}));
   ASSERT_EQ(st.Boards.size(), 1u);
-  EXPECT_EQ(st.Boards[0].LastSequence, 3u);  // three nights caught up, newest standing
+  EXPECT_EQ(st.Boards[0].LastSequence, NextSequence(0, {2027, 1, 7}));  // three nights caught up
   EXPECT_EQ(st.Boards[0].Players[0].WonOn, (Date{2027, 1, 6}));
 }
 
@@ -317,6 +317,63 @@ TEST_F(LeagueExchange, RefusedPacketsAreKeptAsideUnderOurNameWithTheReason) {
                      "[20270105-230000-1.slp]"),
             std::string::npos)
       << log;
+}
+
+}  // namespace
+}  // namespace skarn::league
+
+namespace skarn::league {
+namespace {
+
+// A board whose league.dat went (deleted, restored from an old backup) numbers its packets from
+// the day on, so its members do not take the next nights for replays.
+TEST_F(LeagueExchange, AnExportAfterItsStateWasLostIsStillTaken) {
+  testing::StorePlayers(*Of(kA).Dir, {testing::TestPlayer({.Alias = "Annie", .Level = 2})});
+  EXPECT_TRUE(Export(*Of(kA).Dir, Of(kA).Config, Night(5)).Errors.empty());
+  EXPECT_TRUE(Export(*Of(kA).Dir, Of(kA).Config, Night(5)).Errors.empty());
+  Deliver();
+  EXPECT_TRUE(Import(*Of(kHub).Dir, Of(kHub).Config, Night(5)).Errors.empty());
+  fs::remove(Of(kA).Root / "game" / std::string(StateFileName));
+  testing::StorePlayers(*Of(kA).Dir, {testing::TestPlayer({.Alias = "Annie", .Level = 3})});
+  EXPECT_TRUE(Export(*Of(kA).Dir, Of(kA).Config, Night(6)).Errors.empty());
+  Deliver();
+  EXPECT_TRUE(Import(*Of(kHub).Dir, Of(kHub).Config, Night(6)).Errors.empty());
+  const LeagueState st = LoadState(*Of(kHub).Dir);
+  EXPECT_TRUE(st.Refused.empty()) << st.Refused.at(0).Reason;
+  EXPECT_EQ(st.Boards.at(0).Players.at(0).Level, 3);
+}
+
+// A message base started over (skarndata reset) numbers from 1 again: its league mail still goes.
+TEST_F(LeagueExchange, LeagueMailGoesOnAfterTheMessageBaseStartsOver) {
+  Message m{0, 'R', "1/5/27", "CID@GAMMA", "ANNIE", "One", {"x"}};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SaveMessage(*Of(kA).Dir, m, MessageOrigin::Typed));
+  EXPECT_TRUE(Export(*Of(kA).Dir, Of(kA).Config, Night(5)).Errors.empty());
+  for (const auto& [number, names] : ListMessageFiles(*Of(kA).Dir))
+    for (const std::string& name : names) Of(kA).Dir->DeleteFile(name);
+  Of(kA).Dir->DeleteFile(MessageIndexFileName);
+  m.Subject = "Two";
+  ASSERT_TRUE(SaveMessage(*Of(kA).Dir, m, MessageOrigin::Typed));
+  EXPECT_TRUE(Export(*Of(kA).Dir, Of(kA).Config, Night(6)).Errors.empty());
+  Deliver();
+  EXPECT_TRUE(Import(*Of(kHub).Dir, Of(kHub).Config, Night(6)).Errors.empty());
+  Deliver();
+  EXPECT_TRUE(Import(*Of(kC).Dir, Of(kC).Config, Night(6)).Errors.empty());
+  EXPECT_EQ(ListMessageFiles(*Of(kC).Dir).size(), 4u);
+}
+
+}  // namespace
+}  // namespace skarn::league
+
+namespace skarn::league {
+namespace {
+
+TEST_F(LeagueExchange, OneRunAtATime) {
+  const auto other = Of(kA).Dir->ClaimHold(LeagueRunHold);
+  ASSERT_TRUE(other);
+  for (const RunReport& r :
+       {Export(*Of(kA).Dir, Of(kA).Config, Night(5)), Import(*Of(kA).Dir, Of(kA).Config, Night(5))})
+    EXPECT_EQ(r.Errors, (std::vector<std::string>{std::string(RunningElsewhere)}));
+  EXPECT_FALSE(fs::exists(Of(kA).Config.Outbound));
 }
 
 }  // namespace

@@ -143,9 +143,11 @@ TEST_F(League, AnExportCarriedToTheOtherBoardShowsItsPlayersInTheStandings) {
   const auto status = League_(beta, "status");
   ASSERT_EQ(status.Status, 0) << status.Output;
   const std::string& s = status.Output;
+  // Exports are numbered from the day on: 2027-01-05 is day 20823 since 1970.
   EXPECT_NE(s.find("League Test League (key TL): this board is Beta, 99:1/2"), std::string::npos)
       << s;
-  EXPECT_NE(s.find("packet 1 of 2027-01-05, received 2027-01-05, 1 players"), std::string::npos)
+  EXPECT_NE(s.find("packet 20823001 of 2027-01-05, received 2027-01-05, 1 players"),
+            std::string::npos)
       << s;
   const auto annie = s.find("   1 Annie           Alpha");
   const auto bert = s.find("   2 Bert            Beta");
@@ -174,7 +176,7 @@ TEST_F(League, AnExportCarriedToTheOtherBoardShowsItsPlayersInTheStandings) {
   const auto again = League_(beta, "import");
   ASSERT_EQ(again.Status, 0) << again.Output;
   const std::string after = League_(beta, "status").Output;
-  EXPECT_NE(after.find("already taken (number 1 from Alpha)"), std::string::npos) << after;
+  EXPECT_NE(after.find("already taken (number 20823001 from Alpha)"), std::string::npos) << after;
   EXPECT_NE(after.find("bad signature: claims to be from 99:1/1"), std::string::npos) << after;
   EXPECT_NE(after.find("from a board that is no member: signed by 99:6/6"), std::string::npos)
       << after;
