@@ -12,6 +12,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/screens DESTINATION ${skarn_datadir}
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/text/ DESTINATION ${skarn_datadir}/text)
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/SYSOP.md
+              ${CMAKE_SOURCE_DIR}/docs/LEAGUE.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
