@@ -49,6 +49,8 @@ std::string LeagueFile(const Board& me, const Board& other, const std::string& s
          "\"\nsecret = \"" + secret + "\"\n";
 }
 
+const char* kBinkd = "/usr/sbin/binkd";
+
 // A port no one listens on now, for a mailer of the test's own on loopback.
 int FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -62,18 +64,57 @@ int FreePort() {
   return ntohs(a.sin_port);
 }
 
-std::string BinkdConfig(const Board& me, int myPort, const Board& other, int otherPort) {
-  return "domain league " + me.Outbound().string() + " 99\naddress " + me.Address +
-         "@league\nsysname \"" + me.Name +
-         "\"\nsysop \"Sysop\"\nlocation \"Test\"\n"
-         "nodeinfo 115200,TCP,BINKP\niport " +
-         std::to_string(myPort) + "\nconlog 4\ninbound " + me.Inbound().string() +
-         "\ninbound-nonsecure " + (me.Root / "insecure").string() + "\ntemp-inbound " +
-         (me.Root / "partial").string() + "\npid-file " + (me.Root / "binkd.pid").string() +
-         "\nnode " + other.Address + "@league 127.0.0.1:" + std::to_string(otherPort) + " sesame\n";
+struct Link {
+  const Board* To;
+  int Port;
+};
+
+std::string BinkdConfig(const Board& me, int myPort, const std::vector<Link>& links) {
+  std::string cfg = "domain league " + me.Outbound().string() + " 99\naddress " + me.Address +
+                    "@league\nsysname \"" + me.Name +
+                    "\"\nsysop \"Sysop\"\nlocation \"Test\"\nnodeinfo 115200,TCP,BINKP\niport " +
+                    std::to_string(myPort) + "\nconlog 4\ninbound " + me.Inbound().string() +
+                    "\ninbound-nonsecure " + (me.Root / "insecure").string() + "\ntemp-inbound " +
+                    (me.Root / "partial").string() + "\npid-file " +
+                    (me.Root / "binkd.pid").string() + "\n";
+  for (const Link& l : links)
+    cfg += "node " + l.To->Address + "@league 127.0.0.1:" + std::to_string(l.Port) + " sesame\n";
+  for (const char* sub : {"outb", "inb", "insecure", "partial"})
+    fs::create_directories(me.Root / sub);
+  return cfg;
 }
 
-const char* kBinkd = "/usr/sbin/binkd";
+// A binkd of the test's own: started listening, stopped (SIGTERM; SIGHUP would only reload it)
+// when the object goes.
+class Mailer {
+ public:
+  explicit Mailer(const fs::path& config) {
+    harness::Launch l;
+    l.Argv = {kBinkd, "-s", config.string()};
+    t_ = Terminal::Start(l);
+    listening_ = t_->WaitFor("listen on", std::chrono::seconds(10));
+  }
+  ~Mailer() {
+    ::kill(t_->Pid(), SIGTERM);
+    t_->WaitExit(std::chrono::seconds(10));
+  }
+  bool Listening() const { return listening_; }
+  std::string Screen() const { return t_->Screen(); }
+
+ private:
+  std::unique_ptr<Terminal> t_;
+  bool listening_ = false;
+};
+
+// One session of `from`'s binkd with `to`: it sends what waits for `to` and takes what waits
+// there for it, then ends.
+::testing::AssertionResult Poll(const Board& from, const Board& to) {
+  harness::Launch l;
+  l.Argv = {kBinkd, "-p", "-P", to.Address + "@league", (from.Root / "binkd.cfg").string()};
+  const auto r = harness::Run(l, std::chrono::seconds(30));
+  if (r.Status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << from.Name << " polling " << to.Name << ": " << r.Output;
+}
 
 class League : public ::testing::Test {
  protected:
@@ -193,27 +234,17 @@ TEST_F(League, AnExportCarriedToTheOtherBoardShowsItsPlayersInTheStandings) {
 TEST_F(League, BinkdCarriesTheExportToTheOtherBoard) {
   if (!fs::exists(kBinkd)) GTEST_SKIP() << "binkd is not installed";
   skarn::testing::StorePlayers(alpha.Game(), {skarn::testing::TestPlayer({.Alias = "Annie"})});
-  for (const Board* b : {&alpha, &beta})
-    for (const char* sub : {"outb", "inb", "insecure", "partial"})
-      fs::create_directories(b->Root / sub);
   const int alphaPort = FreePort(), betaPort = FreePort();
-  Spew(alpha.Root / "binkd.cfg", BinkdConfig(alpha, alphaPort, beta, betaPort));
-  Spew(beta.Root / "binkd.cfg", BinkdConfig(beta, betaPort, alpha, alphaPort));
+  Spew(alpha.Root / "binkd.cfg", BinkdConfig(alpha, alphaPort, {{&beta, betaPort}}));
+  Spew(beta.Root / "binkd.cfg", BinkdConfig(beta, betaPort, {{&alpha, alphaPort}}));
   ASSERT_EQ(League_(alpha, "export").Status, 0);
-
-  harness::Launch server;
-  server.Argv = {kBinkd, "-s", (beta.Root / "binkd.cfg").string()};
-  auto listening = Terminal::Start(server);
-  ASSERT_TRUE(listening->WaitFor("listen on", std::chrono::seconds(10))) << listening->Screen();
-  harness::Launch poll;
-  poll.Argv = {kBinkd, "-p", "-P", beta.Address + "@league", (alpha.Root / "binkd.cfg").string()};
-  const auto polled = harness::Run(poll, std::chrono::seconds(30));
-  ::kill(listening->Pid(), SIGTERM);
-  listening->WaitExit(std::chrono::seconds(10));
-  ASSERT_EQ(polled.Status, 0) << polled.Output;
-
+  {
+    Mailer betaMailer(beta.Root / "binkd.cfg");
+    ASSERT_TRUE(betaMailer.Listening()) << betaMailer.Screen();
+    ASSERT_TRUE(Poll(alpha, beta));
+  }
   // Sent and then deleted by the mailer, as the flow file's ^ asked, and the flow file with it.
-  EXPECT_TRUE(fs::is_empty(alpha.Outbound())) << polled.Output;
+  EXPECT_TRUE(fs::is_empty(alpha.Outbound()));
   ASSERT_EQ(League_(beta, "import").Status, 0);
   const std::string s = League_(beta, "status").Output;
   EXPECT_NE(s.find("   1 Annie           Alpha"), std::string::npos) << s;
@@ -238,6 +269,134 @@ TEST_F(League, ABadLeagueFileIsNamedAndNothingIsSent) {
             std::string::npos)
       << r.Output;
   EXPECT_FALSE(fs::exists(alpha.Outbound()));
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+harness::RunResult RunLeague(const Board& b, const std::string& command, const std::string& now) {
+  harness::Launch l;
+  l.Argv = {harness::Bin("skarnleague").string(), command, b.Game().string()};
+  l.Env = {{"SKARNOTH_NOW", now}};
+  return harness::Run(l);
+}
+
+std::string Member(const Board& b, const std::string& secretOrVia, bool via) {
+  return "\n[[member]]\nname = \"" + b.Name + "\"\naddress = \"" + b.Address + "\"\n" +
+         (via ? "via = \"" : "secret = \"") + secretOrVia + "\"\n";
+}
+
+std::string LeagueToml(const Board& me, bool hub, const std::string& members) {
+  return "[league]\nname = \"Hub League\"\nkey = \"HL\"\n\n[board]\nname = \"" + me.Name +
+         "\"\naddress = \"" + me.Address + "\"\nforward = " + (hub ? "true" : "false") +
+         "\n\n[mailer]\noutbound = \"" + me.Outbound().string() + "\"\ninbound = \"" +
+         me.Inbound().string() + "\"\n" + members;
+}
+
+// Three boards, Alpha and Gamma linked only to the hub, each with its own binkd on loopback: every
+// board's standings list all three boards' players, a letter goes from Alpha to Gamma through the
+// hub, and Gamma, offline for two nights, catches up on the third.
+TEST(LeagueHub, ThreeBoardsAndTheirMailersThroughTheHub) {
+  if (!fs::exists(kBinkd)) GTEST_SKIP() << "binkd is not installed";
+  harness::TempDir dir;
+  const Board alpha{"Alpha", "99:1/1", dir.path() / "alpha"};
+  const Board hub{"Hub", "99:1/2", dir.path() / "hub"};
+  const Board gamma{"Gamma", "99:1/3", dir.path() / "gamma"};
+  for (const Board* b : {&alpha, &hub, &gamma}) {
+    harness::Launch l;
+    l.Argv = {harness::Bin("skarndata").string(), "new", b->Game().string()};
+    ASSERT_EQ(harness::Run(l).Status, 0);
+  }
+  const std::string ah = "alpha and the hub agreed", ch = "gamma and the hub agreed";
+  Spew(alpha.Game() / "league.toml",
+       LeagueToml(alpha, false, Member(hub, ah, false) + Member(gamma, hub.Address, true)));
+  Spew(hub.Game() / "league.toml",
+       LeagueToml(hub, true, Member(alpha, ah, false) + Member(gamma, ch, false)));
+  Spew(gamma.Game() / "league.toml",
+       LeagueToml(gamma, false, Member(hub, ch, false) + Member(alpha, hub.Address, true)));
+  const int hubPort = FreePort();
+  Spew(hub.Root / "binkd.cfg",
+       BinkdConfig(hub, hubPort, {{&alpha, FreePort()}, {&gamma, FreePort()}}));
+  Spew(alpha.Root / "binkd.cfg", BinkdConfig(alpha, FreePort(), {{&hub, hubPort}}));
+  Spew(gamma.Root / "binkd.cfg", BinkdConfig(gamma, FreePort(), {{&hub, hubPort}}));
+
+  PlayerRecord annie = skarn::testing::TestPlayer({.Alias = "Annie", .Level = 1, .Experience = 50});
+  skarn::testing::StorePlayers(alpha.Game(), {annie});
+  skarn::testing::StorePlayers(hub.Game(),
+                               {skarn::testing::TestPlayer({.Alias = "Hal", .Experience = 20})});
+  skarn::testing::StorePlayers(gamma.Game(),
+                               {skarn::testing::TestPlayer({.Alias = "Cid", .Experience = 90})});
+  {
+    skarn::GameDir game(alpha.Game());
+    skarn::Message m{0, 'R', "1/5/27", "CID@GAMMA", "ANNIE", "Via the hub", {"Hello, Gamma."}};
+    ASSERT_TRUE(skarn::SaveMessage(game, m, skarn::MessageOrigin::Typed));
+  }
+
+  Mailer hubMailer(hub.Root / "binkd.cfg");
+  ASSERT_TRUE(hubMailer.Listening()) << hubMailer.Screen();
+  // A night: every board imports what came, exports; the mailers meet; the hub passes on what
+  // it got; the mailers meet again; every board imports.
+  auto night = [&](const std::string& now, bool gammaOnline) {
+    std::vector<const Board*> online{&alpha, &hub};
+    if (gammaOnline) online.push_back(&gamma);
+    for (const Board* b : online) EXPECT_EQ(RunLeague(*b, "export", now).Status, 0) << b->Name;
+    for (const Board* b : online)
+      if (b != &hub) {
+        EXPECT_TRUE(Poll(*b, hub));
+      }
+    EXPECT_EQ(RunLeague(hub, "import", now).Status, 0);
+    for (const Board* b : online)
+      if (b != &hub) {
+        EXPECT_TRUE(Poll(*b, hub));
+      }
+    for (const Board* b : online) EXPECT_EQ(RunLeague(*b, "import", now).Status, 0) << b->Name;
+  };
+  night("2027-01-05T23:30:00", true);
+  for (const Board* b : {&alpha, &hub, &gamma}) {
+    const std::string s = RunLeague(*b, "status", "2027-01-05T23:40:00").Output;
+    EXPECT_NE(s.find("   1 Cid             Gamma"), std::string::npos) << b->Name << "\n" << s;
+    EXPECT_NE(s.find("   2 Annie           Alpha"), std::string::npos) << b->Name << "\n" << s;
+    EXPECT_NE(s.find("   3 Hal             Hub"), std::string::npos) << b->Name << "\n" << s;
+    EXPECT_NE(s.find("Refused packets (kept in " + b->Inbound().string() +
+                     "/skarnoth-refused):\r\n  (none)"),
+              std::string::npos)
+        << b->Name << "\n"
+        << s;
+  }
+  {
+    skarn::GameDir game(gamma.Game());
+    const auto files = skarn::ListMessageFiles(game);
+    ASSERT_EQ(files.size(), 1u);
+    const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->To, "CID");
+    EXPECT_EQ(letter->From, "ANNIE@ALPHA");
+    EXPECT_EQ(letter->Body, (std::vector<std::string>{"Hello, Gamma."}));
+  }
+
+  // Gamma is off for two nights while Annie rises; on the third it takes what waited at the hub.
+  annie.Level = 2;
+  skarn::testing::StorePlayers(alpha.Game(), {annie});
+  night("2027-01-06T23:30:00", false);
+  annie.Level = 3;
+  skarn::testing::StorePlayers(alpha.Game(), {annie});
+  night("2027-01-07T23:30:00", false);
+  const std::string before = RunLeague(gamma, "status", "2027-01-08T23:00:00").Output;
+  EXPECT_NE(before.find("packet 20823001 of 2027-01-05"), std::string::npos) << before;
+  night("2027-01-08T23:30:00", true);
+  const std::string after = RunLeague(gamma, "status", "2027-01-08T23:40:00").Output;
+  EXPECT_NE(
+      after.find(
+          "Alpha                          99:1/1 via 99:1/2        packet 20826001 of 2027-01-08"),
+      std::string::npos)
+      << after;
+  EXPECT_NE(after.find("Annie           Alpha                          Human          3"),
+            std::string::npos)
+      << after;
+  EXPECT_EQ(after.find("already taken"), std::string::npos) << after;
 }
 
 }  // namespace
