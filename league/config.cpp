@@ -134,6 +134,16 @@ class Reader {
   std::vector<std::string>& errors_;
 };
 
+// As written: "/a/b/" and "/a/./b" name "/a/b" (links are not followed: the folders may not
+// exist yet).
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  auto plain = [](std::filesystem::path p) {
+    p = p.lexically_normal();
+    return p.has_filename() ? p : p.parent_path();
+  };
+  return plain(a) == plain(b);
+}
+
 bool IsKeyCharacter(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; }
 
 // A name that an address "ALIAS@NAME" can carry: no '@'.
@@ -275,6 +285,12 @@ ConfigResult ParseLeagueConfig(std::string_view text, std::string_view fileName)
   if (const auto* t = r.Table(root, "mailer", true)) ReadMailer(r, *t, c);
   if (c.OutboundZone == 0) c.OutboundZone = c.BoardAddress.Zone;
   if (c.Refused.empty() && !c.Inbound.empty()) c.Refused = c.Inbound / "skarnoth-refused";
+  // A refused packet kept in the inbound would be read again at every import.
+  if (!c.Inbound.empty() && SameFolder(c.Refused, c.Inbound))
+    r.Fault(root.get("mailer"), "mailer.refused", "must not be the inbound itself",
+            c.Refused.string());
+  if (!c.Inbound.empty() && SameFolder(c.Outbound, c.Inbound))
+    r.Fault(root.get("mailer"), "mailer.inbound", "must not be the outbound", c.Inbound.string());
   if (const toml::node* members = root.get("member")) {
     const auto* array = members->as_array();
     if (!array || !array->is_array_of_tables()) {

@@ -128,6 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "league.name: must be a text in quotes"},
         BadFile{"ControlInName", Replaced("name = \"Alpha\"", "name = \"Al\\u001Bpha\""),
                 "board.name: holds a control character"},
+        BadFile{"RefusedInTheInbound",
+                Replaced("inbound = \"/spool/inb\"",
+                         "inbound = \"/spool/inb\"\nrefused = \"/spool/inb/\""),
+                "mailer.refused: must not be the inbound itself (\"/spool/inb/\")"},
+        BadFile{"InboundIsOutbound", Replaced("\"/spool/inb\"", "\"/spool/outb\""),
+                "mailer.inbound: must not be the outbound"},
         BadFile{"NoMembers", std::string(kGood.substr(0, kGood.find("[[member]]"))),
                 "a league needs at least one other board"}),
     [](const auto& row) { return std::string(row.param.Name); });
