@@ -178,7 +178,9 @@ void ReadBoard(Reader& r, const toml::table& t, LeagueConfig& c) {
 }
 
 void ReadMailer(Reader& r, const toml::table& t, LeagueConfig& c) {
-  r.OnlyKeys(t, "mailer", {"outbound", "inbound", "refused", "zone", "flavour"});
+  r.OnlyKeys(t, "mailer", {"outbound", "inbound", "refused", "zone", "flavour", "busy_wait"});
+  if (auto wait = r.Integer(t, "mailer", "busy_wait", 0, 600))
+    c.BusyWaitSeconds = static_cast<int>(*wait);
   if (auto folder = r.Folder(t, "mailer", "outbound", true)) c.Outbound = *folder;
   if (auto folder = r.Folder(t, "mailer", "inbound", true)) c.Inbound = *folder;
   if (auto folder = r.Folder(t, "mailer", "refused", false)) c.Refused = *folder;

@@ -3,6 +3,7 @@
 // in no league and nothing of the league runs.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ struct LeagueConfig {
   std::filesystem::path Inbound;   // where the mailer puts what it receives
   std::filesystem::path Refused;   // where refused packets are kept for the sysop
   league::Flavour FlowKind = league::Flavour::Normal;
+  int BusyWaitSeconds = 20;  // how long a link the mailer holds is waited for
   std::vector<Member> Members;
 
   const Member* FindMember(const FtnAddress& address) const;

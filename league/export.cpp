@@ -2,6 +2,8 @@
 // export, and the league mail its players wrote, one packet for every member.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <tuple>
 
 #include "common/messages.h"
 #include "common/users.h"
@@ -100,6 +102,71 @@ Standing StandingOf(const PlayerRecord& r) {
   return s;
 }
 
+// A packet the mailer would not take waits in the game directory as
+// "league-held-Z-N-N-SEQ.slp" (the member's address and the export's number) for the next export.
+constexpr std::string_view kHeldPrefix = "league-held-";
+
+std::string HeldName(const FtnAddress& to, std::uint64_t sequence) {
+  return std::string(kHeldPrefix) + std::to_string(to.Zone) + "-" + std::to_string(to.Net) + "-" +
+         std::to_string(to.Node) + "-" + std::to_string(sequence) + std::string(PacketExtension);
+}
+
+struct Held {
+  std::string Name;
+  FtnAddress To;
+  std::uint64_t Sequence = 0;
+};
+
+std::optional<Held> ParseHeldName(const std::string& name) {
+  if (!name.starts_with(kHeldPrefix) || !name.ends_with(PacketExtension)) return std::nullopt;
+  const std::string middle =
+      name.substr(kHeldPrefix.size(), name.size() - kHeldPrefix.size() - PacketExtension.size());
+  unsigned zone = 0, net = 0, node = 0;
+  unsigned long long sequence = 0;
+  char end = 0;
+  if (std::sscanf(middle.c_str(), "%u-%u-%u-%llu%c", &zone, &net, &node, &sequence, &end) != 4)
+    return std::nullopt;
+  const auto to = ParseFtnAddress(std::to_string(zone) + ":" + std::to_string(net) + "/" +
+                                  std::to_string(node));
+  if (!to) return std::nullopt;
+  return Held{name, *to, sequence};
+}
+
+// Attaches the packet, or keeps it for the next export. True when attached.
+bool Send(GameDir& dir, const LeagueConfig& c, const Member& m, std::uint64_t sequence,
+          const std::string& bytes, bool heldBefore, RunReport& report) {
+  const Member* link = c.LinkFor(m);
+  const std::string name = PacketFileName(c.BoardAddress, c.BoardAddress, m.Address, sequence);
+  const AttachResult sent = AttachFile(c, link->Address, name, bytes);
+  const std::string what = "packet " + std::to_string(sequence) + " for " + m.Name + " (" +
+                           FormatFtnAddress(m.Address) + ")";
+  if (!sent.Error.empty()) {
+    if (!heldBefore) dir.ReplaceFile(HeldName(m.Address, sequence), bytes);
+    report.Errors.push_back(what + ": " + sent.Error + "; kept for the next export");
+    return false;
+  }
+  report.Lines.push_back(what + (heldBefore ? " (held back before)" : "") +
+                         (link != &m ? " through " + link->Name : std::string()) + ": " +
+                         sent.Packet.string() + ", listed in " + sent.Flow.string());
+  return true;
+}
+
+// What earlier exports could not attach goes first, oldest first, so members take the nights in
+// their order. A packet for a board that left the league goes with it.
+void SendHeld(GameDir& dir, const LeagueConfig& c, RunReport& report) {
+  std::vector<Held> held;
+  for (const std::string& name : dir.ListFiles())
+    if (auto h = ParseHeldName(name)) held.push_back(*h);
+  std::ranges::sort(held, [](const Held& a, const Held& b) {
+    return std::tie(a.To, a.Sequence) < std::tie(b.To, b.Sequence);
+  });
+  for (const Held& h : held) {
+    const Member* m = c.FindMember(h.To);
+    const auto bytes = m ? dir.ReadFile(h.Name) : std::nullopt;
+    if (!m || !bytes || Send(dir, c, *m, h.Sequence, *bytes, true, report)) dir.DeleteFile(h.Name);
+  }
+}
+
 }  // namespace
 
 std::uint64_t NextSequence(std::uint64_t last, const Date& today) {
@@ -147,23 +214,13 @@ RunReport Export(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
   base.Written = today;
   base.BoardName = c.BoardName;
 
+  SendHeld(dir, c, report);
   for (const Member& m : c.Members) {
     Packet p = base;
     p.To = m.Address;
     for (const LeagueMail& letter : mail.Mail)
       if (letter.ToBoard == m.Name) p.Mail.push_back(letter);
-    const Member* link = c.LinkFor(m);
-    const std::string name = PacketFileName(p.Origin, p.Sender, p.To, p.Sequence);
-    const AttachResult sent = AttachFile(c, link->Address, name, EncodePacket(p, link->Secret));
-    const std::string to = m.Name + " (" + FormatFtnAddress(m.Address) + ")";
-    if (!sent.Error.empty()) {
-      report.Errors.push_back("packet " + std::to_string(p.Sequence) + " for " + to + ": " +
-                              sent.Error);
-      continue;
-    }
-    report.Lines.push_back("packet " + std::to_string(p.Sequence) + " for " + to +
-                           (link != &m ? " through " + link->Name : std::string()) + ": " +
-                           sent.Packet.string() + ", listed in " + sent.Flow.string());
+    (void)Send(dir, c, m, p.Sequence, EncodePacket(p, c.LinkFor(m)->Secret), false, report);
   }
   return report;
 }

@@ -378,3 +378,39 @@ TEST_F(LeagueExchange, OneRunAtATime) {
 
 }  // namespace
 }  // namespace skarn::league
+
+namespace skarn::league {
+namespace {
+
+// A packet that could not be attached (the mailer held the link) goes with the next export,
+// before that night's, so the member misses nothing of the night before.
+TEST_F(LeagueExchange, APacketTheMailerWouldNotTakeGoesWithTheNextExport) {
+  Board& a = Of(kA);
+  a.Config.BusyWaitSeconds = 0;
+  testing::StorePlayers(*a.Dir, {testing::TestPlayer({.Alias = "Annie", .Level = 21})});
+  const fs::path busy = a.Config.Outbound / (NodeBaseName(kHub) + ".bsy");
+  temp.Write(fs::relative(busy, temp.path()).string(), "4711\n");
+  const RunReport held = Export(*a.Dir, a.Config, Night(5));
+  ASSERT_EQ(held.Errors.size(), 2u);  // the hub's packet and Gamma's, both for the hub's link
+  EXPECT_NE(held.Errors[0].find("kept for the next export"), std::string::npos) << held.Errors[0];
+  fs::remove(busy);
+
+  const RunReport next = Export(*a.Dir, a.Config, Night(6));
+  EXPECT_TRUE(next.Errors.empty());
+  EXPECT_EQ(next.Lines.size(), 4u);  // two held back, two of the night
+  Deliver();
+  EXPECT_TRUE(Import(*Of(kHub).Dir, Of(kHub).Config, Night(6)).Errors.empty());
+  Deliver();
+  EXPECT_TRUE(Import(*Of(kC).Dir, Of(kC).Config, Night(6)).Errors.empty());
+  for (const FtnAddress& at : {kHub, kC}) {
+    const LeagueState st = LoadState(*Of(at).Dir);
+    EXPECT_TRUE(st.Refused.empty());
+    ASSERT_EQ(st.News.size(), 1u);
+    EXPECT_EQ(st.News[0].Text, "Annie of Alpha reaches level 21!");
+    EXPECT_EQ(st.Boards.at(0).LastSequence, NextSequence(0, {2027, 1, 6}));
+  }
+  for (const std::string& name : a.Dir->ListFiles()) EXPECT_FALSE(name.starts_with("league-held"));
+}
+
+}  // namespace
+}  // namespace skarn::league

@@ -138,8 +138,8 @@ std::string PacketFileName(const FtnAddress& origin, const FtnAddress& sender, c
 }
 
 AttachResult AttachFile(const LeagueConfig& config, const FtnAddress& link,
-                        std::string_view fileName, std::string_view bytes,
-                        std::chrono::milliseconds busyWait) {
+                        std::string_view fileName, std::string_view bytes) {
+  const std::chrono::milliseconds busyWait = std::chrono::seconds(config.BusyWaitSeconds);
   AttachResult result;
   const fs::path folder = ZoneOutbound(config.Outbound, config.OutboundZone, link);
   std::error_code ec;

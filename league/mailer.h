@@ -34,12 +34,9 @@ struct AttachResult {
   std::filesystem::path Flow;
 };
 
-// How long a busy flag the mailer holds is waited for before the attach gives up.
-inline constexpr std::chrono::seconds BusyWait{20};
-
+// A busy flag the mailer holds is waited for up to the league file's busy_wait.
 [[nodiscard]] AttachResult AttachFile(const LeagueConfig& config, const FtnAddress& link,
-                                      std::string_view fileName, std::string_view bytes,
-                                      std::chrono::milliseconds busyWait = BusyWait);
+                                      std::string_view fileName, std::string_view bytes);
 
 // The files of the inbound that may be league packets: regular files named "*.slp" in any
 // case, not hidden, in name order. Anything else there is the mailer's or another program's.

@@ -60,8 +60,8 @@ TEST_F(Outbound, LinesAreAppendedAndAFlowFileCutShortIsNotGluedTo) {
 
 TEST_F(Outbound, ALinkTheMailerHoldsIsNotWrittenAndNothingIsLeftBehind) {
   dir.Write("outb/139c0052.bsy", "4711\n");
-  const AttachResult r =
-      AttachFile(config, {2, 5020, 0x52}, "00000001.slp", "1", std::chrono::milliseconds(0));
+  config.BusyWaitSeconds = 0;
+  const AttachResult r = AttachFile(config, {2, 5020, 0x52}, "00000001.slp", "1");
   EXPECT_NE(r.Error.find("the mailer holds"), std::string::npos) << r.Error;
   EXPECT_FALSE(fs::exists(dir.path() / "outb" / "00000001.slp"));
   EXPECT_FALSE(fs::exists(dir.path() / "outb" / "139c0052.flo"));
