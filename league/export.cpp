@@ -203,6 +203,7 @@ RunReport Export(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
     base.News = Milestones(standings, records, c, st, today);
     for (std::size_t i = 0; i < standings.size(); ++i) standings[i].WonOn = st.Own[i].WonOn;
     for (const NewsLine& n : base.News) st.News.push_back({n.On, c.BoardName, n.Text});
+    PruneNews(st, today);
     base.Players = std::move(standings);
     base.Sequence = st.Sequence = NextSequence(st.Sequence, today);
     st.LastExport = today;

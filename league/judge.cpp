@@ -76,12 +76,16 @@ bool ApplyPacket(const Packet& p, const LeagueConfig& c, LeagueState& st, const 
   for (const NewsLine& n : p.News) st.News.push_back({n.On, name, n.Text});
   for (const LeagueMail& m : p.Mail)
     if (SameName(m.ToBoard, c.BoardName)) st.Pending.push_back({name, m});
+  PruneNews(st, today);
+  return true;
+}
+
+void PruneNews(LeagueState& st, const Date& today) {
   std::erase_if(st.News, [&](const StoredNews& n) {
     return DayNumber(n.On) < DayNumber(today) - NewsDaysKept;
   });
   if (st.News.size() > NewsKept)
     st.News.erase(st.News.begin(), st.News.end() - static_cast<long>(NewsKept));
-  return true;
 }
 
 }  // namespace skarn::league

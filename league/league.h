@@ -47,6 +47,9 @@ bool ApplyPacket(const Packet& packet, const LeagueConfig& config, LeagueState& 
 // members that remember its numbers.
 std::uint64_t NextSequence(std::uint64_t last, const Date& today);
 
+// The league's news of the last NewsDaysKept days, at most NewsKept lines.
+void PruneNews(LeagueState& state, const Date& today);
+
 // This board's players as a packet carries them (milestones from the state).
 std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state);
 

@@ -414,3 +414,22 @@ TEST_F(LeagueExchange, APacketTheMailerWouldNotTakeGoesWithTheNextExport) {
 
 }  // namespace
 }  // namespace skarn::league
+
+namespace skarn::league {
+namespace {
+
+TEST(LeagueNews, OnlyTheLastDaysAndTheNewestLinesAreKept) {
+  LeagueState st;
+  st.News = {{{2027, 1, 1}, "A", "old"}, {{2027, 1, 3}, "A", "kept"}};
+  PruneNews(st, {2027, 1, 10});
+  ASSERT_EQ(st.News.size(), 1u);
+  EXPECT_EQ(st.News[0].Text, "kept");
+  st.News.assign(NewsKept + 5, {{2027, 1, 10}, "A", "x"});
+  st.News.back().Text = "newest";
+  PruneNews(st, {2027, 1, 10});
+  EXPECT_EQ(st.News.size(), NewsKept);
+  EXPECT_EQ(st.News.back().Text, "newest");
+}
+
+}  // namespace
+}  // namespace skarn::league
