@@ -319,12 +319,6 @@ TEST_F(LeagueExchange, RefusedPacketsAreKeptAsideUnderOurNameWithTheReason) {
       << log;
 }
 
-}  // namespace
-}  // namespace skarn::league
-
-namespace skarn::league {
-namespace {
-
 // A board whose league.dat went (deleted, restored from an old backup) numbers its packets from
 // the day on, so its members do not take the next nights for replays.
 TEST_F(LeagueExchange, AnExportAfterItsStateWasLostIsStillTaken) {
@@ -361,12 +355,6 @@ TEST_F(LeagueExchange, LeagueMailGoesOnAfterTheMessageBaseStartsOver) {
   EXPECT_EQ(ListMessageFiles(*Of(kC).Dir).size(), 4u);
 }
 
-}  // namespace
-}  // namespace skarn::league
-
-namespace skarn::league {
-namespace {
-
 TEST_F(LeagueExchange, OneRunAtATime) {
   const auto other = Of(kA).Dir->ClaimHold(LeagueRunHold);
   ASSERT_TRUE(other);
@@ -375,12 +363,6 @@ TEST_F(LeagueExchange, OneRunAtATime) {
     EXPECT_EQ(r.Errors, (std::vector<std::string>{std::string(RunningElsewhere)}));
   EXPECT_FALSE(fs::exists(Of(kA).Config.Outbound));
 }
-
-}  // namespace
-}  // namespace skarn::league
-
-namespace skarn::league {
-namespace {
 
 // A packet that could not be attached (the mailer held the link) goes with the next export,
 // before that night's, so the member misses nothing of the night before.
@@ -411,12 +393,6 @@ TEST_F(LeagueExchange, APacketTheMailerWouldNotTakeGoesWithTheNextExport) {
   }
   for (const std::string& name : a.Dir->ListFiles()) EXPECT_FALSE(name.starts_with("league-held"));
 }
-
-}  // namespace
-}  // namespace skarn::league
-
-namespace skarn::league {
-namespace {
 
 TEST(LeagueNews, OnlyTheLastDaysAndTheNewestLinesAreKept) {
   LeagueState st;

@@ -271,12 +271,6 @@ TEST_F(League, ABadLeagueFileIsNamedAndNothingIsSent) {
   EXPECT_FALSE(fs::exists(alpha.Outbound()));
 }
 
-}  // namespace
-}  // namespace gametest
-
-namespace gametest {
-namespace {
-
 harness::RunResult RunLeague(const Board& b, const std::string& command, const std::string& now) {
   harness::Launch l;
   l.Argv = {harness::Bin("skarnleague").string(), command, b.Game().string()};
