@@ -92,6 +92,16 @@ Batch Sort(const LeagueConfig& c, const LeagueState& st, const DateTime& now, Ru
   return batch;
 }
 
+// A packet taken leaves the inbound; one that cannot (the mailer's user owns the folder) would
+// be refused as a replay at every import after, so the sysop hears of it.
+void RemoveTaken(const fs::path& file, RunReport& report) {
+  std::error_code ec;
+  if (!fs::remove(file, ec) && ec)
+    report.Errors.push_back("cannot delete " + file.string() +
+                            " from the inbound: " + ec.message() +
+                            " (give skarnleague's user write access to the inbound)");
+}
+
 void Forward(const LeagueConfig& c, const Taken& t, RunReport& report) {
   const Member* to = c.FindMember(t.Value.To);
   Packet p = t.Value;
@@ -103,8 +113,7 @@ void Forward(const LeagueConfig& c, const Taken& t, RunReport& report) {
                             " (left in the inbound for the next import): " + sent.Error);
     return;
   }
-  std::error_code ec;
-  fs::remove(t.File, ec);
+  RemoveTaken(t.File, report);
   report.Lines.push_back("passed on packet " + std::to_string(p.Sequence) + " of " +
                          FormatFtnAddress(p.Origin) + " to " + to->Name);
 }
@@ -166,9 +175,8 @@ RunReport Import(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
   });
   for (const Taken& t : batch.Apply) {
     const bool took = std::ranges::find(applied, &t) != applied.end();
-    std::error_code ec;
     if (took) {
-      fs::remove(t.File, ec);
+      RemoveTaken(t.File, report);
       report.Lines.push_back("took packet " + std::to_string(t.Value.Sequence) + " of " +
                              t.Value.BoardName + " (" + FormatFtnAddress(t.Value.Origin) + "), " +
                              FormatDate(t.Value.Written) + ": " +

@@ -1,6 +1,7 @@
 #include "league/league.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -405,6 +406,21 @@ TEST(LeagueNews, OnlyTheLastDaysAndTheNewestLinesAreKept) {
   PruneNews(st, {2027, 1, 10});
   EXPECT_EQ(st.News.size(), NewsKept);
   EXPECT_EQ(st.News.back().Text, "newest");
+}
+
+// An inbound skarnleague may read but not change: the packet is taken once, and the sysop hears
+// that it stays there.
+TEST_F(LeagueExchange, APacketThatCannotLeaveTheInboundIsNamed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  Board& hub = Of(kHub);
+  temp.Write(fs::relative(hub.Config.Inbound / "aaaaaaaa.slp", temp.path()).string(),
+             EncodePacket(FromA(1), kSecretAH));
+  fs::permissions(hub.Config.Inbound, fs::perms::owner_write, fs::perm_options::remove);
+  const RunReport r = Import(*hub.Dir, hub.Config, Night(5));
+  fs::permissions(hub.Config.Inbound, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(r.Errors.size(), 1u);
+  EXPECT_NE(r.Errors[0].find("cannot delete"), std::string::npos) << r.Errors[0];
+  EXPECT_EQ(LoadState(*hub.Dir).Boards.at(0).LastSequence, 1u);
 }
 
 }  // namespace
