@@ -19,7 +19,7 @@ set(SKARNOTH_GAMESDIR games CACHE STRING "Where the programs go, under the prefi
 set(SKARNOTH_MANPAGES AUTO CACHE STRING "Build the manual pages with scdoc: ON, OFF, or AUTO (when found)")
 set_property(CACHE SKARNOTH_MANPAGES PROPERTY STRINGS ON OFF AUTO)
 
-install(TARGETS skarnoth skarndata skarnedit skarnconv RUNTIME DESTINATION ${SKARNOTH_GAMESDIR})
+install(TARGETS skarnoth skarndata skarnedit skarnconv skarnleague RUNTIME DESTINATION ${SKARNOTH_GAMESDIR})
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/skarnoth-newgame DESTINATION ${SKARNOTH_GAMESDIR})
 
 # The readable sources skarndata builds a game from, as in the tree (the screens' own scripts
@@ -43,7 +43,8 @@ add_custom_command(
   COMMENT "Compressing the changelog")
 add_custom_target(skarn_changelog ALL DEPENDS ${skarn_changelog_gz})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/SYSOP.md
-              ${CMAKE_SOURCE_DIR}/packaging/copyright ${skarn_changelog_gz}
+              ${CMAKE_SOURCE_DIR}/docs/LEAGUE.md ${CMAKE_SOURCE_DIR}/packaging/copyright
+              ${skarn_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(SKARNOTH_STATIC AND NOT SKARNOTH_SANITIZE)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
@@ -51,13 +52,14 @@ if(SKARNOTH_STATIC AND NOT SKARNOTH_SANITIZE)
 endif()
 
 # The manual pages, one for each program: packaging/man/PROGRAM.SECTION.scd. A new program's page
-# is one more line here (skarnleague.8 waits in packaging/man/ for skarnleague).
+# is one more line here.
 set(SKARNOTH_MANUAL_PAGES
     skarnoth.6
     skarndata.6
     skarnedit.8
     skarnconv.8
-    skarnoth-newgame.8)
+    skarnoth-newgame.8
+    skarnleague.8)
 if(NOT SKARNOTH_MANPAGES STREQUAL "OFF")
   if(SKARNOTH_MANPAGES STREQUAL "ON")
     find_program(SKARN_SCDOC scdoc REQUIRED)

@@ -20,6 +20,7 @@ ALLOWED = {
     "game": ["game/session"],  # main.cpp
     "editor": ["door", "common"],
     "upgrade": ["common"],
+    "league": ["common"],
     "data/tool": ["door", "common"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
