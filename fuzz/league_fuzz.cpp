@@ -7,12 +7,12 @@
 #include <string>
 
 #include "fuzz/support/fuzz_dir.h"
-#include "league/config.h"
+#include "common/league_config.h"
 #include "league/league.h"
 #include "league/mailer.h"
 #include "league/packet.h"
 #include "league/signature.h"
-#include "league/state.h"
+#include "common/league_state.h"
 
 namespace {
 

@@ -31,10 +31,6 @@ std::string Row(const char* format, auto... values) {
   return line;
 }
 
-bool AgedOut(const BoardState& b, const LeagueConfig& c, const Date& today) {
-  return DayNumber(today) - DayNumber(b.ReceivedOn) > c.AgeOutDays;
-}
-
 void Members(std::string& out, const LeagueConfig& c, const LeagueState& st, const Date& today) {
   out += "\nMembers:\n";
   for (const Member& m : c.Members) {
@@ -46,7 +42,7 @@ void Members(std::string& out, const LeagueConfig& c, const LeagueState& st, con
       last = "packet " + std::to_string(b->LastSequence) + " of " + FormatDate(b->LastDate) +
              ", received " + FormatDate(b->ReceivedOn) + ", " + std::to_string(b->Players.size()) +
              " players";
-      if (AgedOut(*b, c, today)) last += " (silent too long: out of the standings)";
+      if (AgedOut(*b, c.AgeOutDays, today)) last += " (silent too long: out of the standings)";
     }
     out += Row("  %-30s %-24s %s\n", m.Name.c_str(), where.c_str(), last.c_str());
   }
@@ -75,21 +71,6 @@ void Table(std::string& out, const std::vector<LeagueRow>& rows) {
 }
 
 }  // namespace
-
-std::vector<LeagueRow> LeagueStandings(const GameDir& dir, const LeagueConfig& c,
-                                       const LeagueState& st, const Date& today) {
-  std::vector<LeagueRow> rows;
-  for (const Standing& s : OwnStandings(dir, st)) rows.push_back({s, c.BoardName});
-  for (const BoardState& b : st.Boards) {
-    // A board that left the league, or went silent, no longer stands in the table.
-    if (!c.FindMember(b.Address) || AgedOut(b, c, today)) continue;
-    for (const Standing& s : b.Players) rows.push_back({s, b.Name});
-  }
-  std::ranges::stable_sort(rows, [](const LeagueRow& a, const LeagueRow& b) {
-    return a.Player.Experience > b.Player.Experience;
-  });
-  return rows;
-}
 
 std::string StatusText(const GameDir& dir, const LeagueConfig& c, const Date& today) {
   const LeagueState st = LoadState(dir);

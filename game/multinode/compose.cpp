@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/league_config.h"
 #include "common/messages.h"
 #include "game/multinode/mail_visit.h"
 
@@ -20,10 +21,30 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
-std::string AskRecipient(door::Door& line) {
+// "ALIAS@BOARD", BOARD a member board of this board's league: the next night's packets carry it.
+bool IsLeagueAddress(const Session& s, std::string_view to) {
+  const auto at = to.find('@');
+  if (at == 0 || at == std::string_view::npos) return false;
+  const auto league = league::LoadLeagueConfig(s.Files).Config;
+  return league && league->FindMemberByName(to.substr(at + 1));
+}
+
+// In a league, an address with '@' names a member board, or the letter would never leave.
+bool NamesNoMemberBoard(const Session& s, std::string_view to) {
+  return to.find('@') != std::string_view::npos && !IsLeagueAddress(s, to) &&
+         league::LoadLeagueConfig(s.Files).Config;
+}
+
+std::string AskRecipient(Session& s) {
+  door::Door& line = s.Line;
   for (;;) {
     line.Write("Message To : ");
     std::string to = WithoutTrailingBlanks(UpperCase(line.ReadField(kToWidth, true)));
+    if (IsLeagueAddress(s, to)) return to;
+    if (NamesNoMemberBoard(s, to)) {
+      SayLines(line, 12, {"No board of the league has that name."});
+      continue;
+    }
     if (!to.empty()) return to;
   }
 }
@@ -97,7 +118,7 @@ void ComposeMessage(MailVisit& v, const std::optional<std::string>& replyTo) {
   if (replyTo) {
     m.To = replyTo->substr(0, kToWidth);
   } else {
-    m.To = m.Status == 'R' ? AskRecipient(line) : "ALL";
+    m.To = m.Status == 'R' ? AskRecipient(s) : "ALL";
   }
   line.Write("Subject    : ");
   m.Subject = line.ReadField(kSubjectWidth, true);
