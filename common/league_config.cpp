@@ -20,7 +20,6 @@ std::optional<int> Part(std::string_view text, int max) {
   return value;
 }
 
-
 bool SameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
     return std::toupper(static_cast<unsigned char>(x)) ==

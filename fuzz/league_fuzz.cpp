@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz/support/fuzz_dir.h"
 #include "common/league_config.h"
+#include "common/league_state.h"
+#include "fuzz/support/fuzz_dir.h"
 #include "league/league.h"
 #include "league/mailer.h"
 #include "league/packet.h"
 #include "league/signature.h"
-#include "common/league_state.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 namespace skarn {
 namespace {
 
-constexpr std::size_t kPerBoard = 3;   // each board's best players on the screen
-constexpr int kRowsPerPage = 18;       // table lines before a pause
+constexpr std::size_t kPerBoard = 3;    // each board's best players on the screen
+constexpr int kRowsPerPage = 18;        // table lines before a pause
 constexpr std::size_t kNewsShown = 12;  // the newest lines of the day before the news offer
 
 // Another board's text padded (or cut) to a column; padded before it is made safe, since the
@@ -43,7 +43,8 @@ std::vector<std::pair<int, const league::LeagueRow*>> BoardsBest(
   std::vector<std::pair<int, const league::LeagueRow*>> shown;
   std::map<std::string, std::size_t> perBoard;
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (++perBoard[rows[i].Board] <= kPerBoard) shown.emplace_back(static_cast<int>(i + 1), &rows[i]);
+    if (++perBoard[rows[i].Board] <= kPerBoard)
+      shown.emplace_back(static_cast<int>(i + 1), &rows[i]);
   return shown;
 }
 
@@ -126,7 +127,8 @@ void AcrossTheLeague(Session& s, const league::LeagueConfig& league) {
   SayRuns(s.Line, {{14, "Across the league "}, {15, Untrusted(s.Line, league.LeagueName)}});
   s.Line.WriteLine();
   if (lines.empty()) SayLines(s.Line, 12, {"  No news from the other boards today."});
-  for (const league::StoredNews* n : lines) SayLines(s.Line, 10, {"  " + Untrusted(s.Line, n->Text)});
+  for (const league::StoredNews* n : lines)
+    SayLines(s.Line, 10, {"  " + Untrusted(s.Line, n->Text)});
 }
 
 }  // namespace skarn
