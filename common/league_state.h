@@ -5,6 +5,8 @@
 // A text file of tab-separated lines (as the packets are), replaced whole under its lock, so an
 // import applies a whole packet or none. Lines that do not read are dropped: the file is ours,
 // but a file in the game directory is checked like anything else from outside.
+//
+// In common/ because the game shows it too (the league standings and news); skarnleague writes it.
 #pragma once
 
 #include <cstdint>
