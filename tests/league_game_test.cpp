@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/testing/records.h"
 #include "tests/harness/game.h"
+#include "tests/harness/mail.h"
 
 namespace gametest {
 namespace {
@@ -160,10 +161,7 @@ TEST_F(LeagueGame, ABoardInNoLeagueShowsNoneOfIt) {
 // mailbox, from the writer at this board; a board that is no member is refused at the prompt.
 TEST_F(LeagueGame, PrivateMailToAPlayerOfAnotherBoardReachesThatBoardsMailbox) {
   auto t = NewPlayer("Ann Lee", "Annie");
-  t->Send("l");
-  ASSERT_TRUE(t->WaitFor("Rent a room and leave the game"));
-  t->Send("m");
-  ASSERT_TRUE(t->WaitFor("You mail box is : "));
+  OpenMailbox(*t, "EMPTY");
   t->Send("w");
   ASSERT_TRUE(t->WaitFor("Is this message private? [Y/N] :"));
   t->Send("y");
@@ -175,17 +173,8 @@ TEST_F(LeagueGame, PrivateMailToAPlayerOfAnotherBoardReachesThatBoardsMailbox) {
   ASSERT_TRUE(t->WaitFor("Subject    : "));
   t->Type("Greetings\r");
   ASSERT_TRUE(t->WaitFor("Message Status : "));
-  t->Type("From the other board.\r\r");
-  ASSERT_TRUE(t->WaitFor("(C)ontinue, (A)bort, (S)ave :"));
-  t->Send("s");
-  ASSERT_TRUE(t->WaitFor("Message Saved!"));
-  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
-  t->Send(" ");
-  ASSERT_TRUE(t->WaitFor("You mail box is : "));
-  t->Send("q");
-  ASSERT_TRUE(t->WaitFor("Rent a room and leave the game"));
-  t->Send("q");
-  ASSERT_TRUE(t->WaitFor("THE CITY"));
+  SaveMessage(*t, "From the other board.", "Message Saved!");
+  LeaveMailbox(*t);
   Quit(*t);
 
   Night(dir.path(), there.path(), "00010002.flo");
