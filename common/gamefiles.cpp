@@ -591,7 +591,10 @@ void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
 }
 
 void LockedFile::SyncAfterUnlock() {
-  if (syncFile_ && fd_ >= 0) SyncFd(fd_, path_);
+  if (syncFile_ && fd_ >= 0) {
+    SyncFd(fd_, path_);
+    if (dir_.options_.OnFileSync) dir_.options_.OnFileSync(name_);
+  }
   syncFile_ = false;
   for (const std::filesystem::path& folder : syncDirs_) SyncDirectory(folder);
   syncDirs_.clear();

@@ -42,6 +42,7 @@ struct GameDirOptions {
   std::chrono::milliseconds LockWait{9000};        // how long a held lock is waited for
   bool Sync = true;                                // fsync writes and the directory after a rename
   std::function<void(ReplaceStep)> OnReplaceStep;  // test hook, called during every replace
+  std::function<void(std::string_view)> OnFileSync;  // test hook: a file's writes were synced
 };
 
 class GameDir;
