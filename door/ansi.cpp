@@ -14,6 +14,9 @@ constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // clear of the screen keeps no more than this.
 constexpr std::size_t kMostKept = 64 * 1024;
 
+// Runs of bytes this long are remembered with what they did (a screen file's picture).
+constexpr std::size_t kWorthRemembering = 512;
+
 // The bytes that do something other than show themselves.
 constexpr std::array<bool, 256> kControl = [] {
   std::array<bool, 256> c{};
@@ -198,21 +201,51 @@ void AnsiTracker::Feed(std::string_view bytes) {
     Run(now_, bytes, &cells_);
     return;
   }
-  while (!bytes.empty()) {
+  if (bytes.size() < kWorthRemembering) {
+    Follow(bytes);
+  } else if (last_.From == now_ && last_.Bytes == bytes) {
+    now_ = last_.To;
+    if (last_.Cleared) {
+      pending_.assign(bytes.substr(last_.KeptFrom));
+      blank_ = true;
+      blankColour_ = last_.BlankColour;
+      from_ = last_.ClearedTo;
+    } else {
+      pending_.append(bytes);
+    }
+  } else {
+    last_.From = now_;
+    const std::size_t clearedAt = Follow(bytes);
+    last_.Bytes.assign(bytes);
+    last_.To = now_;
+    last_.Cleared = clearedAt != std::string_view::npos;
+    last_.KeptFrom = clearedAt;
+    last_.ClearedTo = from_;
+    last_.BlankColour = blankColour_;
+  }
+  if (pending_.size() > kMostKept) Settle();
+}
+
+// The state through `bytes`, and the bytes kept since the last clear of the screen; where in
+// `bytes` that clear ends (npos: there was none).
+std::size_t AnsiTracker::Follow(std::string_view bytes) {
+  std::size_t clearedAt = std::string_view::npos;
+  for (std::size_t at = 0; at < bytes.size();) {
     bool cleared = false;
-    const std::size_t done = Run(now_, bytes, nullptr, &cleared);
+    const std::size_t done = Run(now_, bytes.substr(at), nullptr, &cleared);
+    at += done;
     if (cleared) {
       // What was on the screen is gone: nothing before this needs playing.
       pending_.clear();
       blank_ = true;
       blankColour_ = now_.Colour;
       from_ = now_;
+      clearedAt = at;
     } else {
-      pending_.append(bytes.substr(0, done));
+      pending_.append(bytes.substr(at - done, done));
     }
-    bytes.remove_prefix(done);
   }
-  if (pending_.size() > kMostKept) Settle();
+  return clearedAt;
 }
 
 std::size_t AnsiTracker::Run(State& s, std::string_view bytes, std::vector<Cell>* cells,

@@ -57,6 +57,17 @@ class AnsiTracker {
     int Params[16] = {};
     int NParams = 0;
     bool Private = false;
+    bool operator==(const State&) const = default;
+  };
+  // What a run of bytes did the last time, from the same state: a screen file's picture comes
+  // again and again, so the same bytes from the same state are not scanned again.
+  struct Remembered {
+    std::string Bytes;
+    State From, To;
+    bool Cleared = false;  // the screen was cleared in it; then, as after the last clear:
+    std::size_t KeptFrom = 0;
+    State ClearedTo;
+    Attr BlankColour;
   };
 
   // Follows `bytes` from state `s`, the cells too where given. Without them only the state moves,
@@ -71,6 +82,7 @@ class AnsiTracker {
   void Erase(const State& s, std::vector<Cell>& cells, int row, int fromCol, int toCol) const;
   // Plays the kept bytes over the cells, so that they show what the screen shows now.
   void Settle() const;
+  std::size_t Follow(std::string_view bytes);
 
   int cols_, rows_;
   bool atOnce_;
@@ -82,6 +94,7 @@ class AnsiTracker {
   mutable State from_;
   mutable bool blank_ = false;
   mutable Attr blankColour_;
+  Remembered last_;
 };
 
 }  // namespace door

@@ -169,8 +169,17 @@ TEST(AnsiTracker, CellsFilledInLaterShowWhatEveryByteShowedAtOnce) {
   for (int session = 0; session < 300; ++session) {
     Pair pair(1 + static_cast<int>(rng() % 25));
     const int chunks = static_cast<int>(rng() % 200);
+    std::string picture;  // a long run sent again and again, as a screen file's picture is
     for (int i = 0; i < chunks; ++i) {
-      pair.Feed(RandomBytes(rng));
+      if (!picture.empty() && rng() % 3 == 0) {
+        if (rng() % 2 == 0) pair.Feed("\x1b[2J");
+        pair.Feed(picture);
+      } else {
+        std::string bytes = RandomBytes(rng);
+        while (rng() % 3 != 0) bytes += RandomBytes(rng);
+        if (bytes.size() >= 512 && rng() % 2 == 0) picture = bytes;
+        pair.Feed(bytes);
+      }
       // The game's own colour changes come outside the bytes.
       if (rng() % 15 == 0) {
         pair.SetColour(
