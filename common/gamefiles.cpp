@@ -16,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace skarn {
 namespace {
@@ -829,36 +830,31 @@ std::shared_ptr<const void> GameDir::OpenParsedAny(
     const {
   const std::filesystem::path path = PathOf(name);
   const auto stamp = [](const struct stat& st) {
-    Parsed p;
-    p.Device = st.st_dev;
-    p.Inode = st.st_ino;
-    p.Size = static_cast<std::uint64_t>(st.st_size);
-    p.Modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
-    p.Changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
-    return p;
+    FileVersion v;
+    v.Device = st.st_dev;
+    v.Inode = st.st_ino;
+    v.Size = static_cast<std::uint64_t>(st.st_size);
+    v.Modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    v.Changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return v;
   };
-  const auto same = [](const Parsed& a, const Parsed& b) {
-    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
-           a.Modified == b.Modified && a.Changed == b.Changed;
-  };
-  // One stat, no lock, while the file stays as it was opened.
-  struct stat st {};
-  const Parsed now = ::stat(path.c_str(), &st) == 0 ? stamp(st) : Parsed{};
+  // One stat, no lock, while the file stays as it was opened; none before the first open.
   const auto found = parsed_.find(name);
-  if (found != parsed_.end() && same(found->second, now)) return found->second.Value;
+  if (found != parsed_.end()) {
+    struct stat st {};
+    const FileVersion now = ::stat(path.c_str(), &st) == 0 ? stamp(st) : FileVersion{};
+    if (found->second.Version == now) return found->second.Value;
+  }
 
   Parsed opened;
   std::shared_ptr<const OpenedFile> file;
-  WithShared(name, [&](const LockedFile&) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT) return;
-      Fail("cannot open", path, errno);
-    }
-    file.reset(new OpenedFile(fd, path));
+  Locked(name, path, false, [&](LockedFile& locked) {
+    if (!locked.Exists()) return;
+    // The descriptor the lock opened is the one kept.
     struct stat at {};
-    if (::fstat(fd, &at) != 0) Fail("cannot read size of", path, errno);
-    opened = stamp(at);
+    if (::fstat(locked.fd_, &at) != 0) Fail("cannot read size of", path, errno);
+    opened.Version = stamp(at);
+    file.reset(new OpenedFile(std::exchange(locked.fd_, -1), path, opened.Version));
   });
   opened.Value = parse(std::move(file));
   parsed_.insert_or_assign(std::string(name), opened);

@@ -139,6 +139,13 @@ class LockedFile {
   std::vector<std::filesystem::path> syncDirs_;  // folders a rename went into
 };
 
+// Which file a name was and how it stood: another file, size or age is another version of it.
+struct FileVersion {
+  std::uint64_t Device = 0, Inode = 0, Size = 0;
+  std::int64_t Modified = -1, Changed = -1;  // nanoseconds; -1: the file was missing
+  bool operator==(const FileVersion&) const = default;
+};
+
 // A game file open for reading, for OpenParsed. The game only ever replaces such a file whole (a
 // new one renamed in), so what this reads is one version of it, however long it stays open.
 class OpenedFile {
@@ -148,12 +155,16 @@ class OpenedFile {
   ~OpenedFile();
   // Reads up to `size` bytes at `offset` into `into`; gives how many (fewer at the file's end).
   std::size_t ReadInto(std::uint64_t offset, char* into, std::size_t size) const;
+  // The file as it was opened.
+  const FileVersion& Version() const { return version_; }
 
  private:
   friend class GameDir;
-  OpenedFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  OpenedFile(int fd, std::filesystem::path path, FileVersion version)
+      : fd_(fd), path_(std::move(path)), version_(version) {}
   int fd_;
   std::filesystem::path path_;
+  FileVersion version_;
 };
 
 class GameDir {
@@ -252,8 +263,7 @@ class GameDir {
 
   // What a file was when OpenParsed last opened it.
   struct Parsed {
-    std::uint64_t Device = 0, Inode = 0, Size = 0;
-    std::int64_t Modified = -1, Changed = -1;  // nanoseconds; -1: the file was missing
+    FileVersion Version;
     std::shared_ptr<const void> Value;
   };
 
