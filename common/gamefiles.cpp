@@ -644,6 +644,14 @@ std::filesystem::path GameDir::PathOf(std::string_view name) const {
   return root_ / std::string(name);
 }
 
+// The same as text, for a look at every key or screen: no path object is built and taken apart.
+std::string GameDir::PathText(std::string_view name) const {
+  if (!IsValidName(name)) throw FileError("not a game file name: \"" + std::string(name) + "\"");
+  std::string text = root_.native();
+  if (text.back() != '/') text.push_back('/');
+  return text.append(name);
+}
+
 void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
                      const std::function<void(LockedFile&)>& use) const {
   std::optional<Lock> lock(std::in_place, *this, key, exclusive);
@@ -655,7 +663,7 @@ void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bo
 
 bool GameDir::Exists(std::string_view name) const {
   struct stat st {};
-  return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(PathText(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<std::uint64_t> GameDir::FileSize(std::string_view name) const {
@@ -828,7 +836,6 @@ std::shared_ptr<const void> GameDir::OpenParsedAny(
     std::string_view name,
     const std::function<std::shared_ptr<const void>(std::shared_ptr<const OpenedFile>)>& parse)
     const {
-  const std::filesystem::path path = PathOf(name);
   const auto stamp = [](const struct stat& st) {
     FileVersion v;
     v.Device = st.st_dev;
@@ -842,10 +849,11 @@ std::shared_ptr<const void> GameDir::OpenParsedAny(
   const auto found = parsed_.find(name);
   if (found != parsed_.end()) {
     struct stat st {};
-    const FileVersion now = ::stat(path.c_str(), &st) == 0 ? stamp(st) : FileVersion{};
+    const FileVersion now = ::stat(PathText(name).c_str(), &st) == 0 ? stamp(st) : FileVersion{};
     if (found->second.Version == now) return found->second.Value;
   }
 
+  const std::filesystem::path path = PathOf(name);
   Parsed opened;
   std::shared_ptr<const OpenedFile> file;
   Locked(name, path, false, [&](LockedFile& locked) {

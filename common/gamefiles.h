@@ -249,6 +249,7 @@ class GameDir {
   friend class LockedFile;
   class Lock;
   std::filesystem::path PathOf(std::string_view name) const;
+  std::string PathText(std::string_view name) const;
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
               const std::function<void(LockedFile&)>& use) const;
   std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot,
