@@ -273,6 +273,11 @@ int main(int argc, char** argv) {
     Node game = Node::Start(program, "");
     Node floor = Node::Start(cat, "");
     if (!game.Follow(ForNode(ReadSteps(before[4]), 1))) return 1;
+    if (runs == 0) {  // only the steps (a character made for later runs)
+      game.Stop();
+      floor.Stop();
+      return 0;
+    }
     // The game's answer to the key, for the ideal door to send.
     const size_t from = game.Output.size();
     (void)FirstAnswer(game, key);
