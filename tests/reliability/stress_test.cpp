@@ -6,6 +6,7 @@
 // and wall line is there and every slot is free. The figures (wall time, key-to-answer percentiles)
 // are printed.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,10 +74,15 @@ class PastTheCount {
   }
   // In the node's process after the fork: only the parent lets the nodes go.
   void InNode() { ::close(go_[1]); }
-  // In the parent once every node is started: waits for `nodes` of them, then lets all go on.
+  // In the parent once every node is started: waits for `nodes` of them, then lets all go on. A
+  // node that died without a word would keep the others waiting: a minute with no word ends it.
   void LetGoWhenAllPassed(int nodes) {
     ::close(passed_[1]);
     for (int seen = 0; seen < nodes;) {
+      pollfd word{passed_[0], POLLIN, 0};
+      const int ready = ::poll(&word, 1, 60'000);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
       char bytes[128];
       const ssize_t n = ::read(passed_[0], bytes, sizeof bytes);
       if (n < 0 && errno == EINTR) continue;
