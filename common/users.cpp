@@ -186,9 +186,9 @@ PlayerRecord WithoutPresence(PlayerRecord r) {
   return r;
 }
 
-// Writes `record` over `stored` (what the file holds there; nothing: a new record) only as far as
-// it changed. The marks of a running game are overruled by the holds after a crash, so a change of
-// those alone is not synced; a record that did not change is not written at all.
+// Writes `record` over `stored` (what the file holds there; nothing: a new record) if it changed.
+// The marks of a running game are overruled by the holds after a crash, so a change of those alone
+// is not synced; a record that did not change is not written at all.
 void WriteChanges(LockedFile& f, int target, const std::optional<PlayerRecord>& stored,
                   const PlayerRecord& record) {
   if (stored && AsView(*stored) == AsView(record)) return;
