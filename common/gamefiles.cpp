@@ -16,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace skarn {
 namespace {
@@ -643,7 +644,10 @@ void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
 }
 
 void LockedFile::SyncAfterUnlock() {
-  if (syncFile_ && fd_ >= 0) SyncFd(fd_, path_);
+  if (syncFile_ && fd_ >= 0) {
+    SyncFd(fd_, path_);
+    if (dir_.options_.OnFileSync) dir_.options_.OnFileSync(name_);
+  }
   syncFile_ = false;
   for (const std::filesystem::path& folder : syncDirs_) SyncDirectory(folder);
   syncDirs_.clear();
@@ -711,6 +715,14 @@ std::filesystem::path GameDir::PathOf(std::string_view name) const {
   return root_ / std::string(name);
 }
 
+// The same as text, for a look at every key or screen: no path object is built and taken apart.
+std::string GameDir::PathText(std::string_view name) const {
+  if (!IsValidName(name)) throw FileError("not a game file name: \"" + std::string(name) + "\"");
+  std::string text = root_.native();
+  if (text.back() != '/') text.push_back('/');
+  return text.append(name);
+}
+
 void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
                      LinkRule links, const std::function<void(LockedFile&)>& use) const {
   std::optional<Lock> lock(std::in_place, *this, key, exclusive);
@@ -721,9 +733,9 @@ void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bo
 }
 
 bool GameDir::Exists(std::string_view name) const {
-  const std::filesystem::path path = PathOf(name);
   struct stat st {};
   // Looked at every menu pass: the common case is one lstat of a missing or plain file.
+  const std::string path = PathText(name);
   if (::lstat(path.c_str(), &st) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     try {
@@ -914,40 +926,35 @@ std::shared_ptr<const void> GameDir::OpenParsedAny(
     std::string_view name,
     const std::function<std::shared_ptr<const void>(std::shared_ptr<const OpenedFile>)>& parse)
     const {
-  const std::filesystem::path path = PathOf(name);
   const auto stamp = [](const struct stat& st) {
-    Parsed p;
-    p.Device = st.st_dev;
-    p.Inode = st.st_ino;
-    p.Size = static_cast<std::uint64_t>(st.st_size);
-    p.Modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
-    p.Changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
-    return p;
+    FileVersion v;
+    v.Device = st.st_dev;
+    v.Inode = st.st_ino;
+    v.Size = static_cast<std::uint64_t>(st.st_size);
+    v.Modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    v.Changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return v;
   };
-  const auto same = [](const Parsed& a, const Parsed& b) {
-    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
-           a.Modified == b.Modified && a.Changed == b.Changed;
-  };
-  // One stat, no lock, while the file stays as it was opened.
-  struct stat st {};
-  const Parsed now = ::stat(path.c_str(), &st) == 0 ? stamp(st) : Parsed{};
+  // One stat, no lock, while the file stays as it was opened; none before the first open.
   const auto found = parsed_.find(name);
-  if (found != parsed_.end() && same(found->second, now)) return found->second.Value;
+  if (found != parsed_.end()) {
+    struct stat st {};
+    const FileVersion now = ::stat(PathText(name).c_str(), &st) == 0 ? stamp(st) : FileVersion{};
+    if (found->second.Version == now) return found->second.Value;
+  }
 
+  const std::filesystem::path path = PathOf(name);
   Parsed opened;
   std::shared_ptr<const OpenedFile> file;
-  WithShared(name, [&](const LockedFile&) {
-    const int fd = OpenRegular(root_, path, O_RDONLY, LinkRule::WithinGame);
-    if (fd < 0) {
-      if (errno == ENOENT) return;
-      Fail("cannot open", path, errno);
-    }
-    file.reset(new OpenedFile(fd, path));
+  Locked(name, path, false, LinkRule::WithinGame, [&](LockedFile& locked) {
+    if (!locked.Exists()) return;
+    // The descriptor the lock opened is the one kept.
     struct stat at {};
-    if (::fstat(fd, &at) != 0) Fail("cannot read size of", path, errno);
+    if (::fstat(locked.fd_, &at) != 0) Fail("cannot read size of", path, errno);
     if (static_cast<std::uint64_t>(at.st_size) > LargestGameFile)
       Refuse(path, "larger than any game file");
-    opened = stamp(at);
+    opened.Version = stamp(at);
+    file.reset(new OpenedFile(std::exchange(locked.fd_, -1), path, opened.Version));
   });
   opened.Value = parse(std::move(file));
   parsed_.insert_or_assign(std::string(name), opened);
