@@ -87,11 +87,6 @@ std::string Pronoun(const PlayerRecord& p, const char* male, const char* female)
   return p.Sex == 'M' ? male : female;
 }
 
-void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
-void CountOne(I16& field) {
-  if (field < std::numeric_limits<std::int16_t>::max()) ++field;
-}
-
 // The outcome of a fight against a held player, stored as one step the moment the fight is
 // decided: the defender's record as it stands, the attacker's own, the "ATTACK" message and the
 // news line, under the users-file lock. The hold goes then: nothing is left to wait for.
@@ -150,7 +145,7 @@ class HeldFight {
     const std::int32_t taken = defender_.Credits;
     Save(
         [](PlayerRecord& now) {
-          CountOne(now.Losses);
+          CountOneCapped(now.Losses);
           now.Credits = 0;
           now.KnockedOut = 1;
         },
@@ -170,9 +165,9 @@ class HeldFight {
     if (credits > 0) me.Credits = 0;
     Save(
         [&](PlayerRecord& now) {
-          AddUpTo(now.Credits, credits);
-          AddUpTo(now.Experience, experience);
-          CountOne(now.Wins);
+          AddCapped(now.Credits, credits);
+          AddCapped(now.Experience, experience);
+          CountOneCapped(now.Wins);
         },
         "ATTACK",
         {Intro(),

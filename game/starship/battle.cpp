@@ -331,13 +331,11 @@ void AttackMessage(Session& s, const PlayerRecord& target, int outcome) {
   PostAutoMessage(s, target.Alias.View(), "SHIP ATTACKED!", body);
 }
 
-void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
-
 // The battle's changes to the target's record as it stands now.
 void ApplyChanges(BattleTarget& target, const TargetChanges& changes, PlayerRecord& now) {
   now.Ship.Torpedoes =
       static_cast<std::int16_t>(std::max(0, now.Ship.Torpedoes - changes.TorpedoesFired));
-  AddUpTo(now.Credits, changes.CreditsGained);
+  AddCapped(now.Credits, changes.CreditsGained);
   if (changes.Sunk) {
     now.KnockedOut = 1;
     now.Ship.ShieldPoints = 0;
@@ -546,7 +544,7 @@ EncounterResult EnemyEncounter(Session& s, int enemyNumber) {
     BlankLines(line, 1);
     SayLines(line, 13, {"Hit any key to resume your warp..."});
     BlankLines(line, 1);
-    AddUpTo(p.Credits, enemy.ShipCost);
+    AddCapped(p.Credits, enemy.ShipCost);
     Pause(line);
   }
   return result;

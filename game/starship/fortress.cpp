@@ -53,25 +53,6 @@ MonsterRecord LordKnull() {
   return m;
 }
 
-std::string RaceWord(char race) {
-  switch (race) {
-    case 'C':
-      return "Cardassian";
-    case 'F':
-      return "Ferrengi";
-    case 'H':
-      return "Human";
-    case 'K':
-      return "Klingon";
-    case 'R':
-      return "Romulan";
-    case 'V':
-      return "Vulcan";
-    default:
-      return "";
-  }
-}
-
 void FaceLordKnull(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
@@ -160,7 +141,7 @@ void AddGalacticHero(Session& s) {
       "10 ! " + UpperCase(p.Alias.View()) + "\r\n" + "15 ! Date: " + std::to_string(d.Month) + "/" +
       std::to_string(d.Day) + "/" + std::to_string(d.Year) + "\r\n" +
       "14 ! Wins: " + std::to_string(p.Wins) + "   Losses: " + std::to_string(p.Losses) + "\r\n" +
-      "15 ! Race Played : " + RaceWord(p.Race) + "\r\n" +
+      "15 ! Race Played : " + RaceName(p.Race) + "\r\n" +
       "11 ! --------------------------------------------------\r\n";
   (void)s.Files.Update(kHeroesFile, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
     std::string text;
