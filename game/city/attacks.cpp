@@ -47,9 +47,7 @@ void ListRow(door::Door& line, const PlayerRecord& p) {
 
 void NoMatch(door::Door& line) {
   BlankLines(line, 1);
-  SayLines(line, 12, {"Unable to find a match for that name."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 12, {"Unable to find a match for that name."});
 }
 
 struct Chosen {

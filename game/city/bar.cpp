@@ -170,8 +170,7 @@ void Flirt(Session& s, const std::string& word) {
 void BarFigures(Session& s) {
   door::Door& line = s.Line;
   line.MoveCursor(22, 16);
-  SetColor(line, 11);
-  line.Write(IsMale(s.CurrentPlayer) ? "Girls" : "Guys");
+  SayRuns(line, {{11, IsMale(s.CurrentPlayer) ? "Girls" : "Guys"}});
   line.MoveCursor(1, 20);
 }
 

@@ -46,17 +46,13 @@ void PlayTrivia(Session& s) {
     line.ClearScreen();
     if (p.Credits < 2) {
       BlankLines(line, 1);
-      SayLines(line, 12, {"You are short on credits.  Come back later."});
-      BlankLines(line, 1);
-      Pause(line);
+      SayLinesAndPause(line, 12, {"You are short on credits.  Come back later."});
       return;
     }
     const std::optional<TriviaRecord> q = DrawQuestion(s);
     if (!q) {
       // A missing or damaged trivia.dat costs the caller nothing.
-      SayLines(line, 12, {"The trivia machine is out of order.  Come back later."});
-      BlankLines(line, 1);
-      Pause(line);
+      SayLinesAndPause(line, 12, {"The trivia machine is out of order.  Come back later."});
       return;
     }
     p.Credits -= 2;

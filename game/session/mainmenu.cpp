@@ -30,8 +30,7 @@ void QuitPrompt(Session& s) {
   if (k == 'Y') {
     s.QuitRequested = true;
     line.ClearScreen();
-    SetColor(line, 15);
-    line.Write("One moment... ");
+    SayRuns(line, {{15, "One moment... "}});
   }
 }
 

@@ -299,11 +299,8 @@ std::string Pronoun(const PlayerRecord& p, const char* male, const char* female)
 void RepelBoarders(Session& s) {
   door::Door& line = s.Line;
   AppendNews(s.Files, "14 !" + s.CurrentPlayer.Alias.Str() + " is defeated in a space duel.");
-  BlankLines(line, 1);
-  BlankLines(line, 1);
-  SayLines(line, 10, {"Prepare to repel boarders!"});
-  BlankLines(line, 1);
-  Pause(line);
+  BlankLines(line, 2);
+  SayLinesAndPause(line, 10, {"Prepare to repel boarders!"});
   MonsterRecord boarder = DrawStreetOpponent(s);
   (void)RunCombat(s, boarder);
 }

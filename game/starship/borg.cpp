@@ -66,12 +66,11 @@ void CuttingBeam(Session& s, BorgFight& f) {
     line.WriteLine();
     BlankLines(line, 1);
   } else {
-    SayLines(line, 11,
-             {"  Luckily for you, it appears that this ship does not have anything that is ",
-              "of interest to the Borg.  You wait helplessly as the Borg soldiers scan your",
-              "ship for technology.  After a few minutes, they give up and leave."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(
+        line, 11,
+        {"  Luckily for you, it appears that this ship does not have anything that is ",
+         "of interest to the Borg.  You wait helplessly as the Borg soldiers scan your",
+         "ship for technology.  After a few minutes, they give up and leave."});
   }
   f.Result = BorgResult::Lost;
   Pause(line);
@@ -111,13 +110,11 @@ void BorgDefeated(Session& s) {
   Pause(line);
   line.ClearScreen();
   BlankLines(line, 1);
-  SayLines(line, 10,
-           {"  Your phasers rip into the Borg ship.  The Borg try to adjust their shield",
-            "frequency to stop the onslaught, but your frequency adjuster re-programs",
-            "your phasers with each new shot.  Obviously bested, the Borg ship shoots off",
-            "for deep space.  You have won."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 10,
+                   {"  Your phasers rip into the Borg ship.  The Borg try to adjust their shield",
+                    "frequency to stop the onslaught, but your frequency adjuster re-programs",
+                    "your phasers with each new shot.  Obviously bested, the Borg ship shoots off",
+                    "for deep space.  You have won."});
   line.WriteLine();
   BlankLines(line, 1);
 }

@@ -46,8 +46,7 @@ std::vector<ShipRecord> ShowShipList(Session& s) {
 // player is happy with something that is left.
 std::string AskShipName(door::Door& line) {
   for (;;) {
-    SetColor(line, 11);
-    line.Write("What is this ship's name? : ");
+    SayRuns(line, {{11, "What is this ship's name? : "}});
     std::string name = line.ReadField(14, true);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) continue;
