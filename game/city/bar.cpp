@@ -127,7 +127,7 @@ void Success(Session& s) {
     SayLines(line, 11, {"YOU GAIN 100 EXPERIENCE POINTS."});
   }
   // No cap on this gain, but the 32-bit field must not wrap.
-  p.Experience += CreditsThatFit(p.Experience, 100);
+  AddCapped(p.Experience, 100);
   BlankLines(line, 1);
   AppendNews(s.Files,
              "15 !" + p.Alias.Str() + " makes it with a Dabo " + (male ? "Girl." : "Guy."));

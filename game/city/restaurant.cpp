@@ -106,7 +106,7 @@ void TakeOddJob(Session& s) {
   if (!Confirmed(line, "Cheapen yourself for 30 credits? ")) return;
   AppendNews(s.Files,
              "12 !" + p.Alias.Str() + " sells " + (male ? "his" : "her") + " body for 30 credits.");
-  p.Credits += CreditsThatFit(p.Credits, 30);
+  AddCapped(p.Credits, 30);
   --p.StreetFightsLeft;
   BlankLines(line, 1);
   SayLines(line, 10,

@@ -158,7 +158,7 @@ void SellShip(Session& s) {
   SayRuns(line,
           {{14, "The lot offers you "}, {15, std::to_string(price)}, {14, " credits.  Accept? "}});
   if (AskYesNo(line) != 'Y') return;
-  p.Credits += CreditsThatFit(p.Credits, price);
+  AddCapped(p.Credits, price);
   p.HasShip = 0;
   p.Ship.ShipName.Set("None");
   p.Ship.ShipModel.Set("None");
