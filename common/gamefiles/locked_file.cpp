@@ -48,13 +48,8 @@ Bytes LockedFile::ReadAll() const {
   for (;;) {
     gamefiles::RefuseOversized(path_, got);
     if (got == out.size()) out.resize(std::min<std::size_t>(out.size() * 2, LargestGameFile + 1));
-    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("cannot read", path_, errno);
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += gamefiles::PReadUpTo(fd_, got, out.data() + got, out.size() - got, path_);
+    if (got < out.size()) break;  // the end came before the buffer's
   }
   out.resize(got);
   return out;
