@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using GameFilesTest = testing::GameDirTest;
-
 using testing::Entries;
 
 TEST_F(GameFilesTest, ADerivedFileIsLeftAloneWhenItHoldsTheBytesAlready) {
