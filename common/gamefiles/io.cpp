@@ -14,17 +14,17 @@ void Fail(const std::string& what, const std::filesystem::path& path, int err) {
   throw FileError(what + " " + path.string() + ": " + std::strerror(err));
 }
 
-void PWriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset,
-               const std::filesystem::path& path) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+void WriteAll(int fd, std::string_view bytes, std::optional<std::uint64_t> offset,
+              const std::filesystem::path& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = offset ? ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                             : ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("cannot write", path, errno);
     }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (offset) *offset += static_cast<std::uint64_t>(n);
   }
 }
 

@@ -24,7 +24,7 @@ bool LockedFile::CopyTo(std::string_view name) const {
   }
   try {
     const Bytes bytes = ReadAll();
-    gamefiles::PWriteAll(fd, bytes.data(), bytes.size(), 0, copy);
+    gamefiles::WriteAll(fd, bytes, std::nullopt, copy);
     if (dir_.options_.Sync) gamefiles::SyncFd(fd, copy);
   } catch (...) {
     ::close(fd);

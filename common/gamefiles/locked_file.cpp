@@ -76,7 +76,7 @@ void LockedFile::WriteAt(std::uint64_t offset, std::string_view bytes, Durabilit
   RequireExclusive("cannot write");
   OpenForWriting();
   if (offset > Size()) throw FileError("cannot write " + path_.string() + " past its end");
-  gamefiles::PWriteAll(fd_, bytes.data(), bytes.size(), offset, path_);
+  gamefiles::WriteAll(fd_, bytes, offset, path_);
   if (durability == Durability::Synced && dir_.options_.Sync) syncFile_ = true;
 }
 

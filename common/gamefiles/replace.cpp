@@ -26,7 +26,7 @@ void RewriteInPlace(const std::filesystem::path& target, std::string_view bytes,
       OpenRegular(target.parent_path(), target, O_WRONLY | O_CREAT, LinkRule::WithinGame);
   if (fd < 0) Fail("cannot write", target, errno);
   try {
-    PWriteAll(fd, bytes.data(), bytes.size(), 0, target);
+    WriteAll(fd, bytes, 0, target);
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) Fail("cannot write", target, errno);
     if (sync) SyncFd(fd, target);
   } catch (...) {
@@ -85,9 +85,9 @@ int PreparedReplace::CreateTemporary() {
 
 void PreparedReplace::WriteTemporary(int fd, std::string_view bytes) {
   const std::size_t half = bytes.size() / 2;
-  PWriteAll(fd, bytes.data(), half, 0, temp_);
+  WriteAll(fd, bytes.substr(0, half), std::nullopt, temp_);
   if (options_.OnReplaceStep) options_.OnReplaceStep(ReplaceStep::TempHalfWritten);
-  PWriteAll(fd, bytes.data() + half, bytes.size() - half, half, temp_);
+  WriteAll(fd, bytes.substr(half), std::nullopt, temp_);
   if (sync_) SyncFd(fd, temp_);
   if (options_.OnReplaceStep) options_.OnReplaceStep(ReplaceStep::TempWritten);
 }
