@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/screenindex.h"
+
 namespace skarn {
 
 void SetColor(door::Door& line, int c) {
@@ -113,15 +115,24 @@ void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name)
   SetColor(line, 10);
 }
 
-void ShowScreen(door::Door& line, const GameDir& files, char letter) {
+void ShowScreen(door::Door& line, GameDir& files, char letter) {
   // Opened once a session and read only as far as the sections shown; again when it changes.
+  // Where each section lies is kept beside the file, so no game but the first after an edit reads
+  // the sections before the one it shows.
   using Sections = std::optional<door::ScreenSections>;
   const std::shared_ptr<const Sections> file = files.OpenParsed<Sections>(
-      kScreenFile, [](std::shared_ptr<const OpenedFile> opened) -> Sections {
+      kScreenFile, [&files](std::shared_ptr<const OpenedFile> opened) -> Sections {
         if (!opened) return std::nullopt;
-        return door::ScreenSections([opened](std::uint64_t offset, char* into, std::size_t size) {
+        const FileVersion version = opened->Version();
+        door::ScreenSections::Reader read = [opened](std::uint64_t offset, char* into,
+                                                     std::size_t size) {
           return opened->ReadInto(offset, into, size);
-        });
+        };
+        if (const auto index = ReadScreenIndex(files, version))
+          return door::ScreenSections(std::move(read), *index);
+        door::ScreenSections sections(std::move(read));
+        WriteScreenIndex(files, version, sections.WholeIndex());
+        return sections;
       });
   line.ShowSection(letter, kScreenFile, *file ? &**file : nullptr);
 }

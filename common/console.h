@@ -40,7 +40,7 @@ void ShowRaceName(door::Door& line, char letter);
 // Every line of a text file with a line end, no paging; leaves colour 10 set.
 void TypeTextFile(door::Door& line, const GameDir& files, std::string_view name);
 // A section of RESOURCE.ANS by its letter.
-void ShowScreen(door::Door& line, const GameDir& files, char letter);
+void ShowScreen(door::Door& line, GameDir& files, char letter);
 
 // Text another caller typed or a game file holds (aliases, wall lines, pages, messages, ship
 // names, the news), made safe for this caller's terminal: control bytes become spaces, and for a

@@ -2,10 +2,12 @@
 #include "common/console.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
+#include "common/screenindex.h"
 #include "common/testing/game_dir.h"
 #include "door/testing/caller_line.h"
 
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ScreenFileTest : public testing::GameDirTest {
  protected:
-  std::string Shown(const GameDir& files, char letter) {
+  std::string Shown(GameDir& files, char letter) {
     door::testing::CallerLine caller(door::DoorOptions{});
     ShowScreen(caller.Line(), files, letter);
     caller.Line().Flush();
@@ -82,6 +84,78 @@ TEST_F(ScreenFileTest, ASysopsEditShowsAtTheNextScreen) {
   EXPECT_EQ(Shown(files, 'b'), "File RESOURCE.ANS missing\r\n");
   WriteDisk("RESOURCE.ANS", "bBack\r\n");
   EXPECT_EQ(Shown(files, 'b'), "Back\r\n");
+}
+
+FileVersion VersionOnDisk(const std::filesystem::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0);
+  FileVersion v;
+  v.Device = st.st_dev;
+  v.Inode = st.st_ino;
+  v.Size = static_cast<std::uint64_t>(st.st_size);
+  v.Modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+  v.Changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+  return v;
+}
+
+// The first game to open the screen file keeps where its sections lie; the next games go by that
+// until the file is another.
+TEST_F(ScreenFileTest, LaterGamesFindTheSectionsByTheIndexUntilTheFileChanges) {
+  WriteDisk("RESOURCE.ANS", "aTitle\r\nbMenu\r\ncLast\r\n");
+  {
+    GameDir first(root_);
+    EXPECT_EQ(Shown(first, 'b'), "Menu\r\n");
+  }
+  ASSERT_TRUE(std::filesystem::exists(root_ / kScreenIndexFile));
+  {
+    GameDir next(root_);
+    EXPECT_EQ(Shown(next, 'c'), "Last\r\n");
+    EXPECT_EQ(Shown(next, 'a'), "Title\r\n");
+  }
+
+  // What the next game shows is where the index says: one that puts c where a is shows a.
+  door::ScreenSections::Index forged =
+      door::ScreenSections::Of("aTitle\r\nbMenu\r\ncLast\r\n").WholeIndex();
+  forged[static_cast<unsigned char>('c')] = forged[static_cast<unsigned char>('a')];
+  WriteDisk(kScreenIndexFile, EncodeScreenIndex(VersionOnDisk(root_ / "RESOURCE.ANS"), forged));
+  {
+    GameDir next(root_);
+    EXPECT_EQ(Shown(next, 'c'), "Title\r\n");
+  }
+
+  // The sysop's edit, the same size: the index is void and made again.
+  WriteDisk("RESOURCE.ANS", "aTitle\r\nbMenu\r\ncTail\r\n");
+  {
+    GameDir next(root_);
+    EXPECT_EQ(Shown(next, 'c'), "Tail\r\n");
+  }
+  {
+    GameDir next(root_);
+    EXPECT_EQ(Shown(next, 'c'), "Tail\r\n");
+    EXPECT_EQ(Shown(next, 'b'), "Menu\r\n");
+  }
+}
+
+// An index from the game directory is checked before it is believed: another version, a cut or
+// lengthened file, or a run outside the screen file is no index.
+TEST(ScreenIndex, OnlyAWholeIndexOfThatVersionIsTaken) {
+  const FileVersion v{.Device = 3, .Inode = 44, .Size = 30, .Modified = 5, .Changed = 6};
+  const door::ScreenSections::Index index =
+      door::ScreenSections::Of("aTitle\r\nbMenu\r\ncLast\r\n").WholeIndex();
+  const Bytes bytes = EncodeScreenIndex(v, index);
+  ASSERT_EQ(DecodeScreenIndex(bytes, v), index);
+  FileVersion other = v;
+  other.Changed = 7;
+  EXPECT_EQ(DecodeScreenIndex(bytes, other), std::nullopt);
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+    EXPECT_EQ(DecodeScreenIndex(std::string_view(bytes).substr(0, cut), v), std::nullopt) << cut;
+  EXPECT_EQ(DecodeScreenIndex(bytes + "x", v), std::nullopt);
+  door::ScreenSections::Index outside = index;
+  outside[static_cast<unsigned char>('c')].End = 31;
+  EXPECT_EQ(DecodeScreenIndex(EncodeScreenIndex(v, outside), v), std::nullopt);
+  door::ScreenSections::Index backwards = index;
+  backwards[static_cast<unsigned char>('b')].Start = 20;
+  EXPECT_EQ(DecodeScreenIndex(EncodeScreenIndex(v, backwards), v), std::nullopt);
 }
 
 }  // namespace

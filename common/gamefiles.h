@@ -43,6 +43,7 @@ struct GameDirOptions {
   std::chrono::milliseconds LockWait{9000};        // how long a held lock is waited for
   bool Sync = true;                                // fsync writes and the directory after a rename
   std::function<void(ReplaceStep)> OnReplaceStep;  // test hook, called during every replace
+  std::function<void(std::string_view)> OnFileSync;  // test hook: a file's writes were synced
 };
 
 class GameDir;
@@ -153,6 +154,13 @@ class LockedFile {
   std::vector<std::filesystem::path> syncDirs_;  // folders a rename went into
 };
 
+// Which file a name was and how it stood: another file, size or age is another version of it.
+struct FileVersion {
+  std::uint64_t Device = 0, Inode = 0, Size = 0;
+  std::int64_t Modified = -1, Changed = -1;  // nanoseconds; -1: the file was missing
+  bool operator==(const FileVersion&) const = default;
+};
+
 // A game file open for reading, for OpenParsed. The game only ever replaces such a file whole (a
 // new one renamed in), so what this reads is one version of it, however long it stays open.
 class OpenedFile {
@@ -162,12 +170,16 @@ class OpenedFile {
   ~OpenedFile();
   // Reads up to `size` bytes at `offset` into `into`; gives how many (fewer at the file's end).
   std::size_t ReadInto(std::uint64_t offset, char* into, std::size_t size) const;
+  // The file as it was opened.
+  const FileVersion& Version() const { return version_; }
 
  private:
   friend class GameDir;
-  OpenedFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  OpenedFile(int fd, std::filesystem::path path, FileVersion version)
+      : fd_(fd), path_(std::move(path)), version_(version) {}
   int fd_;
   std::filesystem::path path_;
+  FileVersion version_;
 };
 
 class GameDir {
@@ -257,6 +269,7 @@ class GameDir {
   friend class LockedFile;
   class Lock;
   std::filesystem::path PathOf(std::string_view name) const;
+  std::string PathText(std::string_view name) const;
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
               LinkRule links, const std::function<void(LockedFile&)>& use) const;
   std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot,
@@ -271,8 +284,7 @@ class GameDir {
 
   // What a file was when OpenParsed last opened it.
   struct Parsed {
-    std::uint64_t Device = 0, Inode = 0, Size = 0;
-    std::int64_t Modified = -1, Changed = -1;  // nanoseconds; -1: the file was missing
+    FileVersion Version;
     std::shared_ptr<const void> Value;
   };
 

@@ -38,4 +38,10 @@ std::int32_t CreditsThatFit(std::int32_t balance, std::int32_t amount) {
   return amount;
 }
 
+void AddCapped(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
+
+void CountOneCapped(I16& field) {
+  if (field < std::numeric_limits<std::int16_t>::max()) ++field;
+}
+
 }  // namespace skarn

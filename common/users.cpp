@@ -182,22 +182,46 @@ CreationResult AppendNewPlayer(GameDir& dir, const PlayerRecord& record, const C
 
 namespace {
 
+// The record without the marks of a running game (online, busy, its slot).
+PlayerRecord WithoutPresence(PlayerRecord r) {
+  r.Online = 0;
+  r.Busy = 0;
+  r.PageCode = 0;
+  return r;
+}
+
+// Writes `record` over `stored` (what the file holds there; nothing: a new record) if it changed.
+// The marks of a running game are overruled by the holds after a crash, so a change of those alone
+// is not synced; a record that did not change is not written at all.
+void WriteChanges(LockedFile& f, int target, const std::optional<PlayerRecord>& stored,
+                  const PlayerRecord& record) {
+  if (stored && AsView(*stored) == AsView(record)) return;
+  const bool onlyPresence =
+      stored && AsView(WithoutPresence(*stored)) == AsView(WithoutPresence(record));
+  f.WriteAt(static_cast<std::uint64_t>(target - 1) * kSize, AsView(record),
+            onlyPresence ? Durability::Derived : Durability::Synced);
+}
+
 // Writes the player at record n, or wherever its record now lies; under the caller's lock.
 int WriteOwnRecord(LockedFile& f, int n, const PlayerRecord& record, const Clock& clock) {
   const int count = static_cast<int>(f.Size() / kSize);
-  int target = 0;
   if (n >= 1 && n <= count) {
     std::optional<Bytes> there = f.ReadAt(static_cast<std::uint64_t>(n - 1) * kSize, kSize);
-    if (there && SameCaller(FromView(*there), record)) target = n;
+    if (there && SameCaller(FromView(*there), record)) {
+      WriteChanges(f, n, FromView(*there), record);
+      return n;
+    }
   }
-  if (target == 0) {
-    // Not where we left it: another node compacted the file. Look for it by name.
-    const int at = FindIn(Records(f.ReadAll()), record);
-    target = at >= 0 ? at + 1 : count + 1;
+  // Not where we left it: another node compacted the file. Look for it by name.
+  const std::vector<PlayerRecord> records = Records(f.ReadAll());
+  const int at = FindIn(records, record);
+  if (at < 0) {
+    (void)KeepCutOffRecord(f, clock);
+    WriteChanges(f, count + 1, std::nullopt, record);
+    return count + 1;
   }
-  if (target == count + 1) (void)KeepCutOffRecord(f, clock);
-  f.WriteAt(static_cast<std::uint64_t>(target - 1) * kSize, AsView(record));
-  return target;
+  WriteChanges(f, at + 1, records[static_cast<std::size_t>(at)], record);
+  return at + 1;
 }
 
 }  // namespace

@@ -161,6 +161,52 @@ TEST_F(UsersTest, TheFirstSaveCreatesTheUsersFile) {
   EXPECT_EQ(Disk("users.dat"), RecordBytes(a));
 }
 
+// A save is synced when it changed what a crash must not lose. The marks of a running game
+// (online, busy, the slot) are overruled by the holds after a crash, so a caller who did nothing
+// since the last save (the exit's save marks him offline) costs the disk nothing.
+TEST_F(UsersTest, ASaveIsSyncedOnlyWhenItChangedMoreThanTheMarksOfARunningGame) {
+  struct Case {
+    const char* What;
+    std::function<void(PlayerRecord&)> Change;
+    int Number;  // saved at; 3 is past the end (a new record)
+    bool Synced;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](PlayerRecord&) {}, 1, false},
+      {"online and the slot", [](PlayerRecord& p) { p.Online = 1, p.PageCode = 7; }, 1, false},
+      {"offline, not busy", [](PlayerRecord& p) { p.Online = 0, p.Busy = 0, p.PageCode = 0; }, 2,
+       false},
+      {"the experience", [](PlayerRecord& p) { p.Experience += 5; }, 1, true},
+      {"gold and offline", [](PlayerRecord& p) { p.Credits += 1, p.Online = 0; }, 2, true},
+      {"a record the file does not hold",
+       [](PlayerRecord& p) { p.FirstName.Set("Cid"), p.Alias.Set("Cobalt"); }, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove(root_ / "users.dat");
+    int syncs = 0;
+    GameDirOptions options;
+    options.OnFileSync = [&](std::string_view name) { syncs += name == "users.dat"; };
+    GameDir dir(root_, options);
+    Create(dir, {"A", "B"});
+    std::vector<PlayerRecord> players = ScanPlayers(dir);
+    players[1].Online = 1, players[1].Busy = 1, players[1].PageCode = 3;
+    ASSERT_EQ(SavePlayer(dir, 2, players[1]), 2);
+    syncs = 0;
+
+    PlayerRecord me = players[static_cast<std::size_t>(std::min(c.Number, 2) - 1)];
+    c.Change(me);
+    EXPECT_EQ(SavePlayer(dir, c.Number, me), c.Number);
+    EXPECT_EQ(syncs, c.Synced ? 1 : 0);
+    EXPECT_EQ(ScanPlayers(dir).at(static_cast<std::size_t>(c.Number - 1)).Alias.Str(),
+              me.Alias.Str());
+    EXPECT_EQ(
+        Disk("users.dat").substr(static_cast<std::size_t>(c.Number - 1) * sizeof(me), sizeof(me)),
+        RecordBytes(me))
+        << "the save is on the file";
+  }
+}
+
 // Another node (maintenance, the editor) compacts users.dat while our player plays: the save
 // must land on the player's own record and leave everyone else's alone.
 TEST_F(UsersTest, ASaveAfterAnotherNodeCompactedTheFileLandsOnThePlayersRecord) {

@@ -13,6 +13,14 @@ constexpr std::size_t kChunk = 16384;
 
 ScreenSections::ScreenSections(Reader read) : read_(std::move(read)) {}
 
+ScreenSections::ScreenSections(Reader read, const Index& index)
+    : read_(std::move(read)), runs_(index), atEnd_(true) {}
+
+const ScreenSections::Index& ScreenSections::WholeIndex() const {
+  while (!atEnd_) ScanChunk();
+  return runs_;
+}
+
 ScreenSections ScreenSections::Of(std::string contents) {
   auto bytes = std::make_shared<const std::string>(std::move(contents));
   return ScreenSections([bytes](std::uint64_t offset, char* into, std::size_t size) {
@@ -61,7 +69,7 @@ const std::string& ScreenSections::Section(char letter) const {
   while (!atEnd_ && (!runs_[l].Found || open_ == l)) ScanChunk();
   const Run& run = runs_[l];
   std::string& out = shown_[l].emplace();
-  if (!run.Found) return out;
+  if (!run.Found || run.End < run.Start) return out;
   std::string bytes(static_cast<std::size_t>(run.End - run.Start), '\0');
   bytes.resize(read_(run.Start, bytes.data(), bytes.size()));
   // Each line without its letter.

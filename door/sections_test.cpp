@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace door {
 namespace {
@@ -55,6 +57,23 @@ TEST(ScreenSections, LinesAndRunsAcrossTheReadsAreFoundWhole) {
   EXPECT_EQ(sections.Section('b'), b);
   EXPECT_EQ(sections.Section('a'), a);
   EXPECT_EQ(sections.Section('c'), "");
+}
+
+// With the index of an earlier scan, a section is read at once: nothing before it, nothing after.
+TEST(ScreenSections, WithAnIndexOnlyTheSectionShownIsRead) {
+  const std::string file = "aTitle\r\nbMenu 1\r\nbMenu 2\r\ncLast\r\n";
+  const ScreenSections::Index index = ScreenSections::Of(file).WholeIndex();
+  std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+  const ScreenSections sections(
+      [&](std::uint64_t offset, char* into, std::size_t size) {
+        reads.emplace_back(offset, size);
+        return file.copy(into, size, static_cast<std::size_t>(offset));
+      },
+      index);
+  EXPECT_EQ(sections.Section('b'), "Menu 1\r\nMenu 2\r\n");
+  EXPECT_EQ(reads, (std::vector<std::pair<std::uint64_t, std::size_t>>{{8, 18}}));
+  EXPECT_EQ(sections.Section('z'), "");
+  EXPECT_EQ(reads.size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 //
 //   skarn_pty_bench keys RUNS KEY PROMPT STEPS -- PROGRAM [ARGS...]
 //       follows STEPS to a menu, then RUNS times: KEY to the game, time to its first answer byte,
-//       wait for PROMPT; a byte to cat, time to its echo. Game and cat take turns.
+//       wait for PROMPT; KEY to the ideal door, the same; a byte to cat, time to its echo. The
+//       three take turns. The ideal door is this program answering every byte with the game's
+//       first answer to KEY in one write and doing nothing else. Also the ratios pair by pair and
+//       the processor time per key of each (the kernel's count of its time on a processor).
+//   skarn_pty_bench answer FILE
+//       the ideal door: every byte read from standard input is answered with FILE in one write.
 //   skarn_pty_bench hangup RUNS STEPS -- PROGRAM [ARGS...]
 //       RUNS times: start the game, follow STEPS, close the terminal, time until the process is
 //       gone; the same for cat, in turn.
@@ -35,6 +40,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,6 +208,30 @@ Clock::duration FirstAnswer(Node& n, const std::string& key) {
   return Clock::now() - t0;
 }
 
+// The nanoseconds a process has spent on a processor so far.
+double OnCpuNs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  double run = 0;
+  stat >> run;
+  return run;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The ideal door: nothing but a read and one write a key.
+int Answer(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string answer((std::istreambuf_iterator<char>(in)), {});
+  char key[64];
+  while (::read(0, key, sizeof key) > 0) {
+    if (::write(1, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) return 1;
+  }
+  return 0;
+}
+
 std::string Figures(std::vector<double> us) {
   if (us.empty()) return "no runs";
   std::sort(us.begin(), us.end());
@@ -217,6 +247,7 @@ std::string Figures(std::vector<double> us) {
 int Usage() {
   std::cerr
       << "usage: skarn_pty_bench keys RUNS KEY PROMPT STEPS -- PROGRAM [ARGS...]\n"
+         "       skarn_pty_bench answer FILE\n"
          "       skarn_pty_bench startup RUNS -- PROGRAM [ARGS...]\n"
          "       skarn_pty_bench hangup RUNS STEPS -- PROGRAM [ARGS...]\n"
          "       skarn_pty_bench storm NODES MADE SETUP STEPS KEY PROMPT -- PROGRAM [ARGS...]\n";
@@ -228,6 +259,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const auto dash = std::find(args.begin(), args.end(), "--");
+  if (args.size() == 2 && args[0] == "answer") return Answer(args[1]);
   if (args.empty() || dash == args.end() || dash + 1 == args.end()) return Usage();
   const std::vector<std::string> before(args.begin(), dash);
   const std::vector<std::string> program(dash + 1, args.end());
@@ -241,15 +273,53 @@ int main(int argc, char** argv) {
     Node game = Node::Start(program, "");
     Node floor = Node::Start(cat, "");
     if (!game.Follow(ForNode(ReadSteps(before[4]), 1))) return 1;
-    std::vector<double> gameUs, catUs;
+    if (runs == 0) {  // only the steps (a character made for later runs)
+      game.Stop();
+      floor.Stop();
+      return 0;
+    }
+    // The game's answer to the key, for the ideal door to send.
+    const size_t from = game.Output.size();
+    (void)FirstAnswer(game, key);
+    if (!game.WaitFor(prompt, std::chrono::seconds(30))) return 1;
+    char path[] = "/tmp/skarn-answer-XXXXXX";
+    const int fd = ::mkstemp(path);
+    const std::string answer = game.Output.substr(from, game.Seen - from);
+    if (fd < 0 || ::write(fd, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()))
+      return 1;
+    ::close(fd);
+    char self[4096];
+    const ssize_t selfLength = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (selfLength <= 0) return 1;
+    Node ideal =
+        Node::Start({std::string(self, static_cast<size_t>(selfLength)), "answer", path}, "");
+    std::vector<double> gameUs, idealUs, catUs, toCat, idealToCat, overIdeal;
+    const double gameCpu = OnCpuNs(game.Pid), idealCpu = OnCpuNs(ideal.Pid),
+                 catCpu = OnCpuNs(floor.Pid);
     for (int r = 0; r < runs; ++r) {
       gameUs.push_back(Micros(FirstAnswer(game, key)));
       if (!game.WaitFor(prompt, std::chrono::seconds(30))) return 1;
+      idealUs.push_back(Micros(FirstAnswer(ideal, key)));
+      if (!ideal.WaitFor(prompt, std::chrono::seconds(30))) return 1;
       catUs.push_back(Micros(FirstAnswer(floor, "x")));
+      toCat.push_back(gameUs.back() / catUs.back());
+      idealToCat.push_back(idealUs.back() / catUs.back());
+      overIdeal.push_back(gameUs.back() - idealUs.back());
     }
-    std::cout << "game key_to_first_byte " << Figures(gameUs) << "\n";
-    std::cout << "cat  key_to_echo       " << Figures(catUs) << "\n";
+    const auto perKey = [&](const Node& n, double start) {
+      return (OnCpuNs(n.Pid) - start) / 1000.0 / runs;
+    };
+    std::printf("answer %zu bytes\n", answer.size());
+    std::cout << "game  key_to_first_byte " << Figures(gameUs) << "\n";
+    std::cout << "ideal key_to_first_byte " << Figures(idealUs) << "\n";
+    std::cout << "cat   key_to_echo       " << Figures(catUs) << "\n";
+    std::printf("pair by pair, p50: game/cat %.2fx, ideal/cat %.2fx, game-ideal %.1f us\n",
+                Median(toCat), Median(idealToCat), Median(overIdeal));
+    std::printf("processor time per key: game %.1f us, ideal %.1f us, cat %.1f us\n",
+                perKey(game, gameCpu), perKey(ideal, idealCpu), perKey(floor, catCpu));
+    ::unlink(path);
     game.Stop();
+    ideal.Stop();
     floor.Stop();
     return 0;
   }

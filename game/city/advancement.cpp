@@ -52,9 +52,8 @@ void NotReady(Session& s, std::int32_t need) {
   BlankLines(line, 1);
   SayNumberLine(line, 14, "  \"Sorry pal, according to my calculations you need about ",
                 need - s.CurrentPlayer.Experience, "");
-  SayLines(line, 14, {"more experience points before you can advance.  Come back later.\""});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 14,
+                   {"more experience points before you can advance.  Come back later.\""});
 }
 
 void AtTheTop(Session& s) {

@@ -50,12 +50,10 @@ void BuyArmour(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (WearsArmor(p)) {
-    SayLines(line, 12,
-             {"  Regulations require that any given citizen may own only one suit of",
-              "armor at any given time.  You must sell your current armor before you can",
-              "buy new armor."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12,
+                     {"  Regulations require that any given citizen may own only one suit of",
+                      "armor at any given time.  You must sell your current armor before you can",
+                      "buy new armor."});
     return;
   }
   const std::vector<ArmorRecord> suits = ShowArmourList(s);
@@ -66,11 +64,9 @@ void BuyArmour(Session& s) {
               {"  You blasted fool!  You can not even speak your own language!  If you",
                "want to buy a blasted set of armor then identify it by the correct", "number!"});
     BlankLines(line, 1);
-    SayLines(line, 10,
-             {"  This clerk is obviously not very patient with her customers.  Next time",
-              "make sure you enter a valid number."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 10,
+                     {"  This clerk is obviously not very patient with her customers.  Next time",
+                      "make sure you enter a valid number."});
     return;
   }
   const ArmorRecord& chosen = suits[choice.Index];
@@ -107,20 +103,16 @@ void SellArmour(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (!WearsArmor(p)) {
-    SayLines(line, 12, {"You do not have any armor to sell."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12, {"You do not have any armor to sell."});
     return;
   }
   const std::int32_t price = p.Armor.ArmorCost / 2;
   SayNumberLine(line, 11, "The clerk offers you ", price, " credits.");
   if (!SellBack(s, p.Armor.ArmorName.View(), price)) return;
   SetNoArmor(p.Armor);
-  SayLines(line, 10,
-           {"  The saleswoman snatches the armor away from you, then transfers the agreed",
-            "upon amount of credits into your account."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 10,
+                   {"  The saleswoman snatches the armor away from you, then transfers the agreed",
+                    "upon amount of credits into your account."});
 }
 
 }  // namespace skarn

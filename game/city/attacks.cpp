@@ -47,9 +47,7 @@ void ListRow(door::Door& line, const PlayerRecord& p) {
 
 void NoMatch(door::Door& line) {
   BlankLines(line, 1);
-  SayLines(line, 12, {"Unable to find a match for that name."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 12, {"Unable to find a match for that name."});
 }
 
 struct Chosen {
@@ -85,11 +83,6 @@ std::optional<Presence> HoldDefender(Session& s, Chosen& chosen) {
 
 std::string Pronoun(const PlayerRecord& p, const char* male, const char* female) {
   return p.Sex == 'M' ? male : female;
-}
-
-void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
-void CountOne(I16& field) {
-  if (field < std::numeric_limits<std::int16_t>::max()) ++field;
 }
 
 // The outcome of a fight against a held player, stored as one step the moment the fight is
@@ -150,7 +143,7 @@ class HeldFight {
     const std::int32_t taken = defender_.Credits;
     Save(
         [](PlayerRecord& now) {
-          CountOne(now.Losses);
+          CountOneCapped(now.Losses);
           now.Credits = 0;
           now.KnockedOut = 1;
         },
@@ -170,9 +163,9 @@ class HeldFight {
     if (credits > 0) me.Credits = 0;
     Save(
         [&](PlayerRecord& now) {
-          AddUpTo(now.Credits, credits);
-          AddUpTo(now.Experience, experience);
-          CountOne(now.Wins);
+          AddCapped(now.Credits, credits);
+          AddCapped(now.Experience, experience);
+          CountOneCapped(now.Wins);
         },
         "ATTACK",
         {Intro(),

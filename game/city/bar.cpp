@@ -127,7 +127,7 @@ void Success(Session& s) {
     SayLines(line, 11, {"YOU GAIN 100 EXPERIENCE POINTS."});
   }
   // No cap on this gain, but the 32-bit field must not wrap.
-  p.Experience += CreditsThatFit(p.Experience, 100);
+  AddCapped(p.Experience, 100);
   BlankLines(line, 1);
   AppendNews(s.Files,
              "15 !" + p.Alias.Str() + " makes it with a Dabo " + (male ? "Girl." : "Guy."));
@@ -170,8 +170,7 @@ void Flirt(Session& s, const std::string& word) {
 void BarFigures(Session& s) {
   door::Door& line = s.Line;
   line.MoveCursor(22, 16);
-  SetColor(line, 11);
-  line.Write(IsMale(s.CurrentPlayer) ? "Girls" : "Guys");
+  SayRuns(line, {{11, IsMale(s.CurrentPlayer) ? "Girls" : "Guys"}});
   line.MoveCursor(1, 20);
 }
 

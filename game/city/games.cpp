@@ -46,17 +46,13 @@ void PlayTrivia(Session& s) {
     line.ClearScreen();
     if (p.Credits < 2) {
       BlankLines(line, 1);
-      SayLines(line, 12, {"You are short on credits.  Come back later."});
-      BlankLines(line, 1);
-      Pause(line);
+      SayLinesAndPause(line, 12, {"You are short on credits.  Come back later."});
       return;
     }
     const std::optional<TriviaRecord> q = DrawQuestion(s);
     if (!q) {
       // A missing or damaged trivia.dat costs the caller nothing.
-      SayLines(line, 12, {"The trivia machine is out of order.  Come back later."});
-      BlankLines(line, 1);
-      Pause(line);
+      SayLinesAndPause(line, 12, {"The trivia machine is out of order.  Come back later."});
       return;
     }
     p.Credits -= 2;
@@ -75,7 +71,7 @@ void PlayTrivia(Session& s) {
     BlankLines(line, 1);
     if (choice == q->CorrectChoice) {
       SayLines(line, 10, {"Correct!  The machine transfers five credits to you."});
-      p.Credits += CreditsThatFit(p.Credits, 5);
+      AddCapped(p.Credits, 5);
     } else {
       SayLines(line, 12, {"Wrong.  You lose buddy."});
     }
@@ -112,7 +108,7 @@ void PlayNumberGuess(Session& s) {
       if (guess - '0' == s.R(10)) {
         SayLines(line, 10, {"You got it!  You earn 100 credits."});
         BlankLines(line, 2);
-        p.Credits += CreditsThatFit(p.Credits, 100);
+        AddCapped(p.Credits, 100);
       } else {
         SayLines(line, 12, {"That is not correct.  Please try again."});
         BlankLines(line, 2);

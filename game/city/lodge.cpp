@@ -96,9 +96,8 @@ void RentRoom(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   if (NoVacancy(s)) {
     BlankLines(line, 1);
-    SayLines(line, 12, {"  Sorry, there is no vacancy today.  You might try again tomorrow."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12,
+                     {"  Sorry, there is no vacancy today.  You might try again tomorrow."});
     return;
   }
   BlankLines(line, 2);
@@ -107,8 +106,7 @@ void RentRoom(Session& s) {
              {" Noticing that you are a Ferrengi, the clerk at the desk offers you a free",
               "room for the night."});
     BlankLines(line, 1);
-    SetColor(line, 14);
-    line.Write("Take room and quit the game? ");
+    SayRuns(line, {{14, "Take room and quit the game? "}});
     if (!Confirmed(line)) return;
     SayLines(line, 10,
              {"  The clerk gives you a free room key and you go up to your room.  It is ",
@@ -121,11 +119,9 @@ void RentRoom(Session& s) {
     SayNumber(line, 14, "A room costs ", price, " credits.  Rent one? ");
     if (!Confirmed(line)) return;
     if (p.Credits < price) {
-      SayLines(line, 12,
-               {"  The Ferrengi clerk notices that you are short a bit financially.  With",
-                "a not-so-polite grin he more or less tells you to get lost."});
-      BlankLines(line, 1);
-      Pause(line);
+      SayLinesAndPause(line, 12,
+                       {"  The Ferrengi clerk notices that you are short a bit financially.  With",
+                        "a not-so-polite grin he more or less tells you to get lost."});
       return;
     }
     SayLines(line, 10,
@@ -141,19 +137,16 @@ void RentRoom(Session& s) {
   s.QuitRequested = true;
   Pause(line);
   line.ClearScreen();
-  SetColor(line, 15);
-  line.Write("One moment...");
+  SayRuns(line, {{15, "One moment..."}});
 }
 
 void LoknarMaster(Session& s) {
   door::Door& line = s.Line;
   if (s.CurrentPlayer.Loknars == 0) {
-    SayLines(line, 12,
-             {"  The vulcan guarding the front enterance informs you that you must have a ",
-              "Loknar crystal before you can enter this building.  This business will only",
-              "accept Loknars as payment.  They are not interested in credits."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12,
+                     {"  The vulcan guarding the front enterance informs you that you must have a ",
+                      "Loknar crystal before you can enter this building.  This business will only",
+                      "accept Loknars as payment.  They are not interested in credits."});
     return;
   }
   RunMenu(s, {.Draw = DrawMaster, .Commands = kMasterCommands});
@@ -162,17 +155,15 @@ void LoknarMaster(Session& s) {
 void MasterBlessing(Session& s) {
   door::Door& line = s.Line;
   BlankLines(line, 1);
-  SayLines(line, 10,
-           {"  The Master closes his old eyes and raises his hands, palms up, in mid air.",
-            "You lay the Loknar crystal between them.  Slowly it rises from his palms,",
-            "glowing a deep and steady green, until its light fills the whole chamber.",
-            "Then, with a sound like a struck bell, the crystal bursts and its energy",
-            "pours through the two of you.  The Master opens his eyes, looking years",
-            "younger, and nods once.  Every muscle in your body hums with new strength",
-            "and your thoughts are clearer than they have been in years.  Deep down",
-            "you have never felt so good!"});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 10,
+                   {"  The Master closes his old eyes and raises his hands, palms up, in mid air.",
+                    "You lay the Loknar crystal between them.  Slowly it rises from his palms,",
+                    "glowing a deep and steady green, until its light fills the whole chamber.",
+                    "Then, with a sound like a struck bell, the crystal bursts and its energy",
+                    "pours through the two of you.  The Master opens his eyes, looking years",
+                    "younger, and nods once.  Every muscle in your body hums with new strength",
+                    "and your thoughts are clearer than they have been in years.  Deep down",
+                    "you have never felt so good!"});
 }
 
 }  // namespace skarn

@@ -25,11 +25,7 @@ void GiveHiddenLoknars(Session& s) {
   p.Loknars = static_cast<std::uint8_t>(std::min(kMostLoknars, p.Loknars + 2));
 }
 
-void Urinal(Session& s) {
-  SayLines(s.Line, 14, {"AAAAaaaaaaaahhhhhhhhhh!!!!!!!"});
-  BlankLines(s.Line, 1);
-  Pause(s.Line);
-}
+void Urinal(Session& s) { SayLinesAndPause(s.Line, 14, {"AAAAaaaaaaaahhhhhhhhhh!!!!!!!"}); }
 
 constexpr MenuCommand kCommands[] = {
     {'?'}, {'Q', Leave}, {'R', ReadNetWall}, {'U', Urinal}, {'W', WriteNetWall},
@@ -88,9 +84,7 @@ void ReadNetWall(Session& s) {
   line.ClearScreen();
   std::optional<std::vector<std::string>> lines = WallLines(s.Files);
   if (!lines || lines->empty()) {
-    SayLines(line, 12, {"The Net-Wall is currently empty."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12, {"The Net-Wall is currently empty."});
     return;
   }
   std::size_t next = 0;

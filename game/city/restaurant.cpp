@@ -22,8 +22,7 @@ constexpr MenuCommand kCommands[] = {{'!', ResetCharacter}, {'?'},
 // until something is left.
 std::string AskName(door::Door& line, std::string_view prompt) {
   for (;;) {
-    SetColor(line, 14);
-    line.Write(prompt);
+    SayRuns(line, {{14, prompt}});
     std::string name = line.ReadField(14, true);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) continue;
@@ -37,8 +36,7 @@ void SaveNow(Session& s) {
 }
 
 bool Confirmed(door::Door& line, std::string_view question) {
-  SetColor(line, 14);
-  line.Write(question);
+  SayRuns(line, {{14, question}});
   return AskYesNo(line) == 'Y';
 }
 
@@ -78,9 +76,7 @@ void ChangeAlias(Session& s) {
 void RenameShip(Session& s) {
   door::Door& line = s.Line;
   if (!s.CurrentPlayer.HasShip) {
-    SayLines(line, 12, {"You do not own a ship."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12, {"You do not own a ship."});
     return;
   }
   s.CurrentPlayer.Ship.ShipName.Set(AskName(line, "What do you want for your new ship name? "));
@@ -91,11 +87,10 @@ void TakeOddJob(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (p.StreetFightsLeft <= 0) {
-    SayLines(line, 10,
-             {"  You do not have any fights left today, which means you have no time left to",
-              "trade.  Try again tomorrow."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(
+        line, 10,
+        {"  You do not have any fights left today, which means you have no time left to",
+         "trade.  Try again tomorrow."});
     return;
   }
   const bool male = p.Sex == 'M';
@@ -111,7 +106,7 @@ void TakeOddJob(Session& s) {
   if (!Confirmed(line, "Cheapen yourself for 30 credits? ")) return;
   AppendNews(s.Files,
              "12 !" + p.Alias.Str() + " sells " + (male ? "his" : "her") + " body for 30 credits.");
-  p.Credits += CreditsThatFit(p.Credits, 30);
+  AddCapped(p.Credits, 30);
   --p.StreetFightsLeft;
   BlankLines(line, 1);
   SayLines(line, 10,
@@ -134,9 +129,7 @@ void TakeOddJob(Session& s) {
 }
 
 void OrderMeal(Session& s) {
-  SayLines(s.Line, 13, {"MMMmmmmmmmmmm, that was really good!"});
-  BlankLines(s.Line, 1);
-  Pause(s.Line);
+  SayLinesAndPause(s.Line, 13, {"MMMmmmmmmmmmm, that was really good!"});
 }
 
 void ResetCharacter(Session& s) {

@@ -24,7 +24,7 @@ bool SellBack(Session& s, std::string_view item, std::int32_t price) {
   SayRuns(line, {{14, "Sell your "}, {11, item}, {14, "? "}});
   if (AskYesNo(line) == 'N') return false;
   PlayerRecord& p = s.CurrentPlayer;
-  p.Credits += CreditsThatFit(p.Credits, price);
+  AddCapped(p.Credits, price);
   return true;
 }
 

@@ -27,9 +27,8 @@ std::optional<MonsterRecord> StreetFightOffer(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   std::optional<MonsterRecord> accepted;
   if (p.StreetFightsLeft <= 0) {
-    SayLines(line, 10, {"Nobody seems to be interested.  Perhaps you should try again tomorrow."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 10,
+                     {"Nobody seems to be interested.  Perhaps you should try again tomorrow."});
     return accepted;
   }
   const MonsterRecord opponent = DrawStreetOpponent(s);

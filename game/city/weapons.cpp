@@ -50,32 +50,26 @@ void BuyWeapon(Session& s) {
   PlayerRecord& p = s.CurrentPlayer;
   if (CarriesWeapon(p)) {
     line.ClearScreen();
-    SayLines(line, 12,
-             {"  Regulations require that each citizen may own only one weapon at a time.",
-              "You must first sell the weapon you are carrying."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12,
+                     {"  Regulations require that each citizen may own only one weapon at a time.",
+                      "You must first sell the weapon you are carrying."});
     return;
   }
   const std::vector<WeaponRecord> weapons = ShowWeaponList(s);
   const ListChoice choice = AskListChoice(line, "Buy Which Weapon? (", weapons.size());
   if (choice.Answer == ListAnswer::Quit) return;
   if (choice.Answer == ListAnswer::Invalid) {
-    SayLines(line, 10,
-             {"  The clerk gives you a confused expression.  Suddenly embarassed, you",
-              "realize what you said made no sense at all.  You must select the",
-              "desired weapon by entering the correct number."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 10,
+                     {"  The clerk gives you a confused expression.  Suddenly embarassed, you",
+                      "realize what you said made no sense at all.  You must select the",
+                      "desired weapon by entering the correct number."});
     return;
   }
   const WeaponRecord& chosen = weapons[choice.Index];
   if (p.Credits < chosen.WeaponCost) {
-    SayLines(line, 12,
-             {"  The clerk kindly points out that you do not have enough credits",
-              "to purchase that weapon.  He suggests you visit the bank first."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12,
+                     {"  The clerk kindly points out that you do not have enough credits",
+                      "to purchase that weapon.  He suggests you visit the bank first."});
     return;
   }
   SayLines(line, 10,
@@ -96,9 +90,7 @@ void SellWeapon(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (!CarriesWeapon(p)) {
-    SayLines(line, 12, {"You do not have a weapon to sell."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 12, {"You do not have a weapon to sell."});
     return;
   }
   const std::int32_t price = p.Weapon.WeaponCost / 2;
@@ -107,9 +99,8 @@ void SellWeapon(Session& s) {
   line.WriteLine("The clerk offers you " + std::to_string(price) + " credits.");
   if (!SellBack(s, p.Weapon.WeaponName.View(), price)) return;
   SetNoWeapon(p.Weapon);
-  SayLines(line, 10, {"The clerk transfers the credits to your account and takes your weapon."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 10,
+                   {"The clerk transfers the credits to your account and takes your weapon."});
 }
 
 }  // namespace skarn

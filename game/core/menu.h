@@ -18,12 +18,17 @@ namespace skarn {
 enum class MenuResult { Stay, Close };
 
 // One key of a menu. A handler that returns nothing keeps the menu open; a key without one only
-// draws the menu again.
+// draws the menu again. A key whose line the menu shows only in some states names them in
+// `Shown`: the menu reads it only while that holds.
 template <class Place>
 struct BasicMenuCommand {
   constexpr BasicMenuCommand(char key) : Key(key) {}
   constexpr BasicMenuCommand(char key, void (*run)(Place&)) : Key(key), Run(run) {}
   constexpr BasicMenuCommand(char key, MenuResult (*decide)(Place&)) : Key(key), Decide(decide) {}
+  constexpr BasicMenuCommand(char key, void (*run)(Place&), bool (*shown)(const Place&))
+      : Key(key), Run(run), Shown(shown) {}
+  constexpr BasicMenuCommand(char key, MenuResult (*decide)(Place&), bool (*shown)(const Place&))
+      : Key(key), Decide(decide), Shown(shown) {}
 
   MenuResult operator()(Place& place) const {
     if (Decide) return Decide(place);
@@ -34,6 +39,7 @@ struct BasicMenuCommand {
   char Key;
   void (*Run)(Place&) = nullptr;
   MenuResult (*Decide)(Place&) = nullptr;
+  bool (*Shown)(const Place&) = nullptr;  // none: always
 };
 
 // Letters outside the menu's keys that, typed in order, run a handler nobody is shown.
@@ -132,19 +138,27 @@ MenuResult Dispatch(Place& place, const BasicMenu<Place>& menu, char key) {
   return MenuResult::Stay;
 }
 
+// The keys the menu reads in the place's present state.
+template <class Place>
+std::string KeysShown(const Place& place, const BasicMenu<Place>& menu) {
+  std::string keys;
+  for (const BasicMenuCommand<Place>& c : menu.Commands)
+    if (!c.Shown || c.Shown(place)) keys.push_back(c.Key);
+  return keys;
+}
+
 }  // namespace menu_detail
 
 // Runs the menu until a handler closes it (once only for a run-once menu). The hidden
 // sequence's progress lasts as long as the menu, across its redraws.
 template <class Place>
 void RunMenu(Session& s, Place& place, const BasicMenu<Place>& menu) {
-  std::string keys;
-  for (const BasicMenuCommand<Place>& c : menu.Commands) keys.push_back(c.Key);
   HiddenSequence hidden(menu.Hidden.Letters);
   if (menu.Pages == PageCheck::OnEntry) CheckIncomingPage(s);
   for (;;) {
     if (menu.Pages == PageCheck::BeforeEachDraw) CheckIncomingPage(s);
     menu_detail::Draw(s, place, menu);
+    const std::string keys = menu_detail::KeysShown(place, menu);
     const char key = menu_detail::ReadKey(s, place, menu, keys, hidden);
     if (menu.EchoKey) menu_detail::Echo(s, key, menu.EchoEndsLine, menu.BlankLinesAfterEcho);
     const MenuResult result = menu_detail::Dispatch(place, menu, key);

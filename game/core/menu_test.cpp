@@ -70,6 +70,20 @@ TEST(Menu, TheUsualLookIsThePictureItsFiguresThePromptAndTheEcho) {
   EXPECT_EQ(w.Text(), "The picture\n[menu]Pick : Q\n\n\n");
 }
 
+// B is on the menu only while the caller holds less than 102 credits.
+bool UnderTheLimit(const Session& s) { return s.CurrentPlayer.Credits < 102; }
+
+constexpr MenuCommand kLimitedCommands[] = {{'B', AddCredit, UnderTheLimit}, {'Q', Leave}};
+
+TEST(Menu, AKeyShownOnlyInSomeStatesIsReadOnlyInThem) {
+  GameWorld w;
+  EXPECT_TRUE(w.Play(
+      "bBBq", [](Session& s) { RunMenu(s, {.Draw = DrawMarker, .Commands = kLimitedCommands}); }));
+  // The third B comes after the limit: ignored without an echo, like any key off the menu.
+  EXPECT_EQ(static_cast<int>(w.Player().Credits), 102);
+  EXPECT_EQ(w.Text(), "[menu]B\n[menu]B\n[menu]Q\n");
+}
+
 struct PageCase {
   const char* Name;
   PageCheck Pages;

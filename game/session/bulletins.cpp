@@ -131,8 +131,7 @@ std::string AnsiBulletin(std::span<const PlayerRecord> ranked) {
 void WriteBulletins(Session& s) {
   door::Door& line = s.Line;
   line.ClearScreen();
-  SetColor(line, 10);
-  line.Write("Creating scores bulletins....");
+  SayRuns(line, {{10, "Creating scores bulletins...."}});
   const std::vector<PlayerRecord> players = ScanPlayers(s.Files);
   std::vector<PlayerRecord> ranked;
   for (int i : RankByExperience(players)) ranked.push_back(players[static_cast<std::size_t>(i)]);
@@ -149,13 +148,10 @@ void WriteBulletins(Session& s) {
   };
   if (writeTo(s.Settings.AnsiBulletinPath.View(), AnsiBulletin(ranked))) {
     line.Write("\r\n\r\n");
-    SetColor(line, 14);
-    line.Write("Writing color ANSI bulletin....");
+    SayRuns(line, {{14, "Writing color ANSI bulletin...."}});
   }
   if (writeTo(s.Settings.AsciiBulletinPath.View(), PlainBulletin(ranked))) {
-    SetColor(line, 14);
-    line.Write("\r\n");
-    line.Write("Writing ASCII bulletin....");
+    SayRuns(line, {{14, "\r\nWriting ASCII bulletin...."}});
   }
   line.Write("\r\n\r\n");
   SayRuns(line,

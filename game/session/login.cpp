@@ -17,11 +17,9 @@ namespace {
 [[noreturn]] void AlreadyPlaying(Session& s, int node) {
   ReleasePageSlot(s);
   BlankLines(s.Line, 1);
-  SayLines(s.Line, 12,
-           {"  Your character is already in the game on node " + std::to_string(node) + ".",
-            "Please try again when that visit has ended."});
-  BlankLines(s.Line, 1);
-  Pause(s.Line);
+  SayLinesAndPause(s.Line, 12,
+                   {"  Your character is already in the game on node " + std::to_string(node) + ".",
+                    "Please try again when that visit has ended."});
   s.Line.End(door::EndReason::Finished);
 }
 
@@ -41,9 +39,7 @@ void WaitForTheFight(Session& s) {
 
 [[noreturn]] void FightOutlastedTheWait(Session& s) {
   ReleasePageSlot(s);
-  SayLines(s.Line, 12, {"  The fight is still going on.  Please try again later."});
-  BlankLines(s.Line, 1);
-  Pause(s.Line);
+  SayLinesAndPause(s.Line, 12, {"  The fight is still going on.  Please try again later."});
   s.Line.End(door::EndReason::Finished);
 }
 

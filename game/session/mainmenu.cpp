@@ -1,9 +1,7 @@
 #include "game/session/mainmenu.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "common/console.h"
+#include "common/numbers.h"
 #include "common/users.h"
 #include "game/city/bar.h"
 #include "game/city/city.h"
@@ -32,18 +30,12 @@ void QuitPrompt(Session& s) {
   if (k == 'Y') {
     s.QuitRequested = true;
     line.ClearScreen();
-    SetColor(line, 15);
-    line.Write("One moment... ");
+    SayRuns(line, {{15, "One moment... "}});
   }
 }
 
 // The gift stops at the largest sum the record holds rather than wrapping to a debt.
-void AddHiddenCredits(Session& s) {
-  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-  PlayerRecord& p = s.CurrentPlayer;
-  const std::int32_t credits = p.Credits;
-  p.Credits = credits > kMost - 10000 ? kMost : credits + 10000;
-}
+void AddHiddenCredits(Session& s) { AddCapped(s.CurrentPlayer.Credits, 10000); }
 
 constexpr MenuCommand kMainMenu[] = {
     {'?'},

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "common/console.h"
 #include "common/messages.h"
 #include "common/newslog.h"
+#include "common/numbers.h"
 #include "common/settings.h"
 #include "common/slots.h"
 #include "common/sysoplog.h"
@@ -97,7 +97,7 @@ void ResetPlayers(Session& s) {
     // A game that ended without its exit routine (killed, a power cut) left its player online.
     if (!PlayerIsOnline(s.Files, p)) p.Online = p.PageCode = p.Busy = 0;
     // A character away for ever stays the oldest rather than wrapping round to young.
-    if (p.DaysSincePlayed < std::numeric_limits<std::int16_t>::max()) ++p.DaysSincePlayed;
+    CountOneCapped(p.DaysSincePlayed);
   });
   ReportDamage(s, damage);
   // The caller's next save would otherwise bring back a cloak the news says has failed.

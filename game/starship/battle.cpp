@@ -13,6 +13,7 @@
 #include "game/city/attacks.h"
 #include "game/city/city.h"
 #include "game/core/combat.h"
+#include "game/core/menu.h"
 #include "game/multinode/mail.h"
 #include "game/starship/starship.h"
 
@@ -27,6 +28,7 @@ struct TargetChanges {
 };
 
 struct Battle {
+  Session& S;
   ShipBlock Enemy;  // counted down here; never stored
   BattleMode Mode;
   BattleTarget* Against = nullptr;  // the captain attacked, in an attack
@@ -217,8 +219,7 @@ void RunForIt(Session& s, Battle& b) {
 void Surrender(Session& s, Battle& b) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
-  SetColor(line, 14);
-  line.Write("Are you sure you want to surrender to this bozo? ");
+  SayRuns(line, {{14, "Are you sure you want to surrender to this bozo? "}});
   if (AskYesNo(line) != 'Y') return;
   b.Result = EncounterResult::Fled;
   if (p.Credits < static_cast<std::int32_t>(p.Level) * 30) {
@@ -242,36 +243,53 @@ void Surrender(Session& s, Battle& b) {
   Pause(line);
 }
 
+MenuResult UntilOver(const Battle& b) { return b.Over ? MenuResult::Close : MenuResult::Stay; }
+
+// The player's shot, and the answer unless it ended the battle.
+template <char Key>
+MenuResult Fire(Battle& b) {
+  PlayerFire(b.S, b, Key);
+  if (!b.Over) EnemyFire(b.S, b);
+  return UntilOver(b);
+}
+
+MenuResult Cloak(Battle& b) {
+  CloakAway(b.S, b);
+  return UntilOver(b);
+}
+
+MenuResult Run(Battle& b) {
+  RunForIt(b.S, b);
+  BlankLines(b.S.Line, 1);
+  return UntilOver(b);
+}
+
+MenuResult GiveUp(Battle& b) {
+  Surrender(b.S, b);
+  return UntilOver(b);
+}
+
+void DrawRound(Battle& b) { ShowBattleMenu(b.S, b.Enemy.ShieldPoints); }
+
+constexpr BasicMenuCommand<Battle> kBattleCommands[] = {
+    {'?'},
+    {'A', Fire<'A'>, BattleLineShown<Battle, 'A'>},
+    {'C', Cloak, BattleLineShown<Battle, 'C'>},
+    {'L', Fire<'L'>, BattleLineShown<Battle, 'L'>},
+    {'M', Fire<'M'>, BattleLineShown<Battle, 'M'>},
+    {'P', Fire<'P'>, BattleLineShown<Battle, 'P'>},
+    {'Q', Run},
+    {'S', GiveUp},
+    {'T', Fire<'T'>, BattleLineShown<Battle, 'T'>},
+};
+
 void Fight(Session& s, Battle& b) {
-  door::Door& line = s.Line;
-  while (!b.Over) {
-    const std::string keys = ShowBattleMenu(s, b.Enemy.ShieldPoints);
-    const char key = ReadKeyOf(line, keys);
-    line.WriteLine(std::string(1, key));
-    BlankLines(line, 1);
-    switch (key) {
-      case 'A':
-      case 'L':
-      case 'M':
-      case 'P':
-      case 'T':
-        PlayerFire(s, b, key);
-        if (!b.Over) EnemyFire(s, b);
-        break;
-      case 'C':
-        CloakAway(s, b);
-        break;
-      case 'Q':
-        RunForIt(s, b);
-        BlankLines(line, 1);
-        break;
-      case 'S':
-        Surrender(s, b);
-        break;
-      default:
-        break;
-    }
-  }
+  // Rounds follow on one screen, and no page breaks into a battle.
+  RunMenu(s, b,
+          BasicMenu<Battle>{.Draw = DrawRound,
+                            .BlankLinesAfterEcho = 1,
+                            .Pages = PageCheck::Never,
+                            .Commands = kBattleCommands});
 }
 
 std::string Pronoun(const PlayerRecord& p, const char* male, const char* female) {
@@ -281,11 +299,8 @@ std::string Pronoun(const PlayerRecord& p, const char* male, const char* female)
 void RepelBoarders(Session& s) {
   door::Door& line = s.Line;
   AppendNews(s.Files, "14 !" + s.CurrentPlayer.Alias.Str() + " is defeated in a space duel.");
-  BlankLines(line, 1);
-  BlankLines(line, 1);
-  SayLines(line, 10, {"Prepare to repel boarders!"});
-  BlankLines(line, 1);
-  Pause(line);
+  BlankLines(line, 2);
+  SayLinesAndPause(line, 10, {"Prepare to repel boarders!"});
   MonsterRecord boarder = DrawStreetOpponent(s);
   (void)RunCombat(s, boarder);
 }
@@ -313,13 +328,11 @@ void AttackMessage(Session& s, const PlayerRecord& target, int outcome) {
   PostAutoMessage(s, target.Alias.View(), "SHIP ATTACKED!", body);
 }
 
-void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
-
 // The battle's changes to the target's record as it stands now.
 void ApplyChanges(BattleTarget& target, const TargetChanges& changes, PlayerRecord& now) {
   now.Ship.Torpedoes =
       static_cast<std::int16_t>(std::max(0, now.Ship.Torpedoes - changes.TorpedoesFired));
-  AddUpTo(now.Credits, changes.CreditsGained);
+  AddCapped(now.Credits, changes.CreditsGained);
   if (changes.Sunk) {
     now.KnockedOut = 1;
     now.Ship.ShieldPoints = 0;
@@ -374,27 +387,59 @@ bool ShipUnarmed(const ShipBlock& ship) {
          !ship.HasShockCannons && ship.Torpedoes <= 0 && ship.Astrofighters <= 0;
 }
 
-std::string ShowBattleMenu(Session& s, long long opponentShields) {
+namespace {
+
+// A line of the battle menu, in the order shown, and what the ship must carry for it (nothing:
+// always there). L stands twice: the laser cannons and the turbolasers share the key.
+struct BattleLine {
+  char Key;
+  std::string_view Label;
+  bool (*Carried)(const ShipBlock&) = nullptr;
+};
+
+constexpr BattleLine kBattleLines[] = {
+    {'L', "Fire Laser Cannons", [](const ShipBlock& s) -> bool { return s.HasLaserCannons; }},
+    {'P', "Fire Phasers", [](const ShipBlock& s) -> bool { return s.HasPhaserBanks; }},
+    {'M', "Fire Main Guns", [](const ShipBlock& s) -> bool { return s.HasShockCannons; }},
+    {'T', "Fire Photon Torpedos", [](const ShipBlock& s) -> bool { return s.Torpedoes > 0; }},
+    {'L', "Fire Turbolasers", [](const ShipBlock& s) -> bool { return s.HasTurbolasers; }},
+    {'A', "Launch Astrofighters", [](const ShipBlock& s) -> bool { return s.Astrofighters > 0; }},
+    {'C', "Cloak The Ship", [](const ShipBlock& s) -> bool { return s.HasCloak; }},
+    {'S', "Surrender"},
+    {'Q', "Run For It"},
+};
+
+bool LineShown(const BattleLine& l, const ShipBlock& ship) {
+  return l.Carried == nullptr || l.Carried(ship);
+}
+
+}  // namespace
+
+bool BattleMenuShows(const ShipBlock& ship, char key) {
+  for (const BattleLine& l : kBattleLines)
+    if (l.Key == key && LineShown(l, ship)) return true;
+  return false;
+}
+
+void ShowRedAlert(door::Door& line, std::string_view headline) {
+  line.SetColors(15, 4);
+  line.Write(" RED ALERT! ");
+  SetBackground(line, 0);
+  SetColor(line, 13);
+  line.WriteLine();
+  BlankLines(line, 1);
+  SayLines(line, 13, {headline});
+  BlankLines(line, 1);
+}
+
+void ShowBattleMenu(Session& s, long long opponentShields) {
   door::Door& line = s.Line;
   const ShipBlock& ship = s.CurrentPlayer.Ship;
-  std::string keys = "SQ?";
-  auto offer = [&](bool shown, char key, std::string_view label) {
-    if (!shown) return;
-    ShowMenuLine(s, key, label);
-    keys += key;
-  };
   SayLines(line, 15, {"Battle Menu"});
   SayLines(line, 9, {"-----------"});
   BlankLines(line, 1);
-  offer(ship.HasLaserCannons, 'L', "Fire Laser Cannons");
-  offer(ship.HasPhaserBanks, 'P', "Fire Phasers");
-  offer(ship.HasShockCannons, 'M', "Fire Main Guns");
-  offer(ship.Torpedoes > 0, 'T', "Fire Photon Torpedos");
-  offer(ship.HasTurbolasers, 'L', "Fire Turbolasers");
-  offer(ship.Astrofighters > 0, 'A', "Launch Astrofighters");
-  offer(ship.HasCloak, 'C', "Cloak The Ship");
-  ShowMenuLine(s, 'S', "Surrender");
-  ShowMenuLine(s, 'Q', "Run For It");
+  for (const BattleLine& l : kBattleLines)
+    if (LineShown(l, ship)) ShowMenuLine(s, l.Key, l.Label);
   if (ShipUnarmed(ship)) {
     BlankLines(line, 1);
     SayLines(line, 12, {"WARNING!  YOU HAVE GONE INTO BATTLE WITH NO WEAPONS!"});
@@ -403,27 +448,17 @@ std::string ShowBattleMenu(Session& s, long long opponentShields) {
   SayNumberLine(line, 13, "Your Shields       : ", ship.ShieldPoints, "");
   SayNumberLine(line, 13, "Opponent's Shields : ", opponentShields, "");
   BlankLines(line, 1);
-  SetColor(line, 15);
-  line.Write("Battle Command : ");
-  SetColor(line, 12);
-  return keys;
+  WriteAlternating(line, 15, 12, {"Battle Command : "});
 }
 
 EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mode,
                             BattleTarget* target) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
-  Battle b{.Enemy = opponent, .Mode = mode, .Against = target, .Target = {}};
+  Battle b{.S = s, .Enemy = opponent, .Mode = mode, .Against = target, .Target = {}};
   BlankLines(line, 1);
   if (mode == BattleMode::Attack) {
-    line.SetColors(15, 4);
-    line.Write(" RED ALERT! ");
-    SetBackground(line, 0);
-    SetColor(line, 13);
-    line.WriteLine();
-    BlankLines(line, 1);
-    SayLines(line, 13, {"All hands to battle stations!"});
-    BlankLines(line, 1);
+    ShowRedAlert(line, "All hands to battle stations!");
     Pause(line);
     line.WriteLine();
     BlankLines(line, 1);
@@ -486,13 +521,8 @@ EncounterResult EnemyEncounter(Session& s, int enemyNumber) {
   }
   const ShipBlock enemy = FromBytes<ShipBlock>(std::span<const char>(bytes->data(), bytes->size()));
   line.ClearScreen();
-  line.SetColors(15, 4);
-  line.Write(" RED ALERT! ");
-  SetBackground(line, 0);
-  line.WriteLine();
+  ShowRedAlert(line, "Enemy ship is attacking!");
   BlankLines(line, 1);
-  SayLines(line, 13, {"Enemy ship is attacking!"});
-  BlankLines(line, 2);
   SayLines(line, 10, {"Sensors indicate that a ship is attacking."});
   BlankLines(line, 1);
   SayRuns(line, {{13, "Ship ID   : "}, {15, Untrusted(line, enemy.ShipName.View())}});
@@ -511,7 +541,7 @@ EncounterResult EnemyEncounter(Session& s, int enemyNumber) {
     BlankLines(line, 1);
     SayLines(line, 13, {"Hit any key to resume your warp..."});
     BlankLines(line, 1);
-    AddUpTo(p.Credits, enemy.ShipCost);
+    AddCapped(p.Credits, enemy.ShipCost);
     Pause(line);
   }
   return result;

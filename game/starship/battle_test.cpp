@@ -123,6 +123,26 @@ TEST(SpaceBattle, BothLaserLinesStandInTheMenu) {
   EXPECT_EQ(text.find("WARNING!"), std::string::npos);
 }
 
+TEST(SpaceBattle, OnlyTheKeysOfTheLinesShownAreTakenAndTheSpentTorpedoLineGoes) {
+  GameWorld w;
+  Aboard(w, 500);
+  w.Player().Ship.Torpedoes = 1;
+  w.Rolls({0, 0});  // the torpedo's damage, then the escape
+  EncounterResult result{};
+  // Nothing aboard answers A, C, L, M or P, and the second T comes once the torpedo is spent
+  // (the pause after the raider's silent answer takes the key after the first T).
+  w.Play("ACLMPTACLMPTQ", [&](Session& s) { result = Encounter(s, Raider(1000)); });
+  const std::string text = w.Text();
+  EXPECT_EQ(testing::Count(text, "Your photon locks, loads, and fires."), 1);
+  EXPECT_EQ(testing::Count(text, "[T] Fire Photon Torpedos"), 1);
+  EXPECT_EQ(testing::Count(text, "Battle Command : "), 2);
+  EXPECT_NE(text.find("Battle Command : T\n"), std::string::npos);
+  EXPECT_NE(text.find("Battle Command : Q\n"), std::string::npos);
+  EXPECT_EQ(result, EncounterResult::Fled);
+  EXPECT_EQ(w.Player().Ship.Torpedoes, 0);
+  EXPECT_TRUE(w.RolledAll());
+}
+
 TEST(SpaceBattle, TheRaiderUsesItsFirstWeapon) {
   struct Case {
     const char* Name;

@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/newslog.h"
+#include "game/core/menu.h"
 #include "game/starship/starship.h"
 
 namespace skarn {
@@ -12,6 +13,7 @@ namespace {
 constexpr long long kBorgShields = 2000000;
 
 struct BorgFight {
+  Session& S;
   bool Unarmed = false;
   bool Over = false;
   BorgResult Result = BorgResult::NothingMet;
@@ -64,22 +66,24 @@ void CuttingBeam(Session& s, BorgFight& f) {
     line.WriteLine();
     BlankLines(line, 1);
   } else {
-    SayLines(line, 11,
-             {"  Luckily for you, it appears that this ship does not have anything that is ",
-              "of interest to the Borg.  You wait helplessly as the Borg soldiers scan your",
-              "ship for technology.  After a few minutes, they give up and leave."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(
+        line, 11,
+        {"  Luckily for you, it appears that this ship does not have anything that is ",
+         "of interest to the Borg.  You wait helplessly as the Borg soldiers scan your",
+         "ship for technology.  After a few minutes, they give up and leave."});
   }
   f.Result = BorgResult::Lost;
   Pause(line);
 }
 
-void Useless(Session& s, BorgFight& f, std::initializer_list<std::string_view> lines) {
-  BlankLines(s.Line, 1);
-  SayLines(s.Line, 12, lines);
-  BlankLines(s.Line, 1);
-  CuttingBeam(s, f);
+MenuResult UntilOver(const BorgFight& f) { return f.Over ? MenuResult::Close : MenuResult::Stay; }
+
+MenuResult Useless(BorgFight& f, std::initializer_list<std::string_view> lines) {
+  BlankLines(f.S.Line, 1);
+  SayLines(f.S.Line, 12, lines);
+  BlankLines(f.S.Line, 1);
+  CuttingBeam(f.S, f);
+  return UntilOver(f);
 }
 
 void Refused(Session& s, std::string_view first, std::string_view second,
@@ -106,99 +110,108 @@ void BorgDefeated(Session& s) {
   Pause(line);
   line.ClearScreen();
   BlankLines(line, 1);
-  SayLines(line, 10,
-           {"  Your phasers rip into the Borg ship.  The Borg try to adjust their shield",
-            "frequency to stop the onslaught, but your frequency adjuster re-programs",
-            "your phasers with each new shot.  Obviously bested, the Borg ship shoots off",
-            "for deep space.  You have won."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 10,
+                   {"  Your phasers rip into the Borg ship.  The Borg try to adjust their shield",
+                    "frequency to stop the onslaught, but your frequency adjuster re-programs",
+                    "your phasers with each new shot.  Obviously bested, the Borg ship shoots off",
+                    "for deep space.  You have won."});
   line.WriteLine();
   BlankLines(line, 1);
 }
 
-void BorgRound(Session& s, BorgFight& f, char key) {
-  const ShipBlock& ship = s.CurrentPlayer.Ship;
-  switch (key) {
-    case 'P':
-      if (ship.HasFrequencyAdjuster) {
-        BorgDefeated(s);
-        f.Result = BorgResult::Beaten;
-        f.Over = true;
-      } else {
-        Useless(s, f,
-                {"  Your phasers are useless against the Borg shields.  The Borg have adapted",
-                 "to your phaser frequency."});
-      }
-      break;
-    case 'L':
-      Useless(s, f,
-              {"Your laser cannons are useless against the Borg shields.  Try something else."});
-      break;
-    case 'M':
-      Useless(s, f, {"Your main guns are useless against the Borg shields.  Try something else."});
-      break;
-    case 'T':
-      Useless(s, f,
-              {"Your photon torpedos are useless against the Borg shields.  Try something else."});
-      break;
-    case 'A':
-      Useless(s, f,
-              {"Your astrofighters are useless against the Borg shields.  Try something else."});
-      break;
-    case 'C':
-      Refused(s, " You key for your cloaking shield, but the Borg appear to have the ability",
-              "to block it.  A message comes through from the Borg ship...",
-              "Resistence is futile.  You will become one with the Borg.");
-      break;
-    case 'Q':
-      Refused(s, " You attempt to run, but the Borg are right on you.  You can not escape.  A",
-              "message comes through from the Borg ship...",
-              "Resistence is futile.  You will become one with the Borg.");
-      BlankLines(s.Line, 1);
-      if (f.Unarmed) CuttingBeam(s, f);
-      break;
-    case 'S':
-      Refused(s, " You signal your surrender, but the Borg does not appear to be all that",
-              "interested.  A message comes through from the Borg ship...",
-              "Resistence is futile.  Your ship will be assimilated.");
-      if (f.Unarmed) CuttingBeam(s, f);
-      break;
-    default:
-      break;
-  }
+MenuResult FirePhasers(BorgFight& f) {
+  if (!f.S.CurrentPlayer.Ship.HasFrequencyAdjuster)
+    return Useless(f,
+                   {"  Your phasers are useless against the Borg shields.  The Borg have adapted",
+                    "to your phaser frequency."});
+  BorgDefeated(f.S);
+  f.Result = BorgResult::Beaten;
+  f.Over = true;
+  return MenuResult::Close;
 }
+
+MenuResult FireLasers(BorgFight& f) {
+  return Useless(f,
+                 {"Your laser cannons are useless against the Borg shields.  Try something else."});
+}
+
+MenuResult FireMainGuns(BorgFight& f) {
+  return Useless(f, {"Your main guns are useless against the Borg shields.  Try something else."});
+}
+
+MenuResult FireTorpedo(BorgFight& f) {
+  return Useless(
+      f, {"Your photon torpedos are useless against the Borg shields.  Try something else."});
+}
+
+MenuResult LaunchAstrofighters(BorgFight& f) {
+  return Useless(f,
+                 {"Your astrofighters are useless against the Borg shields.  Try something else."});
+}
+
+void CloakRefused(BorgFight& f) {
+  Refused(f.S, " You key for your cloaking shield, but the Borg appear to have the ability",
+          "to block it.  A message comes through from the Borg ship...",
+          "Resistence is futile.  You will become one with the Borg.");
+}
+
+MenuResult RunRefused(BorgFight& f) {
+  Refused(f.S, " You attempt to run, but the Borg are right on you.  You can not escape.  A",
+          "message comes through from the Borg ship...",
+          "Resistence is futile.  You will become one with the Borg.");
+  BlankLines(f.S.Line, 1);
+  if (f.Unarmed) CuttingBeam(f.S, f);
+  return UntilOver(f);
+}
+
+MenuResult SurrenderRefused(BorgFight& f) {
+  Refused(f.S, " You signal your surrender, but the Borg does not appear to be all that",
+          "interested.  A message comes through from the Borg ship...",
+          "Resistence is futile.  Your ship will be assimilated.");
+  if (f.Unarmed) CuttingBeam(f.S, f);
+  return UntilOver(f);
+}
+
+// The first round that shows no weapon leaves the ship defenceless for the rest of the fight.
+void DrawRound(BorgFight& f) {
+  if (ShipUnarmed(f.S.CurrentPlayer.Ship)) f.Unarmed = true;
+  ShowBattleMenu(f.S, kBorgShields);
+}
+
+constexpr BasicMenuCommand<BorgFight> kBorgCommands[] = {
+    {'?'},
+    {'A', LaunchAstrofighters, BattleLineShown<BorgFight, 'A'>},
+    {'C', CloakRefused, BattleLineShown<BorgFight, 'C'>},
+    {'L', FireLasers, BattleLineShown<BorgFight, 'L'>},
+    {'M', FireMainGuns, BattleLineShown<BorgFight, 'M'>},
+    {'P', FirePhasers, BattleLineShown<BorgFight, 'P'>},
+    {'Q', RunRefused},
+    {'S', SurrenderRefused},
+    {'T', FireTorpedo, BattleLineShown<BorgFight, 'T'>},
+};
 
 }  // namespace
 
 BorgResult BorgEncounter(Session& s) {
   door::Door& line = s.Line;
-  BorgFight f;
+  BorgFight f{.S = s};
   // A hang-up from here on costs the shields (the exit routine sees the flag).
   s.BorgFightUnderway = true;
   SetBackground(line, 0);
   line.ClearScreen();
-  line.SetColors(15, 4);
-  line.Write(" RED ALERT! ");
-  SetBackground(line, 0);
-  line.WriteLine();
-  BlankLines(line, 1);
-  SayLines(line, 13, {"Prepare to engage........ THE BORG!"});
-  BlankLines(line, 1);
+  ShowRedAlert(line, "Prepare to engage........ THE BORG!");
   Pause(line);
   line.ClearScreen();
   TypeTextFile(line, s.Files, "borg1.ans");
   (void)line.ReadKey();
   while (line.KeyWaiting()) (void)line.ReadKey();
   BlankLines(line, 2);
-  while (!f.Over) {
-    if (ShipUnarmed(s.CurrentPlayer.Ship)) f.Unarmed = true;
-    const std::string keys = ShowBattleMenu(s, kBorgShields);
-    const char key = ReadKeyOf(line, keys);
-    line.WriteLine(std::string(1, key));
-    BlankLines(line, 1);
-    BorgRound(s, f, key);
-  }
+  // Rounds follow on one screen, and no page breaks into the fight.
+  RunMenu(s, f,
+          BasicMenu<BorgFight>{.Draw = DrawRound,
+                               .BlankLinesAfterEcho = 1,
+                               .Pages = PageCheck::Never,
+                               .Commands = kBorgCommands});
   const std::string alias = s.CurrentPlayer.Alias.Str();
   if (f.Result == BorgResult::Beaten)
     AppendNews(s.Files, "10 !" + alias + " defeats the Borg in a great space battle.");

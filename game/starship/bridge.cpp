@@ -15,9 +15,7 @@ namespace {
 
 void WarpIfJumpsLeft(Session& s) {
   if (s.CurrentPlayer.JumpsLeft <= 0) {
-    SayLines(s.Line, 12, {"You can not make any more jumps today."});
-    BlankLines(s.Line, 1);
-    Pause(s.Line);
+    SayLinesAndPause(s.Line, 12, {"You can not make any more jumps today."});
     return;
   }
   Warp(s);
@@ -31,14 +29,12 @@ MenuResult LeaveBridge(Session& s) {
     return MenuResult::Close;
   }
   if (!p.Ship.Orbiting) return MenuResult::Stay;
-  SetColor(line, 14);
-  line.Write("Are you sure you want to quit while in orbit? ");
+  SayRuns(line, {{14, "Are you sure you want to quit while in orbit? "}});
   if (AskYesNo(line) != 'Y') return MenuResult::Stay;
   // Still aboard and in orbit: the next login starts here.
   s.QuitRequested = true;
   line.ClearScreen();
-  SetColor(line, 15);
-  line.Write("One moment...");
+  SayRuns(line, {{15, "One moment..."}});
   return MenuResult::Close;
 }
 
@@ -72,9 +68,7 @@ void DrawBridge(Session& s) {
     ShowMenuLine(s, 'Q', "Quit Game In Orbit");
   }
   BlankLines(line, 1);
-  SetColor(line, 15);
-  line.Write("Your Command : ");
-  SetColor(line, 13);
+  WriteAlternating(line, 15, 13, {"Your Command : "});
 }
 
 // Every key works in every state; each command checks the state itself.
@@ -96,9 +90,7 @@ void DrawComputer(Session& s) {
   const ShipBlock& ship = s.CurrentPlayer.Ship;
   s.Line.ClearScreen();
   ShowScreen(s.Line, s.Files, !ship.HasCloak ? 't' : (ship.Cloaked ? 'z' : 'w'));
-  SetColor(s.Line, 15);
-  s.Line.Write("Your Command : ");
-  SetColor(s.Line, 13);
+  WriteAlternating(s.Line, 15, 13, {"Your Command : "});
 }
 
 void ComputerCloak(Session& s) {
@@ -217,8 +209,7 @@ void ShipStatistics(Session& s) {
   at(17, 4, (ship.Docked ? "Docked On " : "Orbiting ") + planet);
   line.MoveCursor(17, 5);
   if (ship.Cloaked) {
-    SetColor(line, 10);
-    line.Write("Cloaked");
+    SayRuns(line, {{10, "Cloaked"}});
     SetColor(line, 15);
   } else {
     line.Write("Normal");

@@ -53,25 +53,6 @@ MonsterRecord LordKnull() {
   return m;
 }
 
-std::string RaceWord(char race) {
-  switch (race) {
-    case 'C':
-      return "Cardassian";
-    case 'F':
-      return "Ferrengi";
-    case 'H':
-      return "Human";
-    case 'K':
-      return "Klingon";
-    case 'R':
-      return "Romulan";
-    case 'V':
-      return "Vulcan";
-    default:
-      return "";
-  }
-}
-
 void FaceLordKnull(Session& s) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
@@ -104,11 +85,9 @@ void FaceLordKnull(Session& s) {
             "and there he stands, tall and pale in his black armour, the Syringe Lance in",
             "his hand.  He has sent his guards away.  He wants to finish you himself,", "alone."});
   BlankLines(line, 1);
-  SayLines(line, 14,
-           {"  You have waited a long, long time for this.  It would be a bummer if you",
-            "got this far and blew it here!"});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 14,
+                   {"  You have waited a long, long time for this.  It would be a bummer if you",
+                    "got this far and blew it here!"});
   MonsterRecord knull = LordKnull();
   p.HitPoints = p.MaxHitPoints;
   // The final fight's rules make it the player's whatever it returns. The win is stored the
@@ -125,14 +104,12 @@ void FaceLordKnull(Session& s) {
   line.ClearScreen();
   Banner(line, 1, " CONGRATULATIONS!! ");
   BlankLines(line, 1);
-  SayLines(line, 11,
-           {"  Your player will NOT, I repeat, NOT be reset at this time.  The reason for",
-            "this is so that you can keep on playing with the character you worked so",
-            "hard for.  When you are ready to start over, the player reset of the",
-            "character services will do it for you.  Maybe next time you could try to",
-            "win it all as a Ferrengi!"});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 11,
+                   {"  Your player will NOT, I repeat, NOT be reset at this time.  The reason for",
+                    "this is so that you can keep on playing with the character you worked so",
+                    "hard for.  When you are ready to start over, the player reset of the",
+                    "character services will do it for you.  Maybe next time you could try to",
+                    "win it all as a Ferrengi!"});
   line.WriteLine();
   BlankLines(line, 1);
 }
@@ -160,7 +137,7 @@ void AddGalacticHero(Session& s) {
       "10 ! " + UpperCase(p.Alias.View()) + "\r\n" + "15 ! Date: " + std::to_string(d.Month) + "/" +
       std::to_string(d.Day) + "/" + std::to_string(d.Year) + "\r\n" +
       "14 ! Wins: " + std::to_string(p.Wins) + "   Losses: " + std::to_string(p.Losses) + "\r\n" +
-      "15 ! Race Played : " + RaceWord(p.Race) + "\r\n" +
+      "15 ! Race Played : " + RaceName(p.Race) + "\r\n" +
       "11 ! --------------------------------------------------\r\n";
   (void)s.Files.Update(kHeroesFile, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
     std::string text;
@@ -205,12 +182,11 @@ void FortressOfDarkness(Session& s) {
               "only.  If you miss, your ship will be left a sitting duck for the guns of",
               "the fortress."});
     BlankLines(line, 1);
-    SayLines(line, 10,
-             {"  You will see numbers move across your screen.  Hit any key to fire the",
-              "WaveMotion Gun EXACTLY when the number 0 is reached.  You must fire EXACTLY",
-              "at zero or your shot will miss.  Good Luck.  Hit a key to begin the sequence."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(
+        line, 10,
+        {"  You will see numbers move across your screen.  Hit any key to fire the",
+         "WaveMotion Gun EXACTLY when the number 0 is reached.  You must fire EXACTLY",
+         "at zero or your shot will miss.  Good Luck.  Hit a key to begin the sequence."});
     line.WriteLine();
     BlankLines(line, 1);
     if (WaveMotionShot(s)) {

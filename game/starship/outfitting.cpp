@@ -163,8 +163,7 @@ void BuySystem(Session& s, const ItemRecord& item, const System& system) {
                  {15, "Y/N"},
                  {14, "] : "}});
   const char answer = ReadKeyOf(line, "YN");
-  SetColor(line, 15);
-  line.Write(std::string(1, answer));
+  SayRuns(line, {{15, std::string_view(&answer, 1)}});
   if (answer == 'N') return;
   fitted = 1;
   p.Credits = p.Credits - item.Cost;

@@ -127,11 +127,10 @@ void AttackOrbitingShip(Session& s) {
   if (!ShowShipsInArea(s)) {
     SetColor(line, 14);
     BlankLines(line, 1);
-    SayLines(line, 14,
-             {"Scanners show no other ship activity around this planet.  There is no reason",
-              "to go to Red Alert."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(
+        line, 14,
+        {"Scanners show no other ship activity around this planet.  There is no reason",
+         "to go to Red Alert."});
     return;
   }
   SetColor(line, 14);
@@ -155,9 +154,7 @@ void AttackOrbitingShip(Session& s) {
       return;
     }
   }
-  SayLines(line, 12, {"No match found in this area."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(line, 12, {"No match found in this area."});
 }
 
 }  // namespace skarn

@@ -46,8 +46,7 @@ std::vector<ShipRecord> ShowShipList(Session& s) {
 // player is happy with something that is left.
 std::string AskShipName(door::Door& line) {
   for (;;) {
-    SetColor(line, 11);
-    line.Write("What is this ship's name? : ");
+    SayRuns(line, {{11, "What is this ship's name? : "}});
     std::string name = line.ReadField(14, true);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.empty()) continue;
@@ -159,7 +158,7 @@ void SellShip(Session& s) {
   SayRuns(line,
           {{14, "The lot offers you "}, {15, std::to_string(price)}, {14, " credits.  Accept? "}});
   if (AskYesNo(line) != 'Y') return;
-  p.Credits += CreditsThatFit(p.Credits, price);
+  AddCapped(p.Credits, price);
   p.HasShip = 0;
   p.Ship.ShipName.Set("None");
   p.Ship.ShipModel.Set("None");

@@ -88,9 +88,18 @@ struct BattleTarget {
 // The result is EnemyDestroyed when the opponent was sunk (or nothing else happened).
 EncounterResult SpaceBattle(Session& s, const ShipBlock& opponent, BattleMode mode,
                             BattleTarget* target);
-// The battle menu of the ship's weapons, the shields of both sides and the prompt; the keys it
-// takes (S, Q and ? always).
-std::string ShowBattleMenu(Session& s, long long opponentShields);
+// The battle menu of the ship's weapons, the shields of both sides and the prompt.
+void ShowBattleMenu(Session& s, long long opponentShields);
+// Whether the battle menu shows a line of `key` for this ship (S and Q always).
+[[nodiscard]] bool BattleMenuShows(const ShipBlock& ship, char key);
+// The same for the fight's captain: how the tables of the space battle and the Borg say which
+// keys they take in the ship's present state.
+template <class ShipFight, char Key>
+bool BattleLineShown(const ShipFight& f) {
+  return BattleMenuShows(f.S.CurrentPlayer.Ship, Key);
+}
+// " RED ALERT! " and the headline under it, as a battle opens.
+void ShowRedAlert(door::Door& line, std::string_view headline);
 // No gun, no torpedo and no astrofighter aboard.
 [[nodiscard]] bool ShipUnarmed(const ShipBlock& ship);
 // The WaveMotion Gun's timing game: true when the key came while "0 " stood on the screen.

@@ -31,9 +31,10 @@ void ShowKnownPlanets(Session& s, const std::vector<PlanetRecord>& planets) {
   for (int i = 1; i <= PlanetCount && p.KnownPlanet(i); ++i) {
     if (i == PlanetCount && p.WonGame) continue;
     if (static_cast<std::size_t>(i) > planets.size()) break;
-    SayRuns(line, {{9, i <= 9 ? " <" : "<"}, {15, std::to_string(i)}, {9, "> "}});
-    SetColor(line, 13);
-    line.Write(planets[i - 1].Name.View());
+    SayRuns(line, {{9, i <= 9 ? " <" : "<"},
+                   {15, std::to_string(i)},
+                   {9, "> "},
+                   {13, planets[i - 1].Name.View()}});
     if (i % 2 == 1)
       AtColumn(line, 40);
     else
@@ -46,9 +47,7 @@ std::optional<int> AskDestination(Session& s, std::size_t charted) {
   door::Door& line = s.Line;
   const PlayerRecord& p = s.CurrentPlayer;
   line.MoveCursor(1, 20);
-  SetColor(line, 15);
-  line.Write("Warp to which planet, or 0 to quit : ");
-  SetColor(line, 13);
+  WriteAlternating(line, 15, 13, {"Warp to which planet, or 0 to quit : "});
   const std::optional<std::int16_t> typed = ParseInt16(line.ReadLine());
   if (!typed || *typed < 0 || *typed > PlanetCount || (*typed == PlanetCount && p.WonGame)) {
     RefuseBlank(line, "The nav computer was unable to interpret your request.");
@@ -73,8 +72,7 @@ std::optional<int> AskDestination(Session& s, std::size_t charted) {
 
 void LayInCourse(door::Door& line, const std::string& passage) {
   BlankLines(line, 1);
-  SetColor(line, 13);
-  line.Write("You lay in a course for the ");
+  SayRuns(line, {{13, "You lay in a course for the "}});
   line.SetColors(15, 1);
   line.Write(passage);
   SetBackground(line, 0);
@@ -98,8 +96,7 @@ void CalmStage(door::Door& line, bool& begun) {
   if (!begun) {
     SetBackground(line, 0);
     line.ClearScreen();
-    SetColor(line, 11);
-    line.Write("  Warp drive engaged ");
+    SayRuns(line, {{11, "  Warp drive engaged "}});
     begun = true;
   }
   for (int beat = 0; beat < 3; ++beat) {
@@ -130,18 +127,15 @@ bool RunStages(Session& s, const WarpHazards& hazards, int enemyNumber) {
       if (result == EncounterResult::ShipDefeated) {
         p.KnockedOut = 0;
         line.ClearScreen();
-        SayLines(line, 12,
-                 {"Being that your ship is damaged, you return to the planet from which you "
-                  "came."});
-        BlankLines(line, 1);
-        Pause(line);
+        SayLinesAndPause(
+            line, 12,
+            {"Being that your ship is damaged, you return to the planet from which you "
+             "came."});
         return false;
       }
       if (result == EncounterResult::Fled) {
         line.ClearScreen();
-        SayLines(line, 14, {"You scurry back to the planet from which you came."});
-        BlankLines(line, 1);
-        Pause(line);
+        SayLinesAndPause(line, 14, {"You scurry back to the planet from which you came."});
         return false;
       }
     } else if (roll == 66 && p.Level > 6) {
@@ -184,11 +178,9 @@ void WarpWith(Session& s, const WarpHazards& hazards) {
   door::Door& line = s.Line;
   PlayerRecord& p = s.CurrentPlayer;
   if (!p.Ship.Orbiting) {
-    SayLines(line, 14,
-             {"  This ship is still docked.  You must take off before you can warp to",
-              "another planet."});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 14,
+                     {"  This ship is still docked.  You must take off before you can warp to",
+                      "another planet."});
     return;
   }
   const std::vector<PlanetRecord> planets = LoadCatalogue<PlanetRecord>(s.Files, PlanetsFileName);

@@ -5,10 +5,13 @@
 // Afterwards every character is stored exactly once and whole, every deposit is kept, every news
 // and wall line is there and every slot is free. The figures (wall time, key-to-answer percentiles)
 // are printed.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,53 @@ std::string SubjectOf(int node) { return "From " + AliasOf(node); }
 // theirs.
 bool Stored(int node) { return node % 2 == 1; }
 
+// A users file of 100 records turns every later login away ("the game is full"), and 100 nodes
+// make 100 characters: the nodes that create theirs wait at the alias question (past their own
+// count) until every node is past its count, so the last record never comes before a login.
+class PastTheCount {
+ public:
+  PastTheCount() {
+    if (::pipe2(passed_, O_CLOEXEC) != 0 || ::pipe2(go_, O_CLOEXEC) != 0) std::abort();
+  }
+  // In a node's process: it is past the count (once, or at its end if it never got so far).
+  void Passed() {
+    if (told_) return;
+    told_ = true;
+    const char byte = 1;
+    if (::write(passed_[1], &byte, 1) != 1) std::abort();
+  }
+  // In a node's process: until every node is past the count.
+  void WaitForAll() const {
+    char byte;
+    while (::read(go_[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  // In the node's process after the fork: only the parent lets the nodes go.
+  void InNode() { ::close(go_[1]); }
+  // In the parent once every node is started: waits for `nodes` of them, then lets all go on. A
+  // node that died without a word would keep the others waiting: a minute with no word ends it.
+  void LetGoWhenAllPassed(int nodes) {
+    ::close(passed_[1]);
+    for (int seen = 0; seen < nodes;) {
+      pollfd word{passed_[0], POLLIN, 0};
+      const int ready = ::poll(&word, 1, 60'000);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      char bytes[128];
+      const ssize_t n = ::read(passed_[0], bytes, sizeof bytes);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // every node has ended
+      seen += static_cast<int>(n);
+    }
+    ::close(go_[1]);
+  }
+
+ private:
+  int passed_[2] = {-1, -1};
+  int go_[2] = {-1, -1};
+  bool told_ = false;
+};
+
 PlayerRecord StrongPlayer(int node) {
   PlayerRecord p = skarn::testing::TestPlayer(
       {.First = "Stress", .Last = AliasOf(node), .Alias = AliasOf(node), .Sex = 'M'});
@@ -62,16 +112,19 @@ PlayerRecord StrongPlayer(int node) {
 // One caller's session, run in a process of its own; what went wrong, or nothing.
 class Session {
  public:
-  Session(std::unique_ptr<Terminal> t, int node, int nodes)
-      : t_(std::move(t)), node_(node), nodes_(nodes) {}
+  Session(std::unique_ptr<Terminal> t, int node, int nodes, PastTheCount& count)
+      : t_(std::move(t)), node_(node), nodes_(nodes), count_(count) {}
 
   std::string Run() {
     if (!Expect({"[PAUSE]"})) return Failed("the title");
     if (Key(" ", {"Running On:"}) < 0) return Failed("the title's pause");
     if (Stored(node_)) {
       if (Key("c", {")esterday's Log, or ("}) < 0) return Failed("the login");
+      count_.Passed();
     } else {
       if (Key("c", {"Alias you wish to use :"}) < 0) return Failed("the creation");
+      count_.Passed();
+      count_.WaitForAll();
       if (Key(AliasOf(node_) + "\r", {"Are you satisfied with the name"}) < 0 ||
           Key("y", {"What is the sex of this character"}) < 0 ||
           Key("m", {"Are you sure this character is"}) < 0 || Key("y", {"Please choose :"}) < 0 ||
@@ -200,6 +253,7 @@ class Session {
 
   std::unique_ptr<Terminal> t_;
   int node_, nodes_;
+  PastTheCount& count_;
   std::vector<double> latencies_;
   int pagesRead_ = 0;
   std::string lastWanted_;
@@ -217,15 +271,17 @@ class Stress : public GameTest {
   pid_t StartNode(int node, int nodes) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    count_.InNode();
     std::string error;
     std::vector<double> latencies;
     try {
-      Session session(Caller("Stress " + AliasOf(node), node), node, nodes);
+      Session session(Caller("Stress " + AliasOf(node), node), node, nodes, count_);
       error = session.Run();
       latencies = session.Latencies();
     } catch (const std::exception& e) {
       error = std::string("node ") + std::to_string(node) + ": " + e.what();
     }
+    count_.Passed();
     std::ofstream out(Results() / std::to_string(node));
     out << (error.empty() ? "ok" : error) << "\n\x1e\n";
     for (const double ms : latencies) out << ms << "\n";
@@ -234,6 +290,8 @@ class Stress : public GameTest {
   }
 
   std::filesystem::path Results() const { return dir.path().parent_path() / "stress-results"; }
+
+  PastTheCount count_;
 };
 
 TEST_F(Stress, ManyNodesShareOneGameDirectoryWithNothingLost) {
@@ -249,6 +307,7 @@ TEST_F(Stress, ManyNodesShareOneGameDirectoryWithNothingLost) {
   const auto started = Clock::now();
   std::map<pid_t, int> running;
   for (int node = 1; node <= nodes; ++node) running[StartNode(node, nodes)] = node;
+  count_.LetGoWhenAllPassed(nodes);
   while (!running.empty()) {
     int status = 0;
     const pid_t pid = waitpid(-1, &status, 0);

@@ -1,0 +1,104 @@
+// One game file while its lock is held: its reads and writes, and the syncs they leave for after.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "common/gamefiles.h"
+#include "common/gamefiles/io.h"
+#include "common/gamefiles/refusal.h"
+
+namespace skarn {
+
+using gamefiles::Fail;
+using gamefiles::OpenRegular;
+
+LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::path path,
+                       bool exclusive, LinkRule links)
+    : dir_(dir),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      exclusive_(exclusive),
+      links_(links) {
+  fd_ = OpenRegular(dir_.root_, path_, exclusive ? O_RDWR : O_RDONLY, links_);
+  if (fd_ < 0 && errno != ENOENT) Fail("cannot open", path_, errno);
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t LockedFile::Size() const {
+  if (fd_ < 0) return 0;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) Fail("cannot read size of", path_, errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Bytes LockedFile::ReadAll() const {
+  Bytes out;
+  if (fd_ < 0) return out;
+  // Read straight into a buffer of the file's size, one byte more to see its end; a file that
+  // grows meanwhile (a writer without our lock) is read on to its new end.
+  std::size_t got = 0;
+  gamefiles::RefuseOversized(path_, Size());
+  out.resize(static_cast<std::size_t>(Size()) + 1);
+  for (;;) {
+    gamefiles::RefuseOversized(path_, got);
+    if (got == out.size()) out.resize(std::min<std::size_t>(out.size() * 2, LargestGameFile + 1));
+    got += gamefiles::PReadUpTo(fd_, got, out.data() + got, out.size() - got, path_);
+    if (got < out.size()) break;  // the end came before the buffer's
+  }
+  out.resize(got);
+  return out;
+}
+
+std::optional<Bytes> LockedFile::ReadAt(std::uint64_t offset, std::size_t size) const {
+  if (fd_ < 0) return std::nullopt;
+  Bytes out(size, '\0');
+  if (gamefiles::PReadUpTo(fd_, offset, out.data(), size, path_) < size) return std::nullopt;
+  return out;
+}
+
+void LockedFile::RequireExclusive(const char* what) const {
+  if (!exclusive_) throw FileError(std::string(what) + " " + path_.string() + " under a read lock");
+}
+
+void LockedFile::OpenForWriting() {
+  if (fd_ >= 0) return;
+  fd_ = OpenRegular(dir_.root_, path_, O_RDWR | O_CREAT, links_);
+  if (fd_ < 0) Fail("cannot create", path_, errno);
+}
+
+void LockedFile::WriteAt(std::uint64_t offset, std::string_view bytes, Durability durability) {
+  RequireExclusive("cannot write");
+  OpenForWriting();
+  if (offset > Size()) throw FileError("cannot write " + path_.string() + " past its end");
+  gamefiles::WriteAll(fd_, bytes, offset, path_);
+  if (durability == Durability::Synced && dir_.options_.Sync) syncFile_ = true;
+}
+
+void LockedFile::Append(std::string_view bytes) { WriteAt(Size(), bytes); }
+
+void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
+  if (folder) syncDirs_.push_back(*folder);
+  // The descriptor still reads the old file: later reads under this lock see the new one.
+  if (fd_ >= 0) ::close(fd_);
+  syncFile_ = false;
+  fd_ = OpenRegular(dir_.root_, path_, O_RDWR, links_);
+  if (fd_ < 0) Fail("cannot open", path_, errno);
+}
+
+void LockedFile::SyncAfterUnlock() {
+  if (syncFile_ && fd_ >= 0) {
+    gamefiles::SyncFd(fd_, path_);
+    if (dir_.options_.OnFileSync) dir_.options_.OnFileSync(name_);
+  }
+  syncFile_ = false;
+  for (const std::filesystem::path& folder : syncDirs_) gamefiles::SyncDirectory(folder);
+  syncDirs_.clear();
+}
+
+}  // namespace skarn
