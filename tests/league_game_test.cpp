@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/league_state.h"
 #include "common/messages.h"
 #include "common/testing/records.h"
 #include "tests/harness/game.h"
@@ -125,6 +126,45 @@ TEST_F(LeagueGame, TheStandingsOfAllBoardsAndTheLeaguesNewsWithAHostileAliasFrom
   t->Send("q");
   ASSERT_TRUE(t->WaitFor("Your Command :"));
   Quit(*t);
+}
+
+// Seven boards: each shows its three best with their rank in the league, eighteen rows to a
+// page. The first board's fourth player (fourth in the league) is left out.
+TEST_F(LeagueGame, EachBoardsBestPlayersPageByPage) {
+  namespace lg = skarn::league;
+  std::string members;
+  lg::LeagueState state;
+  for (int b = 1; b <= 7; ++b) {
+    const std::string name = "B" + std::to_string(b);
+    members += "\n[[member]]\nname = \"" + name + "\"\naddress = \"99:1/" + std::to_string(10 + b) +
+               "\"\nsecret = \"" + kSecret + "\"\n";
+    lg::BoardState board{{99, 1, 10 + b}, name, 1, {2027, 3, 1}, {2027, 3, 1}, {1}, {}};
+    for (int i = 1; i <= (b == 1 ? 4 : 3); ++i)
+      board.Players.push_back(
+          {name + "-" + std::to_string(i), 'H', 5, 0, 0, 100000 - 1000 * b - i, std::nullopt});
+    state.Boards.push_back(board);
+  }
+  const std::string file = Slurp(dir.path() / "league.toml");
+  dir.Write("league.toml", file.substr(0, file.find("\n[[member]]")) + members);
+  dir.Write("league.dat", lg::FormatState(state));
+
+  auto t = NewPlayer("Ann Lee", "Annie");
+  t->Send("r");
+  ASSERT_TRUE(t->WaitFor("(L)eague standings and heroes"));
+  t->Send("l");
+  ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+  EXPECT_EQ(t->TextAt(4, 1, 10), "  1. B1-1 ");
+  EXPECT_EQ(t->TextAt(6, 1, 10), "  3. B1-3 ");
+  EXPECT_EQ(t->TextAt(7, 1, 10), "  5. B2-1 ");
+  EXPECT_EQ(t->TextAt(21, 1, 10), " 19. B6-3 ");
+  EXPECT_EQ(t->Screen().find("Heroes of the league"), std::string::npos);
+  t->Send(" ");
+  ASSERT_TRUE(t->WaitFor("Heroes of the league:"));
+  EXPECT_EQ(t->TextAt(1, 1, 35), "Standings of the league Test League");
+  EXPECT_EQ(t->TextAt(4, 1, 10), " 20. B7-1 ");
+  EXPECT_EQ(t->TextAt(6, 1, 10), " 22. B7-3 ");
+  EXPECT_EQ(t->TextAt(7, 1, 10), " 23. Annie");
+  EXPECT_EQ(t->Screen().find("B1-4"), std::string::npos);
 }
 
 // Without a league, or with a league file that does not read, the news menu has its own keys

@@ -126,7 +126,7 @@ void AcrossTheLeague(Session& s, const league::LeagueConfig& league) {
   BlankLines(s.Line, 1);
   SayRuns(s.Line, {{14, "Across the league "}, {15, Untrusted(s.Line, league.LeagueName)}});
   s.Line.WriteLine();
-  if (lines.empty()) SayLines(s.Line, 12, {"  No news from the other boards today."});
+  if (lines.empty()) SayLines(s.Line, 12, {"  No league news today."});
   for (const league::StoredNews* n : lines)
     SayLines(s.Line, 10, {"  " + Untrusted(s.Line, n->Text)});
 }
