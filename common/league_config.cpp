@@ -340,6 +340,8 @@ ConfigResult ParseLeagueConfig(std::string_view text, std::string_view fileName)
 }
 
 ConfigResult LoadLeagueConfig(const GameDir& dir) {
+  // The game asks at every login and news menu: most boards are in no league.
+  if (!dir.Exists(LeagueFileName)) return {};
   const auto text = dir.ReadFile(LeagueFileName);
   if (!text) return {};
   return ParseLeagueConfig(*text, LeagueFileName);
