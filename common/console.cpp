@@ -191,6 +191,14 @@ void SayRuns(door::Door& line, std::initializer_list<ColourRun> runs) {
   }
 }
 
+void SayKeyLabel(door::Door& line, std::string_view key, std::string_view label,
+                 const KeyLabelColours& colours) {
+  SayRuns(line, {{colours.Bracket, "["},
+                 {colours.Key, key},
+                 {colours.Bracket, "] "},
+                 {colours.Label, label}});
+}
+
 void AtColumn(door::Door& line, int column) { line.MoveCursor(column, line.Row()); }
 
 std::string ListNumber(int n) {
