@@ -65,8 +65,8 @@ class DuelLink {
   // dizzy double strike arrives as two. False when the other has gone or stopped reading.
   [[nodiscard]] bool Deliver(std::string_view message);
   // Waits for the other's next message and gives it to `handle`; a message it does not take
-  // (false) is passed over and the wait goes on. After the other has left, a message it sent
-  // just before is still handled, and OtherLeft returned whatever `handle` says.
+  // (false) is passed over and the wait goes on. When the other has left, a message it sent
+  // just before is still handled first; OtherLeft when there was none or it was passed over.
   Incoming AwaitMessage(char stopKey, const std::function<bool(std::string_view)>& handle);
   // An error report from the other that came during this game's own turn: taken, true.
   bool TakeErrorReport();
