@@ -25,14 +25,6 @@ using testing::GameWorld;
 // Quick enough that a game which has gone is noticed at once.
 constexpr LinkTimes kQuick{.LookEvery = 10ms, .CheckOtherEvery = 20ms, .DeliveryLimit = 2s};
 
-PlayerRecord InTheDuelOn(const std::string& alias, int slot) {
-  PlayerRecord r = testing::TestPlayer({.First = alias, .Alias = alias});
-  r.Online = 1;
-  r.PageCode = static_cast<std::uint8_t>(slot);
-  r.Busy = 1;
-  return r;
-}
-
 // Annie's game on slot 1 and Bob's on slot 2, both running and in the duel.
 struct TwoGames {
   TwoGames() {
@@ -61,8 +53,8 @@ struct TwoGames {
     });
   }
 
-  const PlayerRecord Annie = InTheDuelOn("Annie", 1);
-  const PlayerRecord Bob = InTheDuelOn("Bob", 2);
+  const PlayerRecord Annie = testing::OnlinePlayer("Annie", 1, true);
+  const PlayerRecord Bob = testing::OnlinePlayer("Bob", 2, true);
   GameWorld annie;
   GameWorld bob{annie.Root()};
   std::optional<Presence> annieRuns = annie.Files().ClaimPresence(1, 1);

@@ -19,14 +19,6 @@ namespace {
 using testing::Count;
 using testing::GameWorld;
 
-PlayerRecord InTheDuelOn(const std::string& alias, int slot) {
-  PlayerRecord r = testing::TestPlayer({.First = alias, .Alias = alias});
-  r.Online = 1;
-  r.PageCode = static_cast<std::uint8_t>(slot);
-  r.Busy = 1;
-  return r;
-}
-
 // Bob's game: takes Annie's first message and answers it with a miss.
 void AnswerWithAMiss(const std::filesystem::path& root) {
   GameDir dir(root);
@@ -40,8 +32,9 @@ void AnswerWithAMiss(const std::filesystem::path& root) {
 }
 
 TEST(DuelTurn, TheMenuLosesTheSpentSpecialMoveAndARefusalStartsTheTurnOver) {
-  const PlayerRecord annie = InTheDuelOn("Annie", 2);  // the higher slot strikes first
-  const PlayerRecord bob = InTheDuelOn("Bob", 1);
+  // The higher slot strikes first.
+  const PlayerRecord annie = testing::OnlinePlayer("Annie", 2, true);
+  const PlayerRecord bob = testing::OnlinePlayer("Bob", 1, true);
   GameWorld w;
   testing::StorePlayers(w.Files(), {annie, bob});
   w.Player() = annie;
