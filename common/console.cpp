@@ -199,6 +199,12 @@ void SayKeyLabel(door::Door& line, std::string_view key, std::string_view label,
                  {colours.Label, label}});
 }
 
+void SayOnBackground(door::Door& line, int colour, int background, std::string_view text) {
+  line.SetColors(colour, background);
+  line.Write(text);
+  line.SetBack(0);
+}
+
 void AtColumn(door::Door& line, int column) { line.MoveCursor(column, line.Row()); }
 
 std::string ListNumber(int n) {

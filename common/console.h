@@ -76,6 +76,9 @@ struct KeyLabelColours {
 };
 void SayKeyLabel(door::Door& line, std::string_view key, std::string_view label,
                  const KeyLabelColours& colours);
+// Text in `colour` on `background`, the background black again after it (the headings the
+// multi-node screens show on a coloured bar).
+void SayOnBackground(door::Door& line, int colour, int background, std::string_view text);
 // Moves to a 1-based column of the current row.
 void AtColumn(door::Door& line, int column);
 // A list number as the shops show it: right-aligned in two columns, then ". ".

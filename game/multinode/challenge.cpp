@@ -179,9 +179,7 @@ void AnswerChallenge(Session& s, std::string_view challenger) {
     return;
   }
   line.ClearScreen();
-  line.SetColors(15, 4);
-  line.Write(" YOU HAVE BEEN CHALLENGED ");
-  line.SetBack(0);
+  SayOnBackground(line, 15, 4, " YOU HAVE BEEN CHALLENGED ");
   BlankLines(line, 2);
   SayLines(line, 15,
            {"  You have been challenged to an inter-node street fight.  Below is the",
