@@ -202,6 +202,20 @@ void SayRuns(door::Door& line, std::initializer_list<ColourRun> runs) {
   }
 }
 
+void SayKeyLabel(door::Door& line, std::string_view key, std::string_view label,
+                 const KeyLabelColours& colours) {
+  SayRuns(line, {{colours.Bracket, "["},
+                 {colours.Key, key},
+                 {colours.Bracket, "] "},
+                 {colours.Label, label}});
+}
+
+void SayOnBackground(door::Door& line, int colour, int background, std::string_view text) {
+  line.SetColors(colour, background);
+  line.Write(text);
+  line.SetBack(0);
+}
+
 void AtColumn(door::Door& line, int column) { line.MoveCursor(column, line.Row()); }
 
 std::string ListNumber(int n) {

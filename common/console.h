@@ -68,6 +68,17 @@ struct ColourRun {
   std::string_view Text;
 };
 void SayRuns(door::Door& line, std::initializer_list<ColourRun> runs);
+// A menu line's key and label, "[" key "] " label, each menu in its own colours; no line end.
+struct KeyLabelColours {
+  int Bracket;
+  int Key;
+  int Label;
+};
+void SayKeyLabel(door::Door& line, std::string_view key, std::string_view label,
+                 const KeyLabelColours& colours);
+// Text in `colour` on `background`, the background black again after it (the headings the
+// multi-node screens show on a coloured bar).
+void SayOnBackground(door::Door& line, int colour, int background, std::string_view text);
 // Moves to a 1-based column of the current row.
 void AtColumn(door::Door& line, int column);
 // A list number as the shops show it: right-aligned in two columns, then ". ".

@@ -17,6 +17,16 @@ namespace skarn {
 // What a handler tells its menu.
 enum class MenuResult { Stay, Close };
 
+// A command's line on a menu that draws its lines from its table (the fights): the label, or
+// one that depends on the place, and when the line shows. A command without a label has no
+// line; its key is answered whether its line shows or not.
+template <class Place>
+struct MenuLabel {
+  std::string_view Text = {};
+  std::string_view (*TextOf)(const Place&) = nullptr;  // instead of Text
+  bool (*Shown)(const Place&) = nullptr;               // none: always
+};
+
 // One key of a menu. A handler that returns nothing keeps the menu open; a key without one only
 // draws the menu again. A key whose line the menu shows only in some states names them in
 // `Shown`: the menu reads it only while that holds.
@@ -29,6 +39,10 @@ struct BasicMenuCommand {
       : Key(key), Run(run), Shown(shown) {}
   constexpr BasicMenuCommand(char key, MenuResult (*decide)(Place&), bool (*shown)(const Place&))
       : Key(key), Decide(decide), Shown(shown) {}
+  constexpr BasicMenuCommand(char key, void (*run)(Place&), MenuLabel<Place> label)
+      : Key(key), Run(run), Label(label) {}
+  constexpr BasicMenuCommand(char key, MenuResult (*decide)(Place&), MenuLabel<Place> label)
+      : Key(key), Decide(decide), Label(label) {}
 
   MenuResult operator()(Place& place) const {
     if (Decide) return Decide(place);
@@ -39,7 +53,10 @@ struct BasicMenuCommand {
   char Key;
   void (*Run)(Place&) = nullptr;
   MenuResult (*Decide)(Place&) = nullptr;
-  bool (*Shown)(const Place&) = nullptr;  // none: always
+  // The key is read only while this holds (none: always); a label's own `Shown` only hides
+  // its line, and the key is still answered (the duel refuses a spent move in words).
+  bool (*Shown)(const Place&) = nullptr;
+  MenuLabel<Place> Label = {};
 };
 
 // Letters outside the menu's keys that, typed in order, run a handler nobody is shown.
@@ -98,6 +115,18 @@ constexpr bool AnswersExactly(const BasicMenuCommand<Place> (&commands)[N], std:
     if (found != 1) return false;
   }
   return true;
+}
+
+// Each command whose line shows now, in the table's order, as `write(key, label)`.
+template <class Place, class Write>
+void ForEachShownLine(const Place& place, std::span<const BasicMenuCommand<Place>> commands,
+                      Write write) {
+  for (const BasicMenuCommand<Place>& c : commands) {
+    const MenuLabel<Place>& label = c.Label;
+    if (label.Text.empty() && !label.TextOf) continue;
+    if (label.Shown && !label.Shown(place)) continue;
+    write(c.Key, label.TextOf ? label.TextOf(place) : label.Text);
+  }
 }
 
 namespace menu_detail {

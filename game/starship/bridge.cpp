@@ -118,7 +118,7 @@ std::string_view YesNo(Bool b) { return b ? "Yes" : "No"; }
 }  // namespace
 
 void ShowMenuLine(Session& s, char key, std::string_view label) {
-  SayRuns(s.Line, {{9, "["}, {15, std::string_view(&key, 1)}, {9, "] "}, {13, label}});
+  SayKeyLabel(s.Line, std::string_view(&key, 1), label, {9, 15, 13});
   s.Line.WriteLine();
 }
 
