@@ -32,7 +32,7 @@ void ShowKnownPlanets(Session& s, const std::vector<PlanetRecord>& planets) {
     if (static_cast<std::size_t>(i) > planets.size()) break;
     SayRuns(line, {{9, i <= 9 ? " <" : "<"}, {15, std::to_string(i)}, {9, "> "}});
     SetColor(line, 13);
-    line.Write(planets[i - 1].Name.View());
+    line.Write(Untrusted(line, planets[i - 1].Name.View()));
     if (i % 2 == 1)
       AtColumn(line, 40);
     else
