@@ -212,7 +212,7 @@ Door::Written Door::WriteAll(int fd, const std::string& bytes) {
   const auto stallEnd = Clock::now() + opt_.WriteStallLimit;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = WriteSome(fd, bytes.data() + done, bytes.size() - done);
     ++writeCalls_;
     if (n > 0) {
       done += static_cast<std::size_t>(n);
@@ -406,7 +406,7 @@ void Door::CheckDeadlines() {
 
 bool Door::ReadAvailable(int fd, bool isCallerLine) {
   char buf[4096];
-  const ssize_t n = ::read(fd, buf, sizeof buf);
+  const ssize_t n = ReadSome(fd, buf, sizeof buf);
   if (n == 0) return false;
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
   TakeInput(std::string_view(buf, static_cast<std::size_t>(n)), isCallerLine);
