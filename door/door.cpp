@@ -590,7 +590,15 @@ void Door::HandleSysopKey(int key) {
   lastStatusMinutes_ = -1;  // redraw with the new figure
 }
 
-int Door::ReadKey() {
+int Door::ReadKey() { return *ReadKeyUnlessWoken(-1); }
+
+std::optional<int> Door::ReadKeyUnlessWoken(int wake) {
+  wakeFd_ = wake;
+  woken_ = false;
+  struct Unwatch {
+    int& Fd;
+    ~Unwatch() { Fd = -1; }
+  } unwatch{wakeFd_};
   for (;;) {
     KeyDecoder& console = opt_.CallerIsLocal ? callerKeys_ : localKeys_;
     while (console.HasKey()) {
@@ -602,6 +610,7 @@ int Door::ReadKey() {
       return k;
     }
     if (callerKeys_.HasKey()) return callerKeys_.NextKey();
+    if (woken_) return std::nullopt;
     WaitForInput(std::nullopt);
   }
 }
