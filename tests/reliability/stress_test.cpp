@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -151,11 +152,17 @@ class Session {
 
   // Sends the keys and waits for one of the answers; its index, or -1. A page from another node
   // that comes meanwhile is read and put away first; such a step's time is not counted.
+  // A page shown at a menu the moment it arrives takes a key typed at that moment for its own
+  // (as it would a caller's); the menu's prompt drawn again after the page says so, and the keys
+  // go again.
   int Key(const std::string& keys, const std::vector<std::string>& answers) {
     const std::size_t from = t_->RawOutput().size();
     const auto sent = Clock::now();
+    std::string prompt = t_->Row(t_->CursorRow());
+    while (!prompt.empty() && prompt.back() == ' ') prompt.pop_back();
     t_->Type(keys);
-    return Await(answers, from, sent);
+    return Await(
+        answers, from, sent, [&] { t_->Type(keys); }, prompt);
   }
 
   // An answer that comes with no key of its own: the first screen, or the next thing after
@@ -165,9 +172,11 @@ class Session {
     return Await(answers, from == std::string::npos ? 0 : from, Clock::now()) >= 0;
   }
 
-  int Await(const std::vector<std::string>& answers, std::size_t from, Clock::time_point sent) {
+  int Await(const std::vector<std::string>& answers, std::size_t from, Clock::time_point sent,
+            const std::function<void()>& again = nullptr, const std::string& prompt = "") {
     std::vector<std::string> watch = answers;
     watch.push_back("Hit \"D\" when you are done reading this page.");
+    const std::size_t pageAt = watch.size() - 1;
     bool paged = false;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline) {
@@ -175,12 +184,20 @@ class Session {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       const auto found = t_->WaitForAnyRaw(watch, left, from);
       if (!found) break;
-      if (*found + 1 == watch.size()) {
+      if (*found == pageAt) {
         // Past the page: look for the answer only in what comes after it.
         from = t_->RawOutput().rfind("Hit \"D\" when you are done reading this page.") + 1;
         paged = true;
         ++pagesRead_;
         t_->Send("d");
+        if (again && !prompt.empty() && watch.size() == pageAt + 1) watch.push_back(prompt);
+        continue;
+      }
+      if (*found > pageAt) {
+        // The menu again: the page took the keys.
+        from = t_->RawOutput().size();
+        watch.pop_back();
+        again();
         continue;
       }
       if (!paged) {
