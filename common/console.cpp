@@ -138,6 +138,10 @@ void ShowScreen(door::Door& line, GameDir& files, char letter) {
 }
 
 std::string Untrusted(const door::Door& line, std::string_view text) {
+  return UntrustedText(text, line.CallerUtf8());
+}
+
+std::string UntrustedText(std::string_view text, bool utf8) {
   // The letters 128..159 of the PC's set without their accents.
   static constexpr std::string_view kPlain = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
   std::string safe(text);
@@ -145,7 +149,7 @@ std::string Untrusted(const door::Door& line, std::string_view text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127)
       c = ' ';
-    else if (u >= 128 && u < 160 && !line.CallerUtf8())
+    else if (u >= 128 && u < 160 && !utf8)
       c = kPlain[u - 128];
   }
   return safe;

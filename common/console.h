@@ -48,6 +48,9 @@ void ShowScreen(door::Door& line, GameDir& files, char letter);
 // 8-bit terminal may read them as controls (155 starts an escape sequence). In UTF-8 they go out
 // as their own letters.
 std::string Untrusted(const door::Door& line, std::string_view text);
+// The same for a terminal named by its character set: a file the BBS shows to callers of any set
+// (the score bulletins) is made safe as for a PC terminal.
+std::string UntrustedText(std::string_view text, bool utf8);
 
 // Each line in one colour, each with its line end.
 void SayLines(door::Door& line, int colour, std::initializer_list<std::string_view> lines);

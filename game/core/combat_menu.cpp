@@ -25,7 +25,8 @@ void ShowHeading(door::Door& line, std::string_view opponent) {
   SayLines(line, 15, {"Combat"});
   SayLines(line, 14, {"------"});
   BlankLines(line, 1);
-  SayLabelValue(line, "Opponent ", opponent);
+  // Another player's alias, or a catalogue's name: stored text.
+  SayLabelValue(line, "Opponent ", Untrusted(line, opponent));
   BlankLines(line, 1);
 }
 

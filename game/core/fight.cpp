@@ -122,7 +122,7 @@ void ShowStrike(door::Door& line, const StrikeResult& r, std::string_view move, 
 
 void ShowPlayerStrikeText(Session& s, const StrikeResult& r) {
   const PlayerRecord& p = s.CurrentPlayer;
-  const std::string_view weapon = p.Weapon.WeaponName.View();
+  const std::string weapon = Untrusted(s.Line, p.Weapon.WeaponName.View());
   if (r.Kind == Strike::Special) Shout(s.Line, SpecialMoveName(p.Race));
   if (r.Hit) {
     const HitText hit = PlayerHitText(r.Kind, weapon);
@@ -136,15 +136,16 @@ namespace {
 
 void ShowPlayerStrike(Session& s, const StrikeResult& r) {
   const PlayerRecord& p = s.CurrentPlayer;
-  const std::string_view weapon = p.Weapon.WeaponName.View();
+  const std::string weapon = Untrusted(s.Line, p.Weapon.WeaponName.View());
   ShowStrike(s.Line, r, SpecialMoveName(p.Race), PlayerHitText(r.Kind, weapon),
              PlayerMissText(r.Kind, weapon), "HE IS DIZZY!  FINISH HIM!");
 }
 
 void ShowOpponentStrike(Session& s, const MonsterRecord& opponent, const StrikeResult& r) {
-  const std::string_view weapon = opponent.WeaponName.View();
-  ShowStrike(s.Line, r, opponent.SpecialName.View(), OpponentHitText(r.Kind, weapon),
-             OpponentMissText(r.Kind, weapon), "OH NO!  YOU ARE SUDDENLY DIZZY!");
+  const std::string weapon = Untrusted(s.Line, opponent.WeaponName.View());
+  ShowStrike(s.Line, r, Untrusted(s.Line, opponent.SpecialName.View()),
+             OpponentHitText(r.Kind, weapon), OpponentMissText(r.Kind, weapon),
+             "OH NO!  YOU ARE SUDDENLY DIZZY!");
 }
 
 void Answer(Session& s, FightState& fight, const MonsterRecord& opponent) {

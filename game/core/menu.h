@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -134,6 +135,9 @@ namespace menu_detail {
 void ShowPicture(Session& s, char section);
 void ShowPrompt(Session& s, std::string_view prompt, int echoColour);
 void Echo(Session& s, char key, bool endsLine, int blankLines);
+// A key; or, at a menu that looks for pages before each draw, nothing as soon as a page has
+// arrived for this node, so that it shows at once instead of at the next key.
+std::optional<int> WaitForKey(Session& s, bool pages);
 // The key upper-cased as menus read it.
 int UpperKey(int key);
 bool IsOneOf(int key, std::string_view keys);
@@ -149,12 +153,15 @@ void Draw(Session& s, Place& place, const BasicMenu<Place>& menu) {
   ShowPrompt(s, menu.Prompt, menu.EchoColour);
 }
 
-// Reads keys until one of the table's; every other key goes to the hidden sequence.
+// Reads keys until one of the table's; every other key goes to the hidden sequence. Nothing when
+// a page came first.
 template <class Place>
-char ReadKey(Session& s, Place& place, const BasicMenu<Place>& menu, std::string_view keys,
-             HiddenSequence& hidden) {
+std::optional<char> ReadKey(Session& s, Place& place, const BasicMenu<Place>& menu,
+                            std::string_view keys, HiddenSequence& hidden) {
   for (;;) {
-    const int key = UpperKey(s.Line.ReadKey());
+    const std::optional<int> got = WaitForKey(s, menu.Pages == PageCheck::BeforeEachDraw);
+    if (!got) return std::nullopt;
+    const int key = UpperKey(*got);
     if (IsOneOf(key, keys)) return static_cast<char>(key);
     if (hidden.Feed(key) && menu.Hidden.Run) menu.Hidden.Run(place);
   }
@@ -188,7 +195,9 @@ void RunMenu(Session& s, Place& place, const BasicMenu<Place>& menu) {
     if (menu.Pages == PageCheck::BeforeEachDraw) CheckIncomingPage(s);
     menu_detail::Draw(s, place, menu);
     const std::string keys = menu_detail::KeysShown(place, menu);
-    const char key = menu_detail::ReadKey(s, place, menu, keys, hidden);
+    const std::optional<char> read = menu_detail::ReadKey(s, place, menu, keys, hidden);
+    if (!read) continue;  // a page: shown at the top, then the menu again
+    const char key = *read;
     if (menu.EchoKey) menu_detail::Echo(s, key, menu.EchoEndsLine, menu.BlankLinesAfterEcho);
     const MenuResult result = menu_detail::Dispatch(place, menu, key);
     if (result == MenuResult::Close || menu.Once) return;

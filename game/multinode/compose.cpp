@@ -7,6 +7,7 @@
 
 #include "common/console.h"
 #include "common/messages.h"
+#include "common/users.h"
 #include "game/multinode/mail_visit.h"
 
 namespace skarn {
@@ -20,11 +21,40 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
-std::string AskRecipient(door::Door& line) {
+bool StartsWith(std::string_view text, std::string_view start) {
+  return UpperCase(text).compare(0, start.size(), start) == 0;
+}
+
+// The player a typed recipient names: an alias as typed, or one offered for an alias or a name
+// that begins with it, as paging offers. Mail to a name nobody has would never be read.
+std::optional<std::string> FindRecipient(Session& s, const std::string& to) {
+  door::Door& line = s.Line;
+  const std::vector<PlayerRecord> players = ScanPlayers(s.Files);
+  for (const PlayerRecord& p : players)
+    if (UpperCase(p.Alias.View()) == to) return to;
+  for (const PlayerRecord& p : players) {
+    const std::string name = p.FirstName.Str() + " " + p.LastName.Str();
+    if (!StartsWith(p.Alias.View(), to) && !StartsWith(p.FirstName.View(), to) &&
+        !StartsWith(p.LastName.View(), to) && !StartsWith(name, to))
+      continue;
+    BlankLines(line, 1);
+    SayRuns(line, {{14, "Do you mean "}, {11, Untrusted(line, p.Alias.View())}, {14, "? "}});
+    if (AskYesNo(line) == 'Y') return UpperCase(p.Alias.View()).substr(0, kToWidth);
+  }
+  return std::nullopt;
+}
+
+std::string AskRecipient(Session& s) {
+  door::Door& line = s.Line;
   for (;;) {
+    SetColor(line, 10);
     line.Write("Message To : ");
     std::string to = WithoutTrailingBlanks(UpperCase(line.ReadField(kToWidth, true)));
-    if (!to.empty()) return to;
+    if (to.empty()) continue;
+    if (std::optional<std::string> found = FindRecipient(s, to)) return *found;
+    BlankLines(line, 1);
+    SayLines(line, 12, {"There is no player by that name."});
+    BlankLines(line, 1);
   }
 }
 
@@ -97,7 +127,7 @@ void ComposeMessage(MailVisit& v, const std::optional<std::string>& replyTo) {
   if (replyTo) {
     m.To = replyTo->substr(0, kToWidth);
   } else {
-    m.To = m.Status == 'R' ? AskRecipient(line) : "ALL";
+    m.To = m.Status == 'R' ? AskRecipient(s) : "ALL";
   }
   line.Write("Subject    : ");
   m.Subject = line.ReadField(kSubjectWidth, true);
