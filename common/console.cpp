@@ -138,6 +138,10 @@ void ShowScreen(door::Door& line, GameDir& files, char letter) {
 }
 
 std::string Untrusted(const door::Door& line, std::string_view text) {
+  return UntrustedText(text, line.CallerUtf8());
+}
+
+std::string UntrustedText(std::string_view text, bool utf8) {
   // The letters 128..159 of the PC's set without their accents.
   static constexpr std::string_view kPlain = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
   std::string safe(text);
@@ -145,7 +149,7 @@ std::string Untrusted(const door::Door& line, std::string_view text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127)
       c = ' ';
-    else if (u >= 128 && u < 160 && !line.CallerUtf8())
+    else if (u >= 128 && u < 160 && !utf8)
       c = kPlain[u - 128];
   }
   return safe;
@@ -200,6 +204,20 @@ void SayRuns(door::Door& line, std::initializer_list<ColourRun> runs) {
     SetColor(line, r.Colour);
     line.Write(r.Text);
   }
+}
+
+void SayKeyLabel(door::Door& line, std::string_view key, std::string_view label,
+                 const KeyLabelColours& colours) {
+  SayRuns(line, {{colours.Bracket, "["},
+                 {colours.Key, key},
+                 {colours.Bracket, "] "},
+                 {colours.Label, label}});
+}
+
+void SayOnBackground(door::Door& line, int colour, int background, std::string_view text) {
+  line.SetColors(colour, background);
+  line.Write(text);
+  line.SetBack(0);
 }
 
 void AtColumn(door::Door& line, int column) { line.MoveCursor(column, line.Row()); }

@@ -48,6 +48,9 @@ void ShowScreen(door::Door& line, GameDir& files, char letter);
 // 8-bit terminal may read them as controls (155 starts an escape sequence). In UTF-8 they go out
 // as their own letters.
 std::string Untrusted(const door::Door& line, std::string_view text);
+// The same for a terminal named by its character set: a file the BBS shows to callers of any set
+// (the score bulletins) is made safe as for a PC terminal.
+std::string UntrustedText(std::string_view text, bool utf8);
 
 // Each line in one colour, each with its line end.
 void SayLines(door::Door& line, int colour, std::initializer_list<std::string_view> lines);
@@ -68,6 +71,17 @@ struct ColourRun {
   std::string_view Text;
 };
 void SayRuns(door::Door& line, std::initializer_list<ColourRun> runs);
+// A menu line's key and label, "[" key "] " label, each menu in its own colours; no line end.
+struct KeyLabelColours {
+  int Bracket;
+  int Key;
+  int Label;
+};
+void SayKeyLabel(door::Door& line, std::string_view key, std::string_view label,
+                 const KeyLabelColours& colours);
+// Text in `colour` on `background`, the background black again after it (the headings the
+// multi-node screens show on a coloured bar).
+void SayOnBackground(door::Door& line, int colour, int background, std::string_view text);
 // Moves to a 1-based column of the current row.
 void AtColumn(door::Door& line, int column);
 // A list number as the shops show it: right-aligned in two columns, then ". ".

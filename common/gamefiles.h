@@ -84,6 +84,8 @@ class DirWatch {
   int Fd() const { return fd_; }
   // Reads away what has come, so the next wait sleeps again.
   void Drain();
+  // The same; true when `name` was among the files renamed in (or events were lost).
+  bool DrainArrived(std::string_view name);
 
  private:
   friend class GameDir;

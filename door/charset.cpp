@@ -26,7 +26,7 @@ std::size_t Digits(std::string_view s, std::size_t at) {
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = WriteSome(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd, POLLOUT, 0};
@@ -96,7 +96,7 @@ ProbeResult ProbeTerminal(int inFd, int outFd, std::chrono::milliseconds limit) 
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     char buf[512];
-    const ssize_t n = ::read(inFd, buf, sizeof buf);
+    const ssize_t n = ReadSome(inFd, buf, sizeof buf);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n <= 0) break;  // the caller is gone; the session finds out at its first read
     result.Typed.append(buf, static_cast<std::size_t>(n));

@@ -220,7 +220,7 @@ Door::Written Door::WriteAll(int fd, const std::string& bytes) {
   const auto stallEnd = Clock::now() + opt_.WriteStallLimit;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = WriteSome(fd, bytes.data() + done, bytes.size() - done);
     ++writeCalls_;
     if (n > 0) {
       done += static_cast<std::size_t>(n);
@@ -418,7 +418,7 @@ void Door::CheckDeadlines() {
 
 bool Door::ReadAvailable(int fd, bool isCallerLine) {
   char buf[4096];
-  const ssize_t n = ::read(fd, buf, sizeof buf);
+  const ssize_t n = ReadSome(fd, buf, sizeof buf);
   if (n == 0) return false;
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
   TakeInput(std::string_view(buf, static_cast<std::size_t>(n)), isCallerLine);
@@ -602,7 +602,15 @@ void Door::HandleSysopKey(int key) {
   lastStatusMinutes_ = -1;  // redraw with the new figure
 }
 
-int Door::ReadKey() {
+int Door::ReadKey() { return *ReadKeyUnlessWoken(-1); }
+
+std::optional<int> Door::ReadKeyUnlessWoken(int wake) {
+  wakeFd_ = wake;
+  woken_ = false;
+  struct Unwatch {
+    int& Fd;
+    ~Unwatch() { Fd = -1; }
+  } unwatch{wakeFd_};
   for (;;) {
     KeyDecoder& console = opt_.CallerIsLocal ? callerKeys_ : localKeys_;
     while (console.HasKey()) {
@@ -614,6 +622,7 @@ int Door::ReadKey() {
       return k;
     }
     if (callerKeys_.HasKey()) return callerKeys_.NextKey();
+    if (woken_) return std::nullopt;
     WaitForInput(std::nullopt);
   }
 }

@@ -105,6 +105,9 @@ class Door {
 
   // Input. Every wait can end the session (carrier, time, sysop, inactivity).
   int ReadKey();
+  // The same, or nothing as soon as `wake` becomes readable first (a watch on the files other
+  // nodes write); the caller drains it.
+  std::optional<int> ReadKeyUnlessWoken(int wake);
   bool KeyWaiting();
   std::string ReadLine(std::size_t maxLength = 255);
   // At most maxLength characters; with `field` the area shows as blanks on blue first.

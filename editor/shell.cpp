@@ -39,13 +39,7 @@ char MenuKey(door::Door& line) {
 }  // namespace
 
 void Label(door::Door& line, std::string_view key, std::string_view label, bool colon) {
-  SetColor(line, 14);
-  line.Write("[");
-  SetColor(line, 15);
-  line.Write(key);
-  SetColor(line, 14);
-  line.Write("] ");
-  line.Write(label);
+  SayKeyLabel(line, key, label, {14, 15, 14});
   if (colon) {
     SetColor(line, 15);
     line.Write(" : ");

@@ -345,6 +345,51 @@ TEST_F(GameTest, TerminalIsPutBackInLineModeAfterTheGame) {
   EXPECT_TRUE(t->WaitFor("icanon echo END")) << t->Screen();
 }
 
+// The BBS reads the terminal (or its socket) again after the door: the flags of its open file
+// description (O_NONBLOCK above all) are what they were before, after a quit and after a kill that
+// gave the game no chance to put anything back.
+struct FlagsCase {
+  const char* Name;
+  bool Killed;
+  bool Socket;
+};
+
+TEST_F(GameTest, TheConnectionKeepsItsFlagsAfterTheGameHowEverItEnds) {
+  for (const FlagsCase& c : {FlagsCase{"quit", false, false}, FlagsCase{"killed", true, false},
+                             FlagsCase{"socket, killed", true, true}}) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::create_directories(dir.path() / "node1");
+    dir.Write("node1/DOOR32.SYS", Door32("Ann Lee", 1, 60, 1, c.Socket ? 2 : 0, c.Socket ? 5 : 0));
+    const std::string flags = c.Socket ? "$(grep flags /proc/$$/fdinfo/5)"
+                                       : "$(grep flags /proc/$$/fdinfo/0) "
+                                         "$(grep flags /proc/$$/fdinfo/1)";
+    Launch l;
+    l.Argv = {"/bin/sh", "-c",
+              "before=\"" + flags + "\"; " + harness::Bin("skarnoth").string() + " /P" +
+                  (dir.path() / "node1").string() + "; after=\"" + flags +
+                  "\"; [ \"$before\" = \"$after\" ] && echo FLAGS-KEPT || echo \"FLAGS "
+                  "$before / $after\""};
+    l.Cwd = dir.path();
+    if (c.Socket) l.InheritSocketAt = 5;
+    auto t = Terminal::Start(l);
+    ASSERT_TRUE(t->WaitFor("[PAUSE]"));
+    t->Send(" ");
+    ASSERT_TRUE(t->WaitFor("Running On: Test BBS"));
+    if (c.Killed) {
+      std::ifstream children("/proc/" + std::to_string(t->Pid()) + "/task/" +
+                             std::to_string(t->Pid()) + "/children");
+      pid_t game = 0;
+      ASSERT_TRUE(children >> game);
+      ASSERT_EQ(::kill(game, SIGKILL), 0);
+    } else {
+      t->Send("q");
+    }
+    ASSERT_TRUE(t->WaitForLocal("FLAGS"));
+    EXPECT_TRUE(t->LocalView().Contains("FLAGS-KEPT")) << t->LocalScreen();
+    ASSERT_TRUE(t->WaitExit());
+  }
+}
+
 TEST_F(GameTest, Utf8IsSentWhenTheControlFileAsksForIt) {
   dir.Write("zyr.ctl", "BBSTYPE DOOR32\r\nBBSNAME Test BBS\r\nCHARSET UTF8\r\n");
   auto t = Caller("Ann Lee");

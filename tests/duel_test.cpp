@@ -138,6 +138,16 @@ class DuelTest : public GameTest {
     ASSERT_TRUE(a->WaitFor("you just callenged is already fighting some other opponent."));
   }
 
+  // Bravo reads the time left, a pause where no page is looked for, until BravoReturns().
+  void BravoLooksAway() {
+    b->Send("c");
+    ASSERT_TRUE(b->WaitFor("Time left in this door:"));
+  }
+  void BravoReturns() {
+    b->Send(" ");
+    ASSERT_TRUE(b->WaitFor("Your Command :"));
+  }
+
   // Bravo's next menu draw shows the challenge.
   void BravoSeesTheChallenge() {
     b->Send("?");
@@ -281,13 +291,13 @@ TEST_F(DuelTest, TheDizzyDoubleStrikeArrivesWholeThenAForfeitCostsALoss) {
 
 TEST_F(DuelTest, ACancelledChallengeIsNeverSeenAndAnAnswerAfterACancelIsTold) {
   Enter();
+  BravoLooksAway();
   AlphaChallenges();
   EXPECT_TRUE(dir.Exists("!2.pag"));
   a->Send("q");
   ASSERT_TRUE(a->WaitFor("You wimp!  OK, your challenge has been canceled at your request."));
   EXPECT_FALSE(dir.Exists("!2.pag"));
-  b->Send("?");
-  ASSERT_TRUE(b->WaitFor("Your Command :"));
+  BravoReturns();
   b->PumpFor(300ms);
   EXPECT_FALSE(b->CallerView().Contains("YOU HAVE BEEN CHALLENGED"));
   a->Send(" ");
@@ -530,6 +540,7 @@ TEST_F(DuelTest, UnknownKindsAreIgnoredAndUnknownAttacksHitSilently) {
 
 TEST_F(DuelTest, AChallengerThatHangsUpTakesItsChallengeBack) {
   Enter();
+  BravoLooksAway();
   AlphaChallenges();
   ASSERT_TRUE(dir.Exists("!2.pag"));
   a->HangUp();
@@ -537,8 +548,7 @@ TEST_F(DuelTest, AChallengerThatHangsUpTakesItsChallengeBack) {
   EXPECT_FALSE(dir.Exists("!2.pag"));
   EXPECT_EQ(Players()[0].Busy, 0);
   EXPECT_EQ(Players()[0].Online, 0);
-  b->Send("?");
-  ASSERT_TRUE(b->WaitFor("Your Command :"));
+  BravoReturns();
   b->PumpFor(300ms);
   EXPECT_FALSE(b->CallerView().Contains("YOU HAVE BEEN CHALLENGED"));
 }

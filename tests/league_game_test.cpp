@@ -207,7 +207,7 @@ TEST_F(LeagueGame, PrivateMailToAPlayerOfAnotherBoardReachesThatBoardsMailbox) {
   t->Send("y");
   ASSERT_TRUE(t->WaitFor("Message To : "));
   t->Type("bert@nowhere\r");
-  ASSERT_TRUE(t->WaitFor("No board of the league has that name."));
+  ASSERT_TRUE(t->WaitFor("There is no player by that name."));
   ASSERT_TRUE(t->WaitFor("Message To : "));
   t->Type("bert@there\r");
   ASSERT_TRUE(t->WaitFor("Subject    : "));

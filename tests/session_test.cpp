@@ -446,6 +446,76 @@ TEST_F(GameTest, AnEightBitControlInAnAliasNeverReachesAnotherCaller) {
   EXPECT_EQ(b->RawOutput().find('\x9b'), std::string::npos);
 }
 
+// A page or a challenge reaches a caller who sits at a menu without a key: a menu that looks for
+// pages before each draw shows it as soon as its file arrives; the bar, which looks only on entry,
+// shows it at the next menu after it, as before.
+struct ArrivalCase {
+  const char* Name;
+  const char* Enter;  // from the main menu
+  const char* Ready;  // what the menu shows once drawn
+  bool Challenge;
+  bool AtOnce;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.Name; }
+
+class PageArrival : public GameTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(PageArrival, ShowsAtAMenuThatLooksBeforeEachDraw) {
+  const ArrivalCase& c = GetParam();
+  auto a = NewPlayer("Ann Lee", "Alpha", 1);
+  auto b = NewPlayer("Bob Kay", "Bravo", 2);
+  const std::string prompt = *c.Ready ? c.Ready : "Your Command :";
+  if (*c.Enter) a->Send(c.Enter);
+  ASSERT_TRUE(a->WaitFor(prompt));
+  if (c.Challenge) {
+    b->Send("i");
+    ASSERT_TRUE(b->WaitFor("Enter the name of the online player you wish to challenge:"));
+    b->Type("al\r");
+    ASSERT_TRUE(b->WaitFor("Do you mean Alpha? [Y/N] :"));
+    b->Send("y");
+  } else {
+    b->Send("t");
+    ASSERT_TRUE(b->WaitFor("Page Which User? :"));
+    b->Type("al\r");
+    ASSERT_TRUE(b->WaitFor("Do you mean Alpha?"));
+    b->Send("y");
+    ASSERT_TRUE(b->WaitFor("Enter up to three lines of text below to send to other node."));
+    b->Type("Hello there.\r\r\r");
+    ASSERT_TRUE(b->WaitFor("Your page has been sent."));
+  }
+  const std::string shown = c.Challenge ? "YOU HAVE BEEN CHALLENGED" : "INCOMING PAGE!";
+  if (!c.AtOnce) {
+    a->PumpFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(a->CallerView().Contains(shown));
+    a->Send("q");
+  }
+  ASSERT_TRUE(a->WaitFor(shown)) << a->Screen();
+  if (c.Challenge) return;
+  ASSERT_TRUE(a->WaitFor("BRAVO has sent you the following message:"));
+  a->Send("d");
+  ASSERT_TRUE(a->WaitForGone("INCOMING PAGE!"));
+  ASSERT_TRUE(a->WaitFor(c.AtOnce ? prompt : "Your Command :"));
+  // Other files coming and going (Bravo's exit writes the bulletins and the slot table) draw
+  // nothing.
+  b->Send(" ");
+  ASSERT_TRUE(b->WaitFor("Your Command :"));
+  a->PumpFor(std::chrono::milliseconds(100));
+  const std::size_t before = a->RawOutput().size();
+  Quit(*b);
+  a->PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(a->RawOutput().size(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameTest, PageArrival,
+    ::testing::Values(ArrivalCase{"PageAtTheMainMenu", "", "", false, true},
+                      ArrivalCase{"ChallengeAtTheMainMenu", "", "", true, true},
+                      ArrivalCase{"PageAtTheBank", "u", "Select A Transaction :", false, true},
+                      ArrivalCase{"PageInTheBarAtItsNextMenu", "b", "[A] The attack room", false,
+                                  false}),
+    [](const ::testing::TestParamInfo<ArrivalCase>& c) { return std::string(c.param.Name); });
+
 TEST_F(GameTest, PlayerWithAnUnreadPageIsBusy) {
   auto a = NewPlayer("Ann Lee", "Alpha", 1);
   auto b = NewPlayer("Bob Kay", "Bravo", 2);

@@ -32,6 +32,14 @@ PlayerRecord TestPlayer(const PlayerFields& fields) {
   return p;
 }
 
+PlayerRecord OnlinePlayer(const std::string& alias, int slot, bool busy) {
+  PlayerRecord r = TestPlayer({.First = alias, .Alias = alias});
+  r.Online = 1;
+  r.PageCode = static_cast<std::uint8_t>(slot);
+  r.Busy = busy ? 1 : 0;
+  return r;
+}
+
 PlayerRecord NumberedPlayer(int i) {
   const std::string n = std::to_string(i);
   return TestPlayer(

@@ -29,6 +29,10 @@ struct PlayerFields {
 // fights and jumps, on planet 1 and knowing it, unarmed and unarmoured, not online.
 PlayerRecord TestPlayer(const PlayerFields& fields = {});
 
+// A character whose first name and alias are `alias`, in the game on paging slot `slot`, in a
+// challenge or a duel (Busy) when `busy`.
+PlayerRecord OnlinePlayer(const std::string& alias, int slot, bool busy);
+
 // Player `i` of a stored game: "First<i> Last", alias "Player<i>", a man with `i` experience.
 PlayerRecord NumberedPlayer(int i);
 // Players 1 to `count`.

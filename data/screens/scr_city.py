@@ -129,6 +129,13 @@ def label(cv, r, end_col, text, fg=LCYAN, colon_fg=BLUE):
     cv.put(r, end_col - 1, ":", colon_fg)
 
 
+def field(cv, r, end_col, text, fg=LCYAN):
+    """A label whose last letter sits at screen column end_col (1-based), no colon: the value the
+    game writes starts two columns to its right. The values' places are fixed, so a long label
+    keeps a blank between itself and a frame this way."""
+    cv.text(r, end_col - len(text), text, fg)
+
+
 EMBLEM = [
     "......ww......",
     ".....wyyw.....",
@@ -158,25 +165,24 @@ def status():
     label(cv, 1, 16, "Character", WHITE, LBLUE)
     cv.text(1, 40, "Galactic Registry of Warriors", DGREY)
     cv.tee(2, 0, 78, "double-single", fr)
-    cv.text(3, 2, "─ Body and Mind ─", BROWN)
-    cv.text(3, 40, "─ Deeds and Riches ─", BROWN)
+    # Each row pairs two values of one kind, so the columns take no headings of their own.
     cv.vline(34, 3, 12, "│", DGREY)
     cv.put(2, 34, "┬", fr)
     rows = [("Hitpoints", "Max Hitpoints"), ("Strength", "Dexterity"), ("Agility", "Vitality"),
             ("Charisma", "Intelligence"), ("Weapon", "Armour"), ("Credits", "In The Bank"),
             ("Sex", "Experience"), ("Wins", "Losses"), ("Level", "Loknars")]
     for i, (a, b) in enumerate(rows):
-        label(cv, 4 + i, 11, a)
-        label(cv, 4 + i, 50, b)
+        field(cv, 4 + i, 11, a)
+        field(cv, 4 + i, 50, b)
     cv.tee(13, 0, 78, "double-single", fr)
     cv.put(13, 34, "┴", fr)
-    label(cv, 14, 19, "Race", LGREEN)
-    label(cv, 15, 19, "Ship Name", LGREEN)
-    label(cv, 16, 19, "Ship Model", LGREEN)
+    field(cv, 14, 19, "Race", LGREEN)
+    field(cv, 15, 19, "Ship Name", LGREEN)
+    field(cv, 16, 19, "Ship Model", LGREEN)
     cv.text(17, 2, "─ Left Today ─────", BROWN)
-    label(cv, 18, 19, "Street Fights", LMAGENTA)
-    label(cv, 19, 19, "Hyperspace Jumps", LMAGENTA)
-    label(cv, 20, 19, "Player Fights", LMAGENTA)
+    field(cv, 18, 19, "Street Fights", LMAGENTA)
+    field(cv, 19, 19, "Hyperspace Jumps", LMAGENTA)
+    field(cv, 20, 19, "Player Fights", LMAGENTA)
     cv.vline(44, 14, 20, "│", DGREY)
     cv.put(13, 44, "┬", fr)
     cv.put(21, 44, "╧", fr)
@@ -433,8 +439,9 @@ def lodge():
     cv = Canvas(21)
     half_text(cv, 0, 1, "LATINUM", YELLOW)
     cv.text(0, 42, "lodge", YELLOW)
-    cv.text(1, 42, "rooms for the night,", GREY)
-    cv.text(2, 42, "safe from attack", GREY)
+    # The lift's frame begins at column 59 of the third row.
+    cv.text(1, 42, "rooms for the night, safe", GREY)
+    cv.text(2, 42, "from attack", GREY)
     place(cv, 0, 0, "lodge")
     place(cv, 4, 31, "clerk")
     cv.text(12, 2, "Guests who take a room are safe from other warriors until they come back.", GREY)

@@ -2,7 +2,7 @@
 
 from ansiart import *  # noqa: F401,F403
 from scr_common import *  # noqa: F401,F403
-from scr_city import label
+from scr_city import field
 
 
 SIDE_VIEW = r"""
@@ -29,10 +29,10 @@ def ship_stats():
     cv.box(0, 0, 21, 78, "double", fr, clear=False)
     cv.text(0, 3, " STARSHIP STATISTICS ", WHITE)
     cv.text(1, 3, "Registry of the space docks", DGREY)
-    cv.text(1, 56, "read-out of the bridge", DGREY)
+    cv.text(1, 54, "read-out of the bridge", DGREY)
     cv.tee(2, 0, 78, "double-single", fr)
-    label(cv, 3, 15, "Position", LCYAN)
-    label(cv, 4, 15, "Condition", LCYAN)
+    field(cv, 3, 15, "Position", LCYAN)
+    field(cv, 4, 15, "Condition", LCYAN)
     cv.tee(5, 0, 78, "double-single", fr)
     left = ["Ship Name", "Model", "Speed", "Laser Cannons", "Phaser Banks", "Shock Cannons",
             "Freq Adjuster", "Jumps Left"]
@@ -43,8 +43,8 @@ def ship_stats():
         fb = LGREEN if i < 3 else LMAGENTA
         if i == 1 or i == 2 or i == 0:
             fb = LGREEN
-        label(cv, 6 + i, 15, a, fa)
-        label(cv, 6 + i, 57, b, fb)
+        field(cv, 6 + i, 15, a, fa)
+        field(cv, 6 + i, 57, b, fb)
     cv.vline(39, 6, 13, "│", DGREY)
     cv.put(5, 39, "┬", fr)
     cv.tee(14, 0, 78, "double-single", fr)

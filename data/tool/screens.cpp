@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include "door/cp437.h"
+
 namespace datatool {
 namespace {
 
@@ -114,6 +116,57 @@ void CheckWidths(const std::string& what, const std::vector<std::string_view>& l
     }
   }
   if (wide > 0) faults.push_back(first + MoreLines(wide - 1));
+}
+
+// The text of a line as shown, escape sequences left out.
+std::string ShownText(std::string_view line) {
+  std::string shown;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
+      i += 2;
+      while (i < line.size() && !(line[i] >= 0x40 && line[i] <= 0x7E)) ++i;
+      continue;
+    }
+    shown.push_back(line[i]);
+  }
+  return shown;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A PC letter (128..165) alone among the picture, whose Latin-1 code is a PC picture: ú where ·
+// was drawn, ù for ∙, É for ╔. It is what a drawing made in Latin-1 becomes when it is converted
+// as if it were text.
+bool IsLatin1Slip(std::string_view shown, std::size_t at) {
+  const auto b = static_cast<unsigned char>(shown[at]);
+  if (b < 0x80 || b > 0xA5) return false;
+  const char32_t latin1 = door::Cp437ToUnicode(b);
+  const bool picture = (latin1 >= 0xB0 && latin1 <= 0xDF) || (latin1 >= 0xF9 && latin1 <= 0xFE);
+  if (!picture) return false;
+  const bool letterBefore = at > 0 && IsAsciiLetter(shown[at - 1]);
+  const bool letterAfter = at + 1 < shown.size() && IsAsciiLetter(shown[at + 1]);
+  return !letterBefore && !letterAfter;
+}
+
+void CheckLatin1Slips(const std::string& what, const std::vector<std::string_view>& lines,
+                      std::vector<std::string>& faults) {
+  int slips = 0;
+  std::string first;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string shown = ShownText(lines[i]);
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+      if (!IsLatin1Slip(shown, at)) continue;
+      if (slips++ == 0) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(shown[at])));
+        first = what + ": line " + std::to_string(i + 1) + " shows the letter " + code +
+                "h alone in the picture, a Latin-1 drawing character converted as text";
+      }
+      break;  // one a line
+    }
+  }
+  if (slips > 0) faults.push_back(first + MoreLines(slips - 1));
 }
 
 // A bare LF moves down without going back to column 1, so the picture falls apart.
@@ -306,6 +359,7 @@ std::vector<std::string> CheckScreens(std::string_view resource,
   for (const auto& section : split.Sections) {
     const std::string what = where(section.Letter);
     CheckWidths(what, Lines(section.Bytes), faults);
+    CheckLatin1Slips(what, Lines(section.Bytes), faults);
     CheckLineEnds(what, section.Bytes, faults);
   }
   return faults;
@@ -345,6 +399,7 @@ std::vector<std::string> CheckTypedText(std::string_view name, std::string_view 
     shown.push_back(line.substr(space + 2));
   }
   CheckWidths(what, shown, faults);
+  CheckLatin1Slips(what, shown, faults);
   CheckLineEnds(what, text, faults);
   return faults;
 }

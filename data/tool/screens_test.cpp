@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace datatool {
 namespace {
@@ -168,6 +169,33 @@ TEST(Screens, TypedTextFitsItsRowsAndColouredLinesTheirFormat) {
   EXPECT_NE(Joined(CheckTypedText("story.dat", std::string(81, 'x') + "\r\n", 0, false))
                 .find("story.dat: line 1 is 81 columns wide"),
             std::string::npos);
+}
+
+// A drawing typed in Latin-1 and converted as text shows PC letters where dots and frames were
+// drawn (ú for the dot FAh, ù for F9h, É for the corner C9h); letters in words, and PC pictures
+// that are letters nowhere (the yen sign as a goblet), are drawings as meant.
+struct SlipCase {
+  const char* Name;
+  std::string Text;
+  bool Slip;
+};
+
+TEST(Screens, ALatin1DrawingCharacterConvertedAsTextIsReported) {
+  const std::vector<SlipCase> cases = {
+      {"dot as u acute", "  \xA3   *  \xFA\r\n", true},
+      {"dot as u grave in colour", "\x1b[1;37m\x97\x1b[0m*\r\n", true},
+      {"frame corner as E acute", "\x90\xCD\xCD\xBB\r\n", true},
+      {"the dots themselves", " \xF9 \xFA * .\r\n", false},
+      {"an accent in a word", "Caf\x82 Men\xA3 M\x81ller\r\n", false},
+      {"yen goblet and bottles", " \x9D  \xAD \xAD\r\n", false},
+  };
+  for (const SlipCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string faults = Joined(CheckTypedText("win.dat", c.Text, 23, false));
+    EXPECT_EQ(faults.find("Latin-1") != std::string::npos, c.Slip) << faults;
+    const std::string inScreen = Joined(CheckScreens("a" + c.Text, nullptr));
+    EXPECT_EQ(inScreen.find("Latin-1") != std::string::npos, c.Slip) << inScreen;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::vector<ArmorRecord> ShowArmourList(Session& s) {
   SetColor(line, 11);
   for (std::size_t i = 0; i < suits.size(); ++i) {
     const ArmorRecord& a = suits[i];
-    line.Write(ListNumber(static_cast<int>(i + 1)) + a.ArmorName.Str());
+    line.Write(ListNumber(static_cast<int>(i + 1)) + Untrusted(line, a.ArmorName.View()));
     AtColumn(line, 28);
     // A space where a negative class has its sign, so the digits line up.
     line.Write((a.ArmorClass >= 0 ? " " : "") + std::to_string(a.ArmorClass));

@@ -70,7 +70,7 @@ void Offer(Session& s, int next) {
   SayLines(line, 14,
            {"  \"Ahhh, my good friend.  I am so glad to see you.  I was just going over"});
   line.Write("my records and it appears I have the coordinates to the planet ");
-  SayRuns(line, {{15, planet.Name.View()}, {14, "."}});
+  SayRuns(line, {{15, Untrusted(line, planet.Name.View())}, {14, "."}});
   line.WriteLine();
   SayNumberLine(line, 14, "The cost is a measly ", price, " credits.  You interested?\"");
   BlankLines(line, 1);

@@ -56,10 +56,11 @@ void PlayTrivia(Session& s) {
       return;
     }
     p.Credits -= 2;
-    SayLines(line, 14, {q->Question.View()});
+    SayLines(line, 14, {Untrusted(line, q->Question.View())});
     BlankLines(line, 1);
-    const std::string_view choices[] = {q->ChoiceOne.View(), q->ChoiceTwo.View(),
-                                        q->ChoiceThree.View()};
+    const std::string choices[] = {Untrusted(line, q->ChoiceOne.View()),
+                                   Untrusted(line, q->ChoiceTwo.View()),
+                                   Untrusted(line, q->ChoiceThree.View())};
     for (int i = 0; i < 3; ++i) {
       SayRuns(line, {{15, std::to_string(i + 1) + ". "}, {11, choices[i]}});
       line.WriteLine();

@@ -21,7 +21,7 @@ ListChoice AskListChoice(door::Door& line, std::string_view question, std::size_
 bool SellBack(Session& s, std::string_view item, std::int32_t price) {
   door::Door& line = s.Line;
   BlankLines(line, 1);
-  SayRuns(line, {{14, "Sell your "}, {11, item}, {14, "? "}});
+  SayRuns(line, {{14, "Sell your "}, {11, Untrusted(line, item)}, {14, "? "}});
   if (AskYesNo(line) == 'N') return false;
   PlayerRecord& p = s.CurrentPlayer;
   AddCapped(p.Credits, price);

@@ -36,8 +36,8 @@ void ShowStatus(Session& s) {
   At(line, 52, 7, p.Vitality);
   At(line, 13, 8, p.Charisma);
   At(line, 52, 8, p.Intelligence);
-  At(line, 13, 9, p.Weapon.WeaponName.View());
-  At(line, 52, 9, p.Armor.ArmorName.View());
+  At(line, 13, 9, Untrusted(line, p.Weapon.WeaponName.View()));
+  At(line, 52, 9, Untrusted(line, p.Armor.ArmorName.View()));
   At(line, 13, 10, p.Credits);
   At(line, 52, 10, p.BankCredits);
   At(line, 13, 11, std::string(1, p.Sex));
@@ -48,8 +48,8 @@ void ShowStatus(Session& s) {
   At(line, 52, 13, p.Loknars);
   line.MoveCursor(21, 15);
   ShowRaceName(line, p.Race);
-  At(line, 21, 16, p.HasShip ? p.Ship.ShipName.View() : std::string_view("None"));
-  At(line, 21, 17, p.HasShip ? p.Ship.ShipModel.View() : std::string_view("None"));
+  At(line, 21, 16, p.HasShip ? Untrusted(line, p.Ship.ShipName.View()) : "None");
+  At(line, 21, 17, p.HasShip ? Untrusted(line, p.Ship.ShipModel.View()) : "None");
   At(line, 21, 19, p.StreetFightsLeft);
   At(line, 21, 20, p.JumpsLeft);
   At(line, 21, 21, p.PlayerFightsLeft);

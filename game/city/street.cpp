@@ -37,7 +37,7 @@ std::optional<MonsterRecord> StreetFightOffer(Session& s) {
            {"  You check around the city, looking for an opportunity.  After a while,",
             "a dark man approaches you and hands you a datapad.  It reads:"});
   BlankLines(line, 1);
-  SayRuns(line, {{11, "Opponent: "}, {15, opponent.Name.View()}});
+  SayRuns(line, {{11, "Opponent: "}, {15, Untrusted(line, opponent.Name.View())}});
   line.WriteLine();
   SayRuns(line,
           {{11, "Winner Receives: "}, {15, std::to_string(opponent.Credits)}, {11, " credits."}});

@@ -24,7 +24,7 @@ std::vector<WeaponRecord> ShowWeaponList(Session& s) {
   SetColor(line, 11);
   for (std::size_t i = 0; i < weapons.size(); ++i) {
     const WeaponRecord& w = weapons[i];
-    line.Write(ListNumber(static_cast<int>(i + 1)) + w.WeaponName.Str());
+    line.Write(ListNumber(static_cast<int>(i + 1)) + Untrusted(line, w.WeaponName.View()));
     AtColumn(line, 30);
     line.Write(std::to_string(w.WeaponDamage));
     AtColumn(line, 44);

@@ -6,43 +6,12 @@
 #include "common/console.h"
 #include "common/numbers.h"
 #include "game/core/combat.h"
+#include "game/core/combat_menu.h"
 #include "game/core/menu.h"
 #include "game/core/session.h"
 
 namespace skarn {
 namespace {
-
-void MenuLine(door::Door& line, char key, std::string_view label) {
-  SayRuns(line, {{14, "["}, {15, std::string(1, key)}, {14, "] "}, {11, label}});
-  line.WriteLine();
-}
-
-void LabelValue(door::Door& line, std::string_view label, std::string_view value) {
-  SayRuns(line, {{14, label}, {15, ": "}, {11, value}});
-  line.WriteLine();
-}
-
-void ShowFullMenu(Session& s, const FightState& fight, const MonsterRecord& opponent) {
-  door::Door& line = s.Line;
-  SayLines(line, 15, {"Combat"});
-  SayLines(line, 14, {"------"});
-  BlankLines(line, 1);
-  LabelValue(line, "Opponent ", opponent.Name.View());
-  BlankLines(line, 1);
-  MenuLine(line, 'P', "Punch Opponent");
-  MenuLine(line, 'K', "Kick Opponent");
-  MenuLine(line, 'U', "Use Weapon");
-  if (!fight.PlayerSpecialSpent) MenuLine(line, 'S', SpecialMoveName(s.CurrentPlayer.Race));
-  MenuLine(line, 'R', "Run Away");
-  MenuLine(line, 'X', "Expert Toggle");
-  BlankLines(line, 1);
-  LabelValue(line, "Opponent HitPoints ", std::to_string(opponent.HitPoints));
-  LabelValue(line, "Your Hitpoints     ", std::to_string(s.CurrentPlayer.HitPoints));
-  BlankLines(line, 1);
-  SetColor(line, 15);
-  line.Write("Your Command : ");
-  SetColor(line, 11);
-}
 
 void ShowExpertPrompt(Session& s, const FightState& fight, const MonsterRecord& opponent) {
   door::Door& line = s.Line;
@@ -56,14 +25,6 @@ void ShowExpertPrompt(Session& s, const FightState& fight, const MonsterRecord& 
   if (!fight.PlayerSpecialSpent) line.Write("S, ");
   line.Write("R, X, ?");
   SayRuns(line, {{14, "] "}, {15, ": "}});
-}
-
-void Refusal(door::Door& line, std::string_view text) {
-  SetColor(line, 12);
-  line.Write(text);
-  BlankLines(line, 2);
-  Pause(line);
-  BlankLines(line, 2);
 }
 
 void Shout(door::Door& line, std::string_view move) {
@@ -161,7 +122,7 @@ void ShowStrike(door::Door& line, const StrikeResult& r, std::string_view move, 
 
 void ShowPlayerStrikeText(Session& s, const StrikeResult& r) {
   const PlayerRecord& p = s.CurrentPlayer;
-  const std::string_view weapon = p.Weapon.WeaponName.View();
+  const std::string weapon = Untrusted(s.Line, p.Weapon.WeaponName.View());
   if (r.Kind == Strike::Special) Shout(s.Line, SpecialMoveName(p.Race));
   if (r.Hit) {
     const HitText hit = PlayerHitText(r.Kind, weapon);
@@ -175,15 +136,16 @@ namespace {
 
 void ShowPlayerStrike(Session& s, const StrikeResult& r) {
   const PlayerRecord& p = s.CurrentPlayer;
-  const std::string_view weapon = p.Weapon.WeaponName.View();
+  const std::string weapon = Untrusted(s.Line, p.Weapon.WeaponName.View());
   ShowStrike(s.Line, r, SpecialMoveName(p.Race), PlayerHitText(r.Kind, weapon),
              PlayerMissText(r.Kind, weapon), "HE IS DIZZY!  FINISH HIM!");
 }
 
 void ShowOpponentStrike(Session& s, const MonsterRecord& opponent, const StrikeResult& r) {
-  const std::string_view weapon = opponent.WeaponName.View();
-  ShowStrike(s.Line, r, opponent.SpecialName.View(), OpponentHitText(r.Kind, weapon),
-             OpponentMissText(r.Kind, weapon), "OH NO!  YOU ARE SUDDENLY DIZZY!");
+  const std::string weapon = Untrusted(s.Line, opponent.WeaponName.View());
+  ShowStrike(s.Line, r, Untrusted(s.Line, opponent.SpecialName.View()),
+             OpponentHitText(r.Kind, weapon), OpponentMissText(r.Kind, weapon),
+             "OH NO!  YOU ARE SUDDENLY DIZZY!");
 }
 
 void Answer(Session& s, FightState& fight, const MonsterRecord& opponent) {
@@ -334,16 +296,6 @@ void RunAway(Fight& f) {
   BlankLines(line, 2);
 }
 
-// The full menu, or in expert mode the short prompt (the full menu once after "?").
-void DrawRound(Fight& f) {
-  if (!f.S.CurrentPlayer.ExpertMode || f.State.ShowFullMenu) {
-    f.State.ShowFullMenu = false;
-    ShowFullMenu(f.S, f.State, f.Opponent);
-  } else {
-    ShowExpertPrompt(f.S, f.State, f.Opponent);
-  }
-}
-
 MenuResult UntilOver(const Fight& f) {
   return f.State.Over() ? MenuResult::Close : MenuResult::Stay;
 }
@@ -360,7 +312,7 @@ MenuResult Kick(Fight& f) {
 
 MenuResult UseWeapon(Fight& f) {
   if (f.S.CurrentPlayer.Weapon.WeaponName == std::string_view("None")) {
-    Refusal(f.S.Line, "You no not have a weapon yet.  Buy one from Weapons World.");
+    SayCombatRefusal(f.S.Line, "You no not have a weapon yet.  Buy one from Weapons World.");
   } else {
     Attack(f, Strike::Weapon);
   }
@@ -369,7 +321,7 @@ MenuResult UseWeapon(Fight& f) {
 
 MenuResult SpecialMove(Fight& f) {
   if (f.State.PlayerSpecialSpent) {
-    Refusal(f.S.Line, "You have already used your special move this match.");
+    SayCombatRefusal(f.S.Line, "You have already used your special move this match.");
   } else {
     Attack(f, Strike::Special);
   }
@@ -390,11 +342,32 @@ void FullMenuOnce(Fight& f) { f.State.ShowFullMenu = true; }
 
 void ZeroOpponent(Fight& f) { f.Opponent.HitPoints = 0; }
 
+std::string_view SpecialMoveLabel(const Fight& f) {
+  return SpecialMoveName(f.S.CurrentPlayer.Race);
+}
+bool SpecialMoveLeft(const Fight& f) { return !f.State.PlayerSpecialSpent; }
+
+// In the order of the full menu's lines.
 constexpr BasicMenuCommand<Fight> kCommands[] = {
-    {'?', FullMenuOnce}, {'K', Kick},      {'P', Punch},        {'R', Flee},
-    {'S', SpecialMove},  {'U', UseWeapon}, {'X', ToggleExpert},
+    {'P', Punch, {"Punch Opponent"}},
+    {'K', Kick, {"Kick Opponent"}},
+    {'U', UseWeapon, {"Use Weapon"}},
+    {'S', SpecialMove, {.TextOf = SpecialMoveLabel, .Shown = SpecialMoveLeft}},
+    {'R', Flee, {"Run Away"}},
+    {'X', ToggleExpert, {"Expert Toggle"}},
+    {'?', FullMenuOnce},
 };
 static_assert(AnswersExactly(kCommands, kFightMenuKeys));
+
+// The full menu, or in expert mode the short prompt (the full menu once after "?").
+void DrawRound(Fight& f) {
+  if (!f.S.CurrentPlayer.ExpertMode || f.State.ShowFullMenu) {
+    f.State.ShowFullMenu = false;
+    ShowCombatMenu<Fight>(f.S, f, kCommands, f.Opponent.Name.View(), f.Opponent.HitPoints);
+  } else {
+    ShowExpertPrompt(f.S, f.State, f.Opponent);
+  }
+}
 
 // The ending's texts; what they tell was done when the fight was decided.
 void ShowEnding(const Fight& f) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/pages.h"
+#include "common/slots.h"
 
 namespace skarn {
 
@@ -46,6 +48,24 @@ void Echo(Session& s, char key, bool endsLine, int blankLines) {
   s.Line.Write(std::string(1, key));
   if (endsLine) s.Line.WriteLine();
   BlankLines(s.Line, blankLines);
+}
+
+std::optional<int> WaitForKey(Session& s, bool pages) {
+  const int slot = s.CurrentPlayer.PageCode;
+  if (!pages || !s.ShowIncomingPage || !s.HoldsPageSlot || slot < 1 || slot > PageSlotCount)
+    return s.Line.ReadKey();
+  if (!s.PageWatch) {
+    s.PageWatch.emplace(s.Files.Watch());
+    // A page that came after the menu looked and before the watch began.
+    if (PageWaiting(s.Files, slot)) return std::nullopt;
+  }
+  if (s.PageWatch->Fd() < 0) return s.Line.ReadKey();
+  const std::string pageFile = SlotPageFile(slot);
+  for (;;) {
+    if (std::optional<int> key = s.Line.ReadKeyUnlessWoken(s.PageWatch->Fd())) return key;
+    // Only a page of this node's that is still there: one shown elsewhere meanwhile is gone.
+    if (s.PageWatch->DrainArrived(pageFile) && PageWaiting(s.Files, slot)) return std::nullopt;
+  }
 }
 
 int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,16 @@ namespace skarn {
 
 // What a handler tells its menu.
 enum class MenuResult { Stay, Close };
+
+// A command's line on a menu that draws its lines from its table (the fights): the label, or
+// one that depends on the place, and when the line shows. A command without a label has no
+// line; its key is answered whether its line shows or not.
+template <class Place>
+struct MenuLabel {
+  std::string_view Text = {};
+  std::string_view (*TextOf)(const Place&) = nullptr;  // instead of Text
+  bool (*Shown)(const Place&) = nullptr;               // none: always
+};
 
 // One key of a menu. A handler that returns nothing keeps the menu open; a key without one only
 // draws the menu again. A key whose line the menu shows only in some states names them in
@@ -29,6 +40,10 @@ struct BasicMenuCommand {
       : Key(key), Run(run), Shown(shown) {}
   constexpr BasicMenuCommand(char key, MenuResult (*decide)(Place&), bool (*shown)(const Place&))
       : Key(key), Decide(decide), Shown(shown) {}
+  constexpr BasicMenuCommand(char key, void (*run)(Place&), MenuLabel<Place> label)
+      : Key(key), Run(run), Label(label) {}
+  constexpr BasicMenuCommand(char key, MenuResult (*decide)(Place&), MenuLabel<Place> label)
+      : Key(key), Decide(decide), Label(label) {}
 
   MenuResult operator()(Place& place) const {
     if (Decide) return Decide(place);
@@ -39,7 +54,10 @@ struct BasicMenuCommand {
   char Key;
   void (*Run)(Place&) = nullptr;
   MenuResult (*Decide)(Place&) = nullptr;
-  bool (*Shown)(const Place&) = nullptr;  // none: always
+  // The key is read only while this holds (none: always); a label's own `Shown` only hides
+  // its line, and the key is still answered (the duel refuses a spent move in words).
+  bool (*Shown)(const Place&) = nullptr;
+  MenuLabel<Place> Label = {};
 };
 
 // Letters outside the menu's keys that, typed in order, run a handler nobody is shown.
@@ -100,11 +118,26 @@ constexpr bool AnswersExactly(const BasicMenuCommand<Place> (&commands)[N], std:
   return true;
 }
 
+// Each command whose line shows now, in the table's order, as `write(key, label)`.
+template <class Place, class Write>
+void ForEachShownLine(const Place& place, std::span<const BasicMenuCommand<Place>> commands,
+                      Write write) {
+  for (const BasicMenuCommand<Place>& c : commands) {
+    const MenuLabel<Place>& label = c.Label;
+    if (label.Text.empty() && !label.TextOf) continue;
+    if (label.Shown && !label.Shown(place)) continue;
+    write(c.Key, label.TextOf ? label.TextOf(place) : label.Text);
+  }
+}
+
 namespace menu_detail {
 
 void ShowPicture(Session& s, char section);
 void ShowPrompt(Session& s, std::string_view prompt, int echoColour);
 void Echo(Session& s, char key, bool endsLine, int blankLines);
+// A key; or, at a menu that looks for pages before each draw, nothing as soon as a page has
+// arrived for this node, so that it shows at once instead of at the next key.
+std::optional<int> WaitForKey(Session& s, bool pages);
 // The key upper-cased as menus read it.
 int UpperKey(int key);
 bool IsOneOf(int key, std::string_view keys);
@@ -120,12 +153,15 @@ void Draw(Session& s, Place& place, const BasicMenu<Place>& menu) {
   ShowPrompt(s, menu.Prompt, menu.EchoColour);
 }
 
-// Reads keys until one of the table's; every other key goes to the hidden sequence.
+// Reads keys until one of the table's; every other key goes to the hidden sequence. Nothing when
+// a page came first.
 template <class Place>
-char ReadKey(Session& s, Place& place, const BasicMenu<Place>& menu, std::string_view keys,
-             HiddenSequence& hidden) {
+std::optional<char> ReadKey(Session& s, Place& place, const BasicMenu<Place>& menu,
+                            std::string_view keys, HiddenSequence& hidden) {
   for (;;) {
-    const int key = UpperKey(s.Line.ReadKey());
+    const std::optional<int> got = WaitForKey(s, menu.Pages == PageCheck::BeforeEachDraw);
+    if (!got) return std::nullopt;
+    const int key = UpperKey(*got);
     if (IsOneOf(key, keys)) return static_cast<char>(key);
     if (hidden.Feed(key) && menu.Hidden.Run) menu.Hidden.Run(place);
   }
@@ -159,7 +195,9 @@ void RunMenu(Session& s, Place& place, const BasicMenu<Place>& menu) {
     if (menu.Pages == PageCheck::BeforeEachDraw) CheckIncomingPage(s);
     menu_detail::Draw(s, place, menu);
     const std::string keys = menu_detail::KeysShown(place, menu);
-    const char key = menu_detail::ReadKey(s, place, menu, keys, hidden);
+    const std::optional<char> read = menu_detail::ReadKey(s, place, menu, keys, hidden);
+    if (!read) continue;  // a page: shown at the top, then the menu again
+    const char key = *read;
     if (menu.EchoKey) menu_detail::Echo(s, key, menu.EchoEndsLine, menu.BlankLinesAfterEcho);
     const MenuResult result = menu_detail::Dispatch(place, menu, key);
     if (result == MenuResult::Close || menu.Once) return;

@@ -148,5 +148,37 @@ TEST(Menu, AHiddenSequenceTakesEffectAtItsLastLetter) {
   EXPECT_EQ(static_cast<int>(w.Player().Credits), 100 + 10000);
 }
 
+std::string_view CreditsLabel(const Session& s) {
+  return s.CurrentPlayer.Credits > 100 ? "Spend" : "Save";
+}
+bool Poor(const Session& s) { return s.CurrentPlayer.Credits < 102; }
+
+// Lines drawn from the table: in its order, a label that depends on the state, a line shown only
+// in some states, and no line for a key without a label.
+constexpr MenuCommand kListed[] = {{'A', AddCredit, {"Add"}},
+                                   {'C', AddCredit, {.TextOf = CreditsLabel}},
+                                   {'P', PayUntilRich, {.Text = "Pay", .Shown = Poor}},
+                                   {'?'},
+                                   {'Q', Leave, {"Quit"}}};
+
+void DrawListed(Session& s) {
+  ForEachShownLine<Session>(s, kListed, [&](char key, std::string_view label) {
+    s.Line.Write(std::string(1, key) + "=" + std::string(label) + " ");
+  });
+}
+
+TEST(Menu, ATableDrawsItsLinesAndALineHiddenNowStillAnswersItsKey) {
+  GameWorld w;
+  EXPECT_TRUE(w.Play("AAPQ", [](Session& s) {
+    RunMenu(s, {.Draw = DrawListed, .EchoKey = false, .Commands = kListed});
+  }));
+  EXPECT_EQ(static_cast<int>(w.Player().Credits), 202);
+  EXPECT_EQ(w.Text(),
+            "A=Add C=Save P=Pay Q=Quit "
+            "A=Add C=Spend P=Pay Q=Quit "
+            "A=Add C=Spend Q=Quit "
+            "A=Add C=Spend Q=Quit ");
+}
+
 }  // namespace
 }  // namespace skarn

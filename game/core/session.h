@@ -44,6 +44,8 @@ struct Session {
   // Shows a page that has arrived for this node. Paging sits above the locations that check for
   // pages, so the program installs it; a session without it sees no pages.
   void (*ShowIncomingPage)(Session&) = nullptr;
+  // Wakes a menu's wait for a key when a page file arrives (made at the first such wait).
+  std::optional<DirWatch> PageWatch;
   // The sysop's log (the program sends it to standard error); a session without it logs nothing.
   std::function<void(const std::string&)> LogForSysop;
 

@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "common/league_config.h"
 #include "common/messages.h"
+#include "common/users.h"
 #include "game/multinode/mail_visit.h"
 
 namespace skarn {
@@ -29,23 +30,41 @@ bool IsLeagueAddress(const Session& s, std::string_view to) {
   return league && league->FindMemberByName(to.substr(at + 1));
 }
 
-// In a league, an address with '@' names a member board, or the letter would never leave.
-bool NamesNoMemberBoard(const Session& s, std::string_view to) {
-  return to.find('@') != std::string_view::npos && !IsLeagueAddress(s, to) &&
-         league::LoadLeagueConfig(s.Files).Config;
+bool StartsWith(std::string_view text, std::string_view start) {
+  return UpperCase(text).compare(0, start.size(), start) == 0;
+}
+
+// The player a typed recipient names: an alias as typed, or one offered for an alias or a name
+// that begins with it, as paging offers. Mail to a name nobody has would never be read.
+std::optional<std::string> FindRecipient(Session& s, const std::string& to) {
+  door::Door& line = s.Line;
+  const std::vector<PlayerRecord> players = ScanPlayers(s.Files);
+  for (const PlayerRecord& p : players)
+    if (UpperCase(p.Alias.View()) == to) return to;
+  for (const PlayerRecord& p : players) {
+    const std::string name = p.FirstName.Str() + " " + p.LastName.Str();
+    if (!StartsWith(p.Alias.View(), to) && !StartsWith(p.FirstName.View(), to) &&
+        !StartsWith(p.LastName.View(), to) && !StartsWith(name, to))
+      continue;
+    BlankLines(line, 1);
+    SayRuns(line, {{14, "Do you mean "}, {11, Untrusted(line, p.Alias.View())}, {14, "? "}});
+    if (AskYesNo(line) == 'Y') return UpperCase(p.Alias.View()).substr(0, kToWidth);
+  }
+  return std::nullopt;
 }
 
 std::string AskRecipient(Session& s) {
   door::Door& line = s.Line;
   for (;;) {
+    SetColor(line, 10);
     line.Write("Message To : ");
     std::string to = WithoutTrailingBlanks(UpperCase(line.ReadField(kToWidth, true)));
+    if (to.empty()) continue;
     if (IsLeagueAddress(s, to)) return to;
-    if (NamesNoMemberBoard(s, to)) {
-      SayLines(line, 12, {"No board of the league has that name."});
-      continue;
-    }
-    if (!to.empty()) return to;
+    if (std::optional<std::string> found = FindRecipient(s, to)) return *found;
+    BlankLines(line, 1);
+    SayLines(line, 12, {"There is no player by that name."});
+    BlankLines(line, 1);
   }
 }
 

@@ -17,9 +17,16 @@ using testing::Count;
 using testing::GameWorld;
 using testing::MiniScreen;
 
-// The caller is Annie (ANNIE in the base); today is 12/22/26.
+// The caller is Annie (ANNIE in the base); today is 12/22/26. Bob, Carl and Jack Blade (alias
+// Blade) play too.
 class MailWorld : public GameWorld {
  public:
+  MailWorld() {
+    testing::StorePlayers(
+        Files(), {Player(), testing::TestPlayer({.First = "Bob", .Last = "Kay", .Alias = "Bob"}),
+                  testing::TestPlayer({.First = "Carl", .Last = "Orr", .Alias = "Carl"}),
+                  testing::TestPlayer({.First = "Jack", .Last = "Blade", .Alias = "Blade"})});
+  }
   void Index(std::int32_t highest, std::int32_t lowest) {
     Files().ReplaceFile(MessageIndexFileName, FormatMessageIndex({highest, lowest}));
   }
@@ -249,7 +256,7 @@ TEST_P(AbortedMessage, LeavesNoFileAndTheIndexAsItWas) {
   EXPECT_TRUE(w.Play(GetParam().Keys, MailMenu));
   EXPECT_NE(w.Text().find("Message Aborted!\n\n[PAUSE]"), std::string::npos) << w.Text();
   EXPECT_EQ(w.Disk("messages.dat"), "0\r\n0\r\n");
-  EXPECT_EQ(w.Files().ListFiles(), std::vector<std::string>{"messages.dat"});
+  EXPECT_EQ(w.Files().ListFiles(), (std::vector<std::string>{"messages.dat", "users.dat"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,6 +271,45 @@ TEST(Mail, ABlankRecipientIsAskedForAgain) {
   EXPECT_EQ(Count(w.Text(), "Message To : "), 2);
   EXPECT_EQ(ParseMessage(w.Disk("1.Msg"))->To, "CARL");
 }
+
+// A private message goes only to someone who plays: an alias as typed, or a player offered for
+// the start of an alias or a name (as paging offers them); a name nobody has is refused and asked
+// again.
+struct RecipientCase {
+  const char* Name;
+  const char* Keys;  // from the mail menu to the subject
+  const char* To;    // as stored
+  int Asked;         // times "Message To : " was shown
+  int Refused;       // times "There is no player by that name." was shown
+  std::vector<std::string> Offered;
+};
+
+class Recipient : public ::testing::TestWithParam<RecipientCase> {};
+
+TEST_P(Recipient, IsAPlayer) {
+  const RecipientCase& c = GetParam();
+  MailWorld w;
+  EXPECT_TRUE(w.Play(std::string(c.Keys) + "Hi\rline\r\rS Q", MailMenu));
+  const std::string text = w.Text();
+  EXPECT_EQ(Count(text, "Message To : "), c.Asked) << text;
+  EXPECT_EQ(Count(text, "There is no player by that name."), c.Refused) << text;
+  EXPECT_EQ(Count(text, "Do you mean "), static_cast<int>(c.Offered.size())) << text;
+  for (const std::string& alias : c.Offered)
+    EXPECT_NE(text.find("Do you mean " + alias + "? [Y/N] : "), std::string::npos) << alias;
+  const std::optional<Message> saved = ParseMessage(w.Disk("1.Msg"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->To, c.To);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mail, Recipient,
+    ::testing::Values(
+        RecipientCase{"AliasAsTyped", "WYcarl\r", "CARL", 1, 0, {}},
+        RecipientCase{"FirstNameOffersTheAlias", "WYjack\rY", "BLADE", 1, 0, {"Blade"}},
+        RecipientCase{"StartOfAnAlias", "WYbl\rY", "BLADE", 1, 0, {"Blade"}},
+        RecipientCase{"NobodyIsAskedAgain", "WYzed\rbob\r", "BOB", 2, 1, {}},
+        RecipientCase{"AnOfferDeclinedIsAskedAgain", "WYc\rNcarl\r", "CARL", 2, 1, {"Carl"}}),
+    [](const ::testing::TestParamInfo<RecipientCase>& c) { return std::string(c.param.Name); });
 
 // Public messages 1 to Stored, of which LastPublicRead are read; the keys from the menu on.
 struct JumpCase {

@@ -70,9 +70,7 @@ void ShowIncomingPage(Session& s) {
     return;
   }
   line.ClearScreen();
-  line.SetColors(15, 1);
-  line.Write("INCOMING PAGE!");
-  line.SetBack(0);
+  SayOnBackground(line, 15, 1, "INCOMING PAGE!");
   BlankLines(line, 2);
   SayLines(line, 10,
            {"   You hear a quiet electronic noise, almost like static, and are instantly ",
@@ -154,9 +152,7 @@ void ListOnlinePlayers(Session& s) {
   door::Door& line = s.Line;
   line.ClearScreen();
   line.MoveCursor(27, line.Row());
-  line.SetColors(15, 1);
-  line.Write("Fighters Currently Online");
-  line.SetBack(0);
+  SayOnBackground(line, 15, 1, "Fighters Currently Online");
   BlankLines(line, 3);
   SayLines(line, 14, {" Name                 Race         Level"});
   SetColor(line, 9);

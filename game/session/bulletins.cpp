@@ -47,7 +47,7 @@ std::vector<Row> Rows(std::span<const PlayerRecord> ranked) {
       const PlayerRecord& p = ranked[k];
       std::string level = std::to_string(p.Level);
       if (level.size() == 1) level += ' ';
-      rows.push_back({Pad(p.Alias.Str(), 14), RaceCell(p.Race), level,
+      rows.push_back({Pad(UntrustedText(p.Alias.View(), false), 14), RaceCell(p.Race), level,
                       Pad(std::to_string(static_cast<int>(p.Experience)).substr(0, 9), 9)});
     } else {
       rows.push_back({std::string(14, ' '), std::string(10, ' '), "  ", std::string(9, ' ')});

@@ -118,7 +118,7 @@ std::string_view YesNo(Bool b) { return b ? "Yes" : "No"; }
 }  // namespace
 
 void ShowMenuLine(Session& s, char key, std::string_view label) {
-  SayRuns(s.Line, {{9, "["}, {15, std::string_view(&key, 1)}, {9, "] "}, {13, label}});
+  SayKeyLabel(s.Line, std::string_view(&key, 1), label, {9, 15, 13});
   s.Line.WriteLine();
 }
 
@@ -162,7 +162,7 @@ void TakeOff(Session& s) {
             "city falls away beneath you as you push the throttle forward and climb",
             "through the clouds.  The upper atmosphere makes the ride a little",
             "bumpy, but quickly you get through and find yourself in a stable orbit"});
-  line.WriteLine("around " + s.CurrentPlanet.Name.Str() + ".");
+  line.WriteLine("around " + Untrusted(line, s.CurrentPlanet.Name.View()) + ".");
   BlankLines(line, 1);
   ship.Docked = 0;
   ship.Orbiting = 1;
@@ -214,9 +214,9 @@ void ShipStatistics(Session& s) {
   } else {
     line.Write("Normal");
   }
-  at(17, 7, ship.ShipName.View());
+  at(17, 7, Untrusted(line, ship.ShipName.View()));
   at(59, 7, std::string(1, ship.ShipClass));
-  at(17, 8, ship.ShipModel.View());
+  at(17, 8, Untrusted(line, ship.ShipModel.View()));
   at(59, 8, std::to_string(ship.ShieldPoints));
   at(17, 9, std::to_string(ship.ShipSpeed));
   at(59, 9, YesNo(ship.HasComputer));

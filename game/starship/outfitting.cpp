@@ -76,7 +76,7 @@ std::vector<ItemRecord> ShowItemList(Session& s) {
   SayLines(line, 14, {std::string(65, '-')});
   SetColor(line, 11);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    line.Write(ListNumber(static_cast<int>(i + 1)) + items[i].Name.Str());
+    line.Write(ListNumber(static_cast<int>(i + 1)) + Untrusted(line, items[i].Name.View()));
     AtColumn(line, 59);
     line.WriteLine(std::to_string(items[i].Cost));
   }

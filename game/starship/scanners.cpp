@@ -42,11 +42,11 @@ bool ShowShipsInArea(Session& s) {
       ShipListHeading(line);
       rows = 0;
     }
-    line.Write(other.Ship.ShipName.View());
+    line.Write(Untrusted(line, other.Ship.ShipName.View()));
     AtColumn(line, 29);
-    line.Write(other.Alias.View());
+    line.Write(Untrusted(line, other.Alias.View()));
     AtColumn(line, 47);
-    line.WriteLine(other.Ship.ShipModel.View());
+    line.WriteLine(Untrusted(line, other.Ship.ShipModel.View()));
     ++rows;
   }
   if (rows == kRowsPerPage) {
@@ -148,7 +148,8 @@ void AttackOrbitingShip(Session& s) {
     if (UpperCase(other.Ship.ShipName.View()).find(answer) == std::string::npos ||
         !ShipAttackable(s, other))
       continue;
-    SayRuns(line, {{14, "Do you mean "}, {15, other.Ship.ShipName.View()}, {14, "? "}});
+    SayRuns(line,
+            {{14, "Do you mean "}, {15, Untrusted(line, other.Ship.ShipName.View())}, {14, "? "}});
     if (AskYesNo(line) == 'Y') {
       AttackShip(s, static_cast<int>(i + 1), other);
       return;

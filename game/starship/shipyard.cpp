@@ -30,7 +30,7 @@ std::vector<ShipRecord> ShowShipList(Session& s) {
   SetColor(line, 11);
   for (std::size_t i = 0; i < ships.size(); ++i) {
     const ShipRecord& ship = ships[i];
-    line.Write(std::to_string(i + 1) + ". " + ship.Model.Str());
+    line.Write(std::to_string(i + 1) + ". " + Untrusted(line, ship.Model.View()));
     AtColumn(line, 27);
     line.Write(std::to_string(ship.Cost));
     AtColumn(line, 41);
@@ -115,7 +115,9 @@ void BuyShip(Session& s) {
                       "drop by Universal Savings first."});
     return;
   }
-  SayRuns(line, {{14, "Are you sure you want to buy the "}, {13, model.Model.View()}, {14, "? "}});
+  SayRuns(line, {{14, "Are you sure you want to buy the "},
+                 {13, Untrusted(line, model.Model.View())},
+                 {14, "? "}});
   if (AskYesNo(line) != 'Y') return;
   p.Credits = p.Credits - model.Cost;
   FitOut(p, model);

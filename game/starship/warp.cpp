@@ -34,7 +34,7 @@ void ShowKnownPlanets(Session& s, const std::vector<PlanetRecord>& planets) {
     SayRuns(line, {{9, i <= 9 ? " <" : "<"},
                    {15, std::to_string(i)},
                    {9, "> "},
-                   {13, planets[i - 1].Name.View()}});
+                   {13, Untrusted(line, planets[i - 1].Name.View())}});
     if (i % 2 == 1)
       AtColumn(line, 40);
     else

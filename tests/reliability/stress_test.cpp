@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -204,11 +205,18 @@ class Session {
 
   // Sends the keys and waits for one of the answers; its index, or -1. A page from another node
   // that comes meanwhile is read and put away first; such a step's time is not counted.
+  // A page shown at a menu the moment it arrives takes a key typed at that moment for its own
+  // (as it would a caller's); the menu's prompt drawn again after the page says so, and the keys
+  // go again.
   int Key(const std::string& keys, const std::vector<std::string>& answers) {
+    PutAwayAShownPage();
     const std::size_t from = t_->RawOutput().size();
     const auto sent = Clock::now();
+    std::string prompt = t_->Row(t_->CursorRow());
+    while (!prompt.empty() && prompt.back() == ' ') prompt.pop_back();
+    Taken taken{prompt, t_->Screen(), [&] { t_->Type(keys); }};
     t_->Type(keys);
-    return Await(answers, from, sent);
+    return Await(answers, from, sent, &taken);
   }
 
   // An answer that comes with no key of its own: the first screen, or the next thing after
@@ -218,9 +226,33 @@ class Session {
     return Await(answers, from == std::string::npos ? 0 : from, Clock::now()) >= 0;
   }
 
-  int Await(const std::vector<std::string>& answers, std::size_t from, Clock::time_point sent) {
+  // What a key sent at a menu prompt needs should a page come up as it is typed: the prompt and
+  // the screen it was typed at (the same menu drawn again after the page says it was lost), and
+  // how to type it again.
+  struct Taken {
+    std::string Prompt;
+    std::string Screen;
+    std::function<void()> Again;
+  };
+
+  static constexpr const char* kPageEnd = "Hit \"D\" when you are done reading this page.";
+
+  // A page that came up after the last answer, before the next keys.
+  void PutAwayAShownPage() {
+    while (t_->Row(t_->CursorRow()).find(kPageEnd) != std::string::npos) {
+      ++pagesRead_;
+      t_->Send("d");
+      if (!t_->WaitForCondition([&] { return !t_->CallerView().Contains(kPageEnd); },
+                                std::chrono::seconds(10)))
+        return;
+    }
+  }
+
+  int Await(const std::vector<std::string>& answers, std::size_t from, Clock::time_point sent,
+            const Taken* taken = nullptr) {
     std::vector<std::string> watch = answers;
-    watch.push_back("Hit \"D\" when you are done reading this page.");
+    watch.push_back(kPageEnd);
+    const std::size_t pageAt = watch.size() - 1;
     bool paged = false;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline) {
@@ -228,12 +260,22 @@ class Session {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       const auto found = t_->WaitForAnyRaw(watch, left, from);
       if (!found) break;
-      if (*found + 1 == watch.size()) {
+      if (*found == pageAt) {
         // Past the page: look for the answer only in what comes after it.
-        from = t_->RawOutput().rfind("Hit \"D\" when you are done reading this page.") + 1;
+        from = t_->RawOutput().rfind(kPageEnd) + 1;
         paged = true;
         ++pagesRead_;
         t_->Send("d");
+        if (taken && !taken->Prompt.empty() && watch.size() == pageAt + 1)
+          watch.push_back(taken->Prompt);
+        continue;
+      }
+      const bool sameMenu = paged && taken && t_->Screen() == taken->Screen;
+      if (*found > pageAt || (sameMenu && watch[*found] == taken->Prompt)) {
+        // The menu again as it was: the page took the keys.
+        from = t_->RawOutput().size();
+        if (watch.size() > pageAt + 1) watch.pop_back();
+        taken->Again();
         continue;
       }
       if (!paged) {
@@ -289,7 +331,10 @@ class Stress : public GameTest {
     _exit(error.empty() ? 0 : 1);
   }
 
-  std::filesystem::path Results() const { return dir.path().parent_path() / "stress-results"; }
+  // Beside the game directory, named after it: runs of other builds at once keep their own.
+  std::filesystem::path Results() const {
+    return dir.path().parent_path() / (dir.path().filename().string() + "-results");
+  }
 
   PastTheCount count_;
 };

@@ -9,8 +9,15 @@
 
 namespace skarn::testing {
 
-GameWorld::GameWorld(const DateTime& now) : clock_(now) {
-  files_ = std::make_unique<GameDir>(dir_.path());
+GameWorld::GameWorld(const DateTime& now) : clock_(now) { Start(); }
+
+GameWorld::GameWorld(const std::filesystem::path& gameDir, const DateTime& now)
+    : root_(gameDir), clock_(now) {
+  Start();
+}
+
+void GameWorld::Start() {
+  files_ = std::make_unique<GameDir>(root_);
   session_ = std::make_unique<Session>(line_.Line(), *files_, rng_, clock_);
   session_->CurrentPlayer = TestPlayer();
   session_->CurrentPlanet.MonsterTier = 1;

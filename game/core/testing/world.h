@@ -34,6 +34,10 @@ using door::testing::PlainText;
 class GameWorld {
  public:
   explicit GameWorld(const DateTime& now = MakeDateTime(2026, 12, 22, 13, 40));
+  // A second node: a session of its own over the game directory of another world (its Root()),
+  // which must outlive this one.
+  explicit GameWorld(const std::filesystem::path& gameDir,
+                     const DateTime& now = MakeDateTime(2026, 12, 22, 13, 40));
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -41,7 +45,7 @@ class GameWorld {
   Session& S() { return *session_; }
   PlayerRecord& Player() { return session_->CurrentPlayer; }
   GameDir& Files() { return *files_; }
-  const std::filesystem::path& Root() const { return dir_.path(); }
+  const std::filesystem::path& Root() const { return root_; }
   void Rolls(std::vector<int> values) { rng_ = ScriptedRandom(std::move(values)); }
   bool RolledAll() const { return rng_.Exhausted(); }
 
@@ -70,11 +74,13 @@ class GameWorld {
   MiniScreen Screen() const { return MiniScreen(output_); }
 
  private:
+  void Start();
   // Runs the location; false when the session ended inside it.
   bool Run(const std::function<void(Session&)>& location);
   void Finish();
 
   TempDir dir_;
+  std::filesystem::path root_ = dir_.path();
   ScriptedRandom rng_{{}};
   FakeClock clock_;
   door::testing::CallerLine line_;
