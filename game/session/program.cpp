@@ -26,7 +26,8 @@
 #include "game/session/maintenance.h"
 #include "game/session/title.h"
 #include "game/session/usage.h"
-#include "game/starship/starship.h"
+#include "game/starship/bridge.h"
+#include "game/starship/warp.h"
 
 namespace skarn {
 namespace {
