@@ -150,11 +150,8 @@ std::uint64_t NextSequence(std::uint64_t last, const Date& today) {
 
 RunReport Export(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
   RunReport report;
-  const auto hold = dir.ClaimHold(LeagueRunHold);
-  if (!hold) {
-    report.Errors.push_back(std::string(RunningElsewhere));
-    return report;
-  }
+  const auto hold = ClaimRun(dir, report);
+  if (!hold) return report;
   const Date today = now.Today();
   const std::vector<PlayerRecord> records = NamedRecords(dir);
   const Outgoing mail = CollectMail(dir, c, LoadState(dir).MailMark, today);

@@ -27,6 +27,13 @@ struct RunReport {
   std::vector<std::string> Errors;  // what could not be done
 };
 
+// The hold of one export or import run; nothing, and the report says why, while another runs.
+inline std::optional<Presence> ClaimRun(GameDir& dir, RunReport& report) {
+  std::optional<Presence> hold = dir.ClaimHold(LeagueRunHold);
+  if (!hold) report.Errors.push_back(std::string(RunningElsewhere));
+  return hold;
+}
+
 // What becomes of a packet whose signature held.
 struct Verdict {
   enum class Kind { Apply, Forward, Refuse } What = Kind::Refuse;

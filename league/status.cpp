@@ -3,27 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/console.h"
 #include "league/league.h"
 
 namespace skarn::league {
 namespace {
-
-std::string_view RaceName(char race) {
-  switch (race) {
-    case 'C':
-      return "Cardassian";
-    case 'F':
-      return "Ferrengi";
-    case 'K':
-      return "Klingon";
-    case 'R':
-      return "Romulan";
-    case 'V':
-      return "Vulcan";
-    default:
-      return "Human";
-  }
-}
 
 std::string Row(const char* format, auto... values) {
   char line[256];
@@ -56,7 +40,7 @@ void Table(std::string& out, const std::vector<LeagueRow>& rows) {
   for (const LeagueRow& r : rows) {
     const Standing& s = r.Player;
     out += Row("  %4d %-14s  %-30s %-10s %5d %5d %6d %11ld\n", ++rank, s.Alias.c_str(),
-               r.Board.c_str(), std::string(RaceName(s.Race)).c_str(), s.Level, s.Wins, s.Losses,
+               r.Board.c_str(), RaceName(s.Race).c_str(), s.Level, s.Wins, s.Losses,
                static_cast<long>(s.Experience));
   }
   if (rows.empty()) out += "  (no players yet)\n";
