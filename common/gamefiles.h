@@ -268,6 +268,8 @@ class GameDir {
  private:
   friend class LockedFile;
   class Lock;
+  class LockFile;
+  std::shared_ptr<LockFile> SharedLockFile() const;
   std::filesystem::path PathOf(std::string_view name) const;
   std::string PathText(std::string_view name) const;
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
@@ -291,7 +293,8 @@ class GameDir {
   std::filesystem::path root_;
   GameDirOptions options_;
   mutable std::map<std::string, Parsed, std::less<>> parsed_;
-  mutable std::shared_ptr<const int> probe_;  // the lock file, open for probes of holds
+  mutable std::shared_ptr<const int> probe_;    // the hold file, open for probes of holds
+  mutable std::shared_ptr<LockFile> lockFile_;  // open for every lock this GameDir takes
 };
 
 // Game text files end lines with CR LF; a lone LF is read as a line end too, and a last line
