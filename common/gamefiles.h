@@ -139,6 +139,8 @@ class LockedFile {
              LinkRule links);
   void RequireExclusive(const char* what) const;
   void OpenForWriting();
+  // The write itself, once the file is open for it.
+  void WriteOpen(std::uint64_t offset, std::string_view bytes, Durability durability);
   // After a rename over this file (a folder to sync when the lock is let go, if any).
   void Replaced(const std::optional<std::filesystem::path>& folder);
   // The fsyncs this lock's writes need, made once the lock is let go.

@@ -97,5 +97,24 @@ TEST_F(PresenceTest, NothingStaleLeavesTheFileUnwritten) {
   EXPECT_EQ(std::filesystem::last_write_time(root_ / "users.dat"), aged);
 }
 
+// The login hands over what its own read of users.dat found: a stale mark seen there starts a
+// pass over the file as it is now, where a record a running game has claimed meanwhile is kept.
+TEST_F(PresenceTest, StaleMarksSeenAtTheLoginAreClearedOverTheFileAsItIsNow) {
+  GameDir& dir = dir_;
+  Store({Stored("Own", 1, 1), Stored("Dead", 1, 9, 1), Stored("Back", 1, 8)});
+  const std::vector<PlayerRecord> seen = ScanPlayers(dir);
+  auto own = dir.ClaimPresence(1, 1);
+  auto back = dir.ClaimPresence(3, 3);  // "Back" arrives on slot 3 after the login's read
+  ASSERT_TRUE(ClaimCharacter(dir, 3, "Back", "Lee", 3).Claimed);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 1, 1, seen), "");
+  const std::vector<PlayerRecord> after = ScanPlayers(dir);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[1].Online, 0);
+  EXPECT_EQ(after[1].PageCode, 0);
+  EXPECT_EQ(after[1].Busy, 0);
+  EXPECT_EQ(after[2].Online, 1) << "claimed since the read: kept";
+  EXPECT_EQ(after[2].PageCode, 3);
+}
+
 }  // namespace
 }  // namespace skarn

@@ -114,6 +114,11 @@ Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::str
 }
 
 std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot) {
+  return ClearStalePresence(dir, clock, own, ownSlot, ScanPlayers(dir));
+}
+
+std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot,
+                               std::span<const PlayerRecord> seen) {
   // Probed again inside the pass: a node that arrives meanwhile holds its slot before it marks
   // its record under the users-file lock, so a record marked by then shows as running.
   const auto stale = [&](const PlayerRecord& p, int n) {
@@ -121,10 +126,9 @@ std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ow
     if (p.PageCode == ownSlot) return true;
     return p.PageCode < 1 || p.PageCode > PageSlotCount || !dir.PresenceNode(p.PageCode);
   };
-  const std::vector<PlayerRecord> players = ScanPlayers(dir);
   bool any = false;
-  for (std::size_t i = 0; i < players.size() && !any; ++i)
-    any = stale(players[i], static_cast<int>(i) + 1);
+  for (std::size_t i = 0; i < seen.size() && !any; ++i)
+    any = stale(seen[i], static_cast<int>(i) + 1);
   if (!any) return {};
   return UpdatePlayers(dir, clock, [&](PlayerRecord& p, int n) {
     if (!stale(p, n)) return;

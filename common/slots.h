@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ struct Arrival {
 // Returns UpdatePlayers' message when a damaged users file was copied aside.
 [[nodiscard]] std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own,
                                              int ownSlot);
+// The same, where `seen` is what a read of users.dat just before found (the login's): a pass is
+// made only when a record there looks stale, and then over the file as it is now, probed again.
+[[nodiscard]] std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot,
+                                             std::span<const PlayerRecord> seen);
 // Marks slot k free when page.dat exists.
 void FreeSlot(GameDir& dir, int k);
 // Maintenance: when more than `limit` slots are taken, all are freed. True when it emptied them.
