@@ -107,7 +107,25 @@ bool WaitInTurn(int fd, struct flock& fl, std::chrono::milliseconds wait,
 
 }  // namespace gamefiles
 
-GameDir::LockFile::LockFile(const std::filesystem::path& path) : path_(path), pid_(::getpid()) {
+namespace {
+
+// Counted in the child at every fork, so a lock file knows it was opened in another process
+// without a system call at every lock.
+std::atomic<unsigned> forksSeen{0};
+
+extern "C" void CountFork() { forksSeen.fetch_add(1, std::memory_order_relaxed); }
+
+unsigned Forks() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::pthread_atfork(nullptr, nullptr, CountFork); });
+  return forksSeen.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool GameDir::LockFile::Ours() const { return forks_ == Forks(); }
+
+GameDir::LockFile::LockFile(const std::filesystem::path& path) : path_(path), forks_(Forks()) {
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd_ >= 0) return;
   // A game directory the game may only read still takes shared locks.

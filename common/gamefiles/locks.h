@@ -31,7 +31,7 @@ class GameDir::LockFile {
   LockFile& operator=(const LockFile&) = delete;
 
   // Opened by this process (a child of a fork must open its own: it would share the locks).
-  bool Ours() const { return pid_ == ::getpid(); }
+  bool Ours() const;
   // False when the lock was not had by `deadline`.
   bool Take(std::uint64_t offset, bool exclusive, std::chrono::steady_clock::time_point deadline,
             const std::filesystem::path& what);
@@ -51,7 +51,7 @@ class GameDir::LockFile {
   int fd_ = -1;
   bool writable_ = true;
   int openError_ = 0;  // why it could not be opened for writing
-  pid_t pid_;
+  unsigned forks_;     // the process's forks when it was opened
   std::mutex mutex_;
   std::condition_variable changed_;
   std::unordered_map<std::uint64_t, Use> uses_;  // never erased: waiters hold references
