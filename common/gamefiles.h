@@ -143,6 +143,8 @@ class LockedFile {
   void WriteOpen(std::uint64_t offset, std::string_view bytes, Durability durability);
   // After a rename over this file (a folder to sync when the lock is let go, if any).
   void Replaced(const std::optional<std::filesystem::path>& folder);
+  // A folder a rename went into, synced once when the lock is let go.
+  void SyncFolderAfterUnlock(const std::optional<std::filesystem::path>& folder);
   // The fsyncs this lock's writes need, made once the lock is let go.
   void SyncAfterUnlock();
 

@@ -92,12 +92,18 @@ void LockedFile::WriteOpen(std::uint64_t offset, std::string_view bytes, Durabil
 }
 
 void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
-  if (folder) syncDirs_.push_back(*folder);
+  SyncFolderAfterUnlock(folder);
   // The descriptor still reads the old file: later reads under this lock see the new one.
   if (fd_ >= 0) ::close(fd_);
   syncFile_ = false;
   fd_ = OpenRegular(dir_.root_, path_, O_RDWR, links_);
   if (fd_ < 0) Fail("cannot open", path_, errno);
+}
+
+void LockedFile::SyncFolderAfterUnlock(const std::optional<std::filesystem::path>& folder) {
+  // Two renames into one folder (a message and the index naming it) need one sync of it.
+  if (folder && std::find(syncDirs_.begin(), syncDirs_.end(), *folder) == syncDirs_.end())
+    syncDirs_.push_back(*folder);
 }
 
 void LockedFile::SyncAfterUnlock() {
