@@ -229,6 +229,9 @@ class GameDir {
   // Takes slot k's hold for the game on `node` without waiting; nothing when a running game has
   // it. Probes of holds never wait either, so they may be made inside another lock's callback.
   std::optional<Presence> ClaimPresence(int slot, int node);
+  // The same for the lowest of slots 1 to `slots` that no running game holds, with one open of the
+  // hold file however many are tried.
+  std::optional<Presence> ClaimLowestPresence(int slots, int node);
   // The node of the running game that holds slot k; nothing when none does.
   std::optional<int> PresenceNode(int slot) const;
   // The same kind of hold on anything else a game must keep to itself for a while (a character

@@ -42,16 +42,12 @@ int CountTakenSlots(const SlotTable& table) {
 }
 
 SlotTaken TakeSlot(GameDir& dir, int node) {
-  const SlotTable table = ReadSlotTable(dir);
   SlotTaken taken;
-  // A taken mark is believed only while its game runs; the hold decides between nodes that try
-  // the same slot at once.
-  for (int k = 1; k <= PageSlotCount && !taken.Hold; ++k) {
-    if (table.Slot(k) != 0 && dir.PresenceNode(k)) continue;
-    taken.Hold = dir.ClaimPresence(k, node);
-    if (taken.Hold) taken.Slot = k;
-  }
+  // A taken mark is believed only while its game runs, so the marks do not choose: the holds do,
+  // and decide between nodes that try the same slot at once.
+  taken.Hold = dir.ClaimLowestPresence(PageSlotCount, node);
   if (!taken.Hold) return taken;
+  taken.Slot = taken.Hold->Slot();
   dir.WithExclusive(PageFileName, [&](LockedFile& f) { MarkSlot(f, taken.Slot, true); });
   return taken;
 }

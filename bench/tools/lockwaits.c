@@ -142,7 +142,7 @@ static const char* NameOf(long long start) {
       "users.dat",   "page.dat",    "log.dat",     "yestlog.dat", "messages.dat", "heros.dat",
       "misc.dat",    "planets.dat", "skarnoth.log", "bathroom.dat", "sysop.cfg",  "SCORES.ANS",
       "SCORES.ASC",  "weapons.dat", "armor.dat",    "items.dat",    "ships.dat",  "enemies.dat",
-      "monsters.dat", "trivia.dat", "zyr.ctl"};
+      "monsters.dat", "trivia.dat", "zyr.ctl", "pi.dat", "story.dat", "win.dat"};
   const unsigned long long at = (unsigned long long)start;
   const unsigned long long holds = 1ULL << 62, others = holds + (1ULL << 40);
   if (at >= others) {
@@ -160,7 +160,7 @@ static const char* NameOf(long long start) {
     snprintf(name, sizeof name, "!%d.war", slot);
     if (LockOffset(name) == at) return "!N.war";
   }
-  for (int number = 0; number <= 4096; ++number) {
+  for (int number = 0; number <= 32767; ++number) {
     snprintf(name, sizeof name, "%d.msg", number);
     if (LockOffset(name) == at) return "N.msg (a message)";
     snprintf(name, sizeof name, "%d.Msg", number);
