@@ -116,5 +116,24 @@ TEST_F(PresenceTest, StaleMarksSeenAtTheLoginAreClearedOverTheFileAsItIsNow) {
   EXPECT_EQ(after[2].PageCode, 3);
 }
 
+// A login's own slot was the lowest one free when it was taken: the slots below it were held
+// then and are not probed again. A game there that has ended since leaves its marks to the next
+// login, which takes its slot and clears the record that names it.
+TEST_F(PresenceTest, ALoginProbesOnlyTheSlotsAboveItsOwn) {
+  GameDir& dir = dir_;
+  Store({Stored("Own", 1, 3), Stored("Below", 1, 2), Stored("Above", 1, 5)});
+  auto own = dir.ClaimPresence(3, 1);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 1, 3, ScanPlayers(dir)), "");
+  std::vector<PlayerRecord> after = ScanPlayers(dir);
+  EXPECT_EQ(after[1].PageCode, 2) << "below the login's slot: left to the next login";
+  EXPECT_EQ(after[2].PageCode, 0) << "above it: probed and cleared";
+  auto next = dir.ClaimPresence(2, 2);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 0, 2, ScanPlayers(dir)), "");
+  after = ScanPlayers(dir);
+  EXPECT_EQ(after[1].PageCode, 0) << "the next login on slot 2 clears it";
+  EXPECT_EQ(after[1].Online, 0);
+  EXPECT_EQ(after[0].PageCode, 3) << "slot 3 is still held";
+}
+
 }  // namespace
 }  // namespace skarn
