@@ -47,26 +47,6 @@ struct GameDirOptions {
 };
 
 class GameDir;
-namespace gamefiles {
-class PreparedReplace;
-}
-
-// New contents of a game file, written to a temporary beside it and synced before the lock that
-// puts them in place is taken (LockedFile::Replace), so that lock is not held while the disk
-// works. Removed again when they are never put in place.
-class PreparedFile {
- public:
-  PreparedFile(PreparedFile&&) noexcept;
-  PreparedFile& operator=(PreparedFile&&) noexcept;
-  ~PreparedFile();
-
- private:
-  friend class GameDir;
-  friend class LockedFile;
-  PreparedFile(std::string name, std::unique_ptr<gamefiles::PreparedReplace> replace);
-  std::string name_;
-  std::unique_ptr<gamefiles::PreparedReplace> replace_;
-};
 
 // A running game's hold on its paging slot: a lock in the directory's hold file (".skarnoth.hold",
 // apart from the file locks, so neither kind walks past the other in the kernel), kept while this
@@ -152,8 +132,6 @@ class LockedFile {
   // Another file that this lock guards in place of its own (a message of the base under the
   // index's lock): created or replaced atomically like Replace, without taking its own lock.
   void ReplaceGuarded(std::string_view name, std::string_view bytes);
-  // Puts prepared contents in place: of this file, or of another that this lock guards.
-  void Replace(PreparedFile prepared);
 
  private:
   friend class GameDir;
@@ -232,8 +210,6 @@ class GameDir {
   bool Update(std::string_view name,
               const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change);
   void ReplaceFile(std::string_view name, std::string_view bytes);
-  // Writes and syncs `bytes` for a later replace of `name` under a lock (LockedFile::Replace).
-  PreparedFile Prepare(std::string_view name, std::string_view bytes) const;
   // Reads the whole file and deletes it under one exclusive lock: nothing written meanwhile is
   // lost between the read and the delete. Nothing when it is missing.
   std::optional<Bytes> TakeFile(std::string_view name);

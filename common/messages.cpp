@@ -178,44 +178,15 @@ std::optional<Message> ReadMessage(const GameDir& dir, const MessageFiles& files
   return std::nullopt;
 }
 
-namespace {
-
-// A message's file and the index naming it, written and synced for the number it is to take.
-struct PreparedSave {
-  SavedMessage Saved;
-  PreparedFile File;
-  PreparedFile Index;
-};
-
-PreparedSave PrepareSave(const GameDir& dir, Message message, MessageOrigin origin,
-                         const SavedMessage& saved) {
-  message.Number = saved.Number;
-  return PreparedSave{saved,
-                      dir.Prepare(MessageFileName(saved.Number, origin), FormatMessage(message)),
-                      dir.Prepare(MessageIndexFileName, FormatMessageIndex(saved.Index))};
-}
-
-}  // namespace
-
 std::optional<SavedMessage> SaveMessage(GameDir& dir, Message message, MessageOrigin origin) {
-  // Written and synced for the number the base gives now, before the lock; under it they are
-  // only renamed into place, unless another node has taken that number meanwhile.
-  std::optional<PreparedSave> ahead;
-  if (const auto guess = NextNumber(dir.ReadFile(MessageIndexFileName), ListMessageFiles(dir)))
-    ahead = PrepareSave(dir, message, origin, *guess);
   std::optional<SavedMessage> saved;
   dir.WithExclusive(MessageIndexFileName, [&](LockedFile& index) {
     const std::optional<Bytes> stored =
         index.Exists() ? std::optional<Bytes>(index.ReadAll()) : std::nullopt;
     saved = NextNumber(stored, ListMessageFiles(dir));
     if (!saved) return;
-    if (ahead && ahead->Saved.Number == saved->Number && ahead->Saved.Index == saved->Index) {
-      // The message is whole on disk before the index names it.
-      index.Replace(std::move(ahead->File));
-      index.Replace(std::move(ahead->Index));
-      return;
-    }
     message.Number = saved->Number;
+    // The message is whole on disk before the index names it.
     index.ReplaceGuarded(MessageFileName(saved->Number, origin), FormatMessage(message));
     index.Replace(FormatMessageIndex(saved->Index));
   });

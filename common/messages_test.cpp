@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -321,34 +320,6 @@ TEST_F(MessageBaseFiles, ProcessesSavingAtOnceEachGetNumbersOfTheirOwn) {
   EXPECT_EQ(written.size(), static_cast<std::size_t>(kAll)) << "a message was kept twice";
   EXPECT_EQ(Disk("messages.dat"), FormatMessageIndex({kAll, 1}));
   EXPECT_EQ(dir.ListFiles().size(), files.size() + 1) << "a temporary file was left behind";
-}
-
-// The message and the index are written and synced before the base's lock is taken: another node
-// can take that lock while this one waits for its disk. Under the lock they are renamed, the
-// message first.
-TEST_F(MessageBaseFiles, ASaveWritesAndSyncsBeforeTheBasesLock) {
-  GameDirOptions brief;
-  brief.LockWait = std::chrono::milliseconds(0);
-  GameDir other(root_, brief);
-  std::vector<std::string> steps;
-  GameDirOptions watched;
-  watched.OnReplaceStep = [&](ReplaceStep step) {
-    if (step != ReplaceStep::TempWritten && step != ReplaceStep::Renamed) return;
-    bool free = true;
-    try {
-      other.WithShared(MessageIndexFileName, [](const LockedFile&) {});
-    } catch (const LockStop&) {
-      free = false;
-    }
-    steps.push_back(std::string(step == ReplaceStep::Renamed ? "renamed" : "synced") +
-                    (free ? " unlocked" : " locked"));
-  };
-  GameDir dir(root_, watched);
-  ASSERT_TRUE(SaveMessage(dir, Sample("ANN", "Hi"), MessageOrigin::Typed));
-  EXPECT_EQ(steps, (std::vector<std::string>{"synced unlocked", "synced unlocked", "renamed locked",
-                                             "renamed locked"}));
-  EXPECT_TRUE(dir.Exists("1.Msg"));
-  EXPECT_EQ(ReadMessageIndex(dir, ListMessageFiles(dir)), (MessageIndex{1, 1}));
 }
 
 }  // namespace

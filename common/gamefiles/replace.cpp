@@ -147,27 +147,6 @@ void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes) {
   SyncFolderAfterUnlock(next.Commit());
 }
 
-PreparedFile::PreparedFile(std::string name, std::unique_ptr<gamefiles::PreparedReplace> replace)
-    : name_(std::move(name)), replace_(std::move(replace)) {}
-PreparedFile::PreparedFile(PreparedFile&&) noexcept = default;
-PreparedFile& PreparedFile::operator=(PreparedFile&&) noexcept = default;
-PreparedFile::~PreparedFile() = default;
-
-PreparedFile GameDir::Prepare(std::string_view name, std::string_view bytes) const {
-  return PreparedFile(std::string(name), std::make_unique<gamefiles::PreparedReplace>(
-                                             root_, PathOf(name), LinkRule::WithinGame, bytes,
-                                             options_, options_.Sync));
-}
-
-void LockedFile::Replace(PreparedFile prepared) {
-  RequireExclusive("cannot replace");
-  if (prepared.name_ == name_) {
-    Replaced(prepared.replace_->Commit());
-  } else {
-    SyncFolderAfterUnlock(prepared.replace_->Commit());
-  }
-}
-
 void GameDir::ReplaceFile(std::string_view name, std::string_view bytes) {
   ReplaceAt(name, PathOf(name), bytes, Durability::Synced, LinkRule::WithinGame);
 }
