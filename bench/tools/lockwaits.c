@@ -139,10 +139,11 @@ static unsigned long long LockOffset(const char* name) {
 // What a byte guards: a file of the game, a slot's page or duel file, a running game's hold.
 static const char* NameOf(long long start) {
   static const char* const files[] = {
-      "users.dat",    "page.dat",    "log.dat",      "yestlog.dat",  "messages.dat", "heros.dat",
-      "misc.dat",     "planets.dat", "skarnoth.log", "bathroom.dat", "sysop.cfg",    "SCORES.ANS",
-      "SCORES.ASC",   "weapons.dat", "armor.dat",    "items.dat",    "ships.dat",    "enemies.dat",
-      "monsters.dat", "trivia.dat",  "zyr.ctl",      "pi.dat",       "story.dat",    "win.dat"};
+      "users.dat", "page.dat",          "log.dat",     "yestlog.dat",  "messages.dat",
+      "heros.dat", "misc.dat",          "planets.dat", "skarnoth.log", "bathroom.dat",
+      "sysop.cfg", "SCORES.ANS",        "SCORES.ASC",  "weapons.dat",  "armor.dat",
+      "items.dat", "ships.dat",         "enemies.dat", "monsters.dat", "trivia.dat",
+      "zyr.ctl",   ".skarnoth.screens", "pi.dat",      "story.dat",    "win.dat"};
   const unsigned long long at = (unsigned long long)start;
   const unsigned long long holds = 1ULL << 62, others = holds + (1ULL << 40);
   if (at >= others) {
