@@ -132,9 +132,12 @@ void StartUp(Session& s) {
   const LoadedPlanet planet = LoadPlanet(s.Files, s.CurrentPlayer.Planet);
   s.CurrentPlanet = planet.Planet;
   s.GalaxyName = planet.GalaxyName;
-  s.CurrentPlayer.KnockedOut = 0;
-  s.CurrentPlayer.DaysSincePlayed = 0;
-  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  // The login stored the record as it stands: only a change made here needs a save.
+  if (s.CurrentPlayer.KnockedOut != 0 || s.CurrentPlayer.DaysSincePlayed != 0) {
+    s.CurrentPlayer.KnockedOut = 0;
+    s.CurrentPlayer.DaysSincePlayed = 0;
+    s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  }
   CheckNewDay(s);
   AppendNews(s.Files,
              "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.");
