@@ -9,12 +9,14 @@
 #include "common/messages.h"
 #include "common/testing/records.h"
 #include "tests/harness/game.h"
+#include "tests/harness/league.h"
 #include "tests/harness/mail.h"
 
 namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
+using harness::league::Slurp;
 
 constexpr const char* kSecret = "here and there agreed on this";
 // The game's own day is 2027-03-02; the other board's packet is of the night before.
@@ -28,13 +30,6 @@ std::string LeagueFile(const std::string& name, const std::string& address,
          (mailer / "outb").string() + "\"\ninbound = \"" + (mailer / "inb").string() +
          "\"\n\n[[member]]\nname = \"" + otherName + "\"\naddress = \"" + otherAddress +
          "\"\nsecret = \"" + kSecret + "\"\n";
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 class LeagueGame : public GameTest {
