@@ -1,5 +1,8 @@
 #include "tests/harness/programs.h"
 
+#include <sys/syscall.h>
+
+#include <fstream>
 #include <stdexcept>
 
 namespace harness {
@@ -16,6 +19,12 @@ RunResult Run(const Launch& launch, std::chrono::milliseconds timeout) {
   result.Status = terminal->WaitExit(timeout);
   result.Output = terminal->RawOutput();
   return result;
+}
+
+bool InLockWait(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return in >> number && number == SYS_fcntl;
 }
 
 ::testing::AssertionResult BuildGameDir(const std::filesystem::path& dir) {
