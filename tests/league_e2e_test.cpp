@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace harness::league;
+using harness::Slurp;
+using harness::Spew;
 
 // The boards' first day, as misc.dat says (no maintenance before the first caller).
 constexpr const char* kFirstDay = "2027\r\n1\r\n5\r\n";

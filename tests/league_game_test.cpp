@@ -18,7 +18,7 @@ namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
-using harness::league::Slurp;
+using harness::Slurp;
 
 constexpr const char* kSecret = "here and there agreed on this";
 // The game's own day is 2027-03-02; the other board's packet is of the night before.
@@ -246,10 +246,7 @@ TEST_F(LeagueGame, PrivateMailToAPlayerOfAnotherBoardReachesThatBoardsMailbox) {
   Quit(*t);
 
   Night(dir.path(), there.path(), "00010002.flo");
-  skarn::GameDir game(there.path());
-  const auto files = skarn::ListMessageFiles(game);
-  ASSERT_EQ(files.size(), 1u);
-  const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+  const auto letter = harness::league::OnlyLetter(there.path());
   ASSERT_TRUE(letter);
   EXPECT_EQ(letter->Status, 'R');
   EXPECT_EQ(letter->To, "BERT");
@@ -317,10 +314,7 @@ TEST_F(LeagueGame, AnExportBesideANodeSavingALetterSendsItOnce) {
   ASSERT_EQ(League(there.path(), "import").Status, 0);
   Night(dir.path(), there.path(), "00010002.flo");
 
-  skarn::GameDir game(there.path());
-  const auto files = skarn::ListMessageFiles(game);
-  ASSERT_EQ(files.size(), 1u);
-  const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+  const auto letter = harness::league::OnlyLetter(there.path());
   ASSERT_TRUE(letter);
   EXPECT_EQ(letter->From, "ANNIE@HERE");
   EXPECT_EQ(letter->Subject, "Tonight");

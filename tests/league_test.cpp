@@ -17,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace harness::league;
+using harness::Slurp;
+using harness::Spew;
 
 std::string LeagueFile(const Board& me, const Board& other, const std::string& secret) {
   return "[league]\nname = \"Test League\"\nkey = \"TL\"\n\n[board]\nname = \"" + me.Name +
@@ -107,10 +109,7 @@ TEST_F(League, AnExportCarriedToTheOtherBoardShowsItsPlayersInTheStandings) {
   EXPECT_NE(s.find("Klingon        7     0      0        4200"), std::string::npos) << s;
 
   // The letter is in Bert's mailbox, from Alpha.
-  skarn::GameDir game(beta.Game());
-  const auto files = skarn::ListMessageFiles(game);
-  ASSERT_EQ(files.size(), 1u);
-  const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+  const auto letter = OnlyLetter(beta.Game());
   ASSERT_TRUE(letter);
   EXPECT_EQ(letter->To, "BERT");
   EXPECT_EQ(letter->From, "ANNIE@ALPHA");
@@ -251,10 +250,7 @@ TEST(LeagueHub, ThreeBoardsAndTheirMailersThroughTheHub) {
         << s;
   }
   {
-    skarn::GameDir game(gamma.Game());
-    const auto files = skarn::ListMessageFiles(game);
-    ASSERT_EQ(files.size(), 1u);
-    const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+    const auto letter = OnlyLetter(gamma.Game());
     ASSERT_TRUE(letter);
     EXPECT_EQ(letter->To, "CID");
     EXPECT_EQ(letter->From, "ANNIE@ALPHA");

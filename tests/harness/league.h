@@ -8,18 +8,16 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "tests/harness/harness.h"
 
 namespace harness::league {
 
 inline constexpr const char* kBinkd = "/usr/sbin/binkd";
-
-std::string Slurp(const std::filesystem::path& path);
-// Writes `bytes` to `path`, making its folder first.
-void Spew(const std::filesystem::path& path, const std::string& bytes);
 
 struct Board {
   std::string Name;
@@ -30,6 +28,15 @@ struct Board {
   std::filesystem::path Inbound() const { return Root / "inb"; }
   std::filesystem::path BinkdConfig() const { return Root / "binkd.cfg"; }
 };
+
+// The letter in the message base of the game directory `game`, which holds that one alone;
+// nothing when it holds none, more, or one that does not read.
+inline std::optional<skarn::Message> OnlyLetter(const std::filesystem::path& game) {
+  const skarn::GameDir dir(game);
+  const auto files = skarn::ListMessageFiles(dir);
+  if (files.size() != 1) return std::nullopt;
+  return skarn::ReadMessage(dir, files, files.begin()->first);
+}
 
 // A [[member]] table: linked directly with `secretOrVia` as its secret, or reached via that hub.
 std::string Member(const Board& b, const std::string& secretOrVia, bool via);
