@@ -294,7 +294,7 @@ TEST_F(LeagueEndToEnd, ThreeBoardsPlayADayAndSeeOneLeague) {
   EXPECT_EQ(caughtUp.find("refused"), std::string::npos) << caughtUp;
 
   const auto annie = skarn::testing::StoredPlayers(alpha.Game()).at(0);
-  ASSERT_NE(annie.Experience, firstDay.Experience) << "the second day changed nothing";
+  ASSERT_EQ(annie.Wins + annie.Losses, firstDay.Wins + firstDay.Losses + 1);  // the day's fight
   auto t = Visit(gamma, "Cid Orr", "2027-01-08T23:45:00");
   PassTitle(*t);
   ToMainMenu(*t);
