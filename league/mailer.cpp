@@ -56,7 +56,8 @@ std::string WriteNew(const fs::path& path, std::string_view bytes, bool& taken) 
   }
   int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
   // A file system without the no-replace rename: a hard link is refused over a name too.
-  if (moved != 0 && errno == EINVAL) moved = ::link(temp.c_str(), path.c_str());
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS))
+    moved = ::link(temp.c_str(), path.c_str());
   const int why = errno;
   ::unlink(temp.c_str());
   if (moved != 0) {
