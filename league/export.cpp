@@ -22,7 +22,10 @@ struct Outgoing {
 
 Outgoing CollectMail(const GameDir& dir, const LeagueConfig& c, std::int32_t mark,
                      const Date& today) {
-  const MessageFiles files = ListMessageFiles(dir);
+  // Listed under the base's lock: a save numbers its message and moves it in under that lock,
+  // so no message below the highest listed can still come, and the mark passes over none.
+  MessageFiles files;
+  dir.WithShared(MessageIndexFileName, [&](const LockedFile&) { files = ListMessageFiles(dir); });
   // A base started over numbers from 1 again: what it holds now is all new.
   if (files.empty() || files.rbegin()->first < mark) mark = 0;
   Outgoing out{mark, {}, {}};

@@ -38,8 +38,11 @@ void SyncFolder(const fs::path& folder) {
   }
 }
 
-// Temporary, fsync, rename, fsync of the folder: the mailer never sees half a packet.
-std::string WriteAtomically(const fs::path& path, std::string_view bytes) {
+// Temporary, fsync, then moved to `path` only where no file has that name yet, fsync of the
+// folder: the mailer never sees half a packet, and no file waiting to be sent is written over.
+// `taken` tells a name in use from a failure.
+std::string WriteNew(const fs::path& path, std::string_view bytes, bool& taken) {
+  taken = false;
   const fs::path temp = path.parent_path() / ("." + path.filename().string() + "." +
                                               std::to_string(::getpid()) + ".tmp");
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -47,13 +50,50 @@ std::string WriteAtomically(const fs::path& path, std::string_view bytes) {
   const bool written = WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
   const std::string error = written ? "" : Errno("cannot write", temp);
   ::close(fd);
-  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = written ? Errno("cannot rename to", path) : error;
+  if (!written) {
     ::unlink(temp.c_str());
-    return why;
+    return error;
+  }
+  int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  // A file system without the no-replace rename: a hard link is refused over a name too.
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS))
+    moved = ::link(temp.c_str(), path.c_str());
+  const int why = errno;
+  ::unlink(temp.c_str());
+  if (moved != 0) {
+    taken = why == EEXIST;
+    errno = why;
+    return Errno("cannot rename to", path);
   }
   SyncFolder(path.parent_path());
   return {};
+}
+
+// The name after "XXXXXXXX.slp": its eight hex digits one up; nothing for a name of another form.
+std::optional<std::string> NextPacketName(const std::string& name) {
+  unsigned value = 0;
+  char rest[8] = {};
+  if (name.size() != 8 + PacketExtension.size() ||
+      std::sscanf(name.c_str(), "%8x%7s", &value, rest) != 2 || PacketExtension != rest)
+    return std::nullopt;
+  char next[16];
+  std::snprintf(next, sizeof next, "%08x", value + 1);
+  return next + std::string(PacketExtension);
+}
+
+// Writes the packet under `name`, or under the next free name where a file has it.
+std::string WritePacket(const fs::path& folder, std::string name, std::string_view bytes,
+                        fs::path& written) {
+  for (int attempt = 0; attempt < 256; ++attempt) {
+    bool taken = false;
+    written = folder / name;
+    const std::string error = WriteNew(written, bytes, taken);
+    if (!taken) return error;
+    const auto next = NextPacketName(name);
+    if (!next) return error;
+    name = *next;
+  }
+  return "no free name for a packet in " + folder.string();
 }
 
 // The link's busy flag, held while this object lives.
@@ -148,9 +188,8 @@ AttachResult AttachFile(const LeagueConfig& config, const FtnAddress& link,
     result.Error = "cannot create " + folder.string() + ": " + ec.message();
     return result;
   }
-  result.Packet = folder / std::string(fileName);
   result.Flow = folder / (NodeBaseName(link) + std::string(FlowExtension(config.FlowKind)));
-  result.Error = WriteAtomically(result.Packet, bytes);
+  result.Error = WritePacket(folder, std::string(fileName), bytes, result.Packet);
   if (!result.Error.empty()) return result;
   BusyFlag busy(folder / (NodeBaseName(link) + ".bsy"), busyWait);
   if (!busy.Error().empty()) {

@@ -35,7 +35,9 @@ struct AttachResult {
   std::filesystem::path Flow;
 };
 
-// A busy flag the mailer holds is waited for up to the league file's busy_wait.
+// A busy flag the mailer holds is waited for up to the league file's busy_wait. A file that
+// already has the name (one still waiting to be sent) is never written over: the packet takes
+// the next free name, its eight hex digits counted up.
 [[nodiscard]] AttachResult AttachFile(const LeagueConfig& config, const FtnAddress& link,
                                       std::string_view fileName, std::string_view bytes);
 

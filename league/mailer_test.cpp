@@ -41,6 +41,27 @@ TEST_F(Outbound, AnAttachInTheDefaultZoneGoesToTheMainOutbound) {
   EXPECT_FALSE(fs::exists(dir.path() / "outb" / "139c0052.bsy"));  // let go
 }
 
+// A packet's name comes from numbers the packet carries (a forwarded one's from another board),
+// so it may be the name of a file still waiting to be sent: that file is never written over.
+TEST_F(Outbound, AnAttachNeverWritesOverAFileWaitingInTheOutbound) {
+  const AttachResult first = AttachFile(config, {2, 5020, 0x52}, "0badcafe.slp", "first");
+  const AttachResult second = AttachFile(config, {2, 5020, 0x52}, "0badcafe.slp", "second");
+  dir.Write("outb/0badcb00.slp", "the mailer's own");
+  const AttachResult third = AttachFile(config, {2, 5020, 0x52}, "0badcaff.slp", "third");
+  ASSERT_EQ(first.Error, "");
+  ASSERT_EQ(second.Error, "");
+  ASSERT_EQ(third.Error, "");
+  EXPECT_EQ(dir.Read("outb/0badcafe.slp"), "first");
+  EXPECT_EQ(second.Packet, dir.path() / "outb" / "0badcaff.slp");
+  EXPECT_EQ(dir.Read("outb/0badcaff.slp"), "second");
+  EXPECT_EQ(third.Packet, dir.path() / "outb" / "0badcb01.slp");
+  EXPECT_EQ(dir.Read("outb/0badcb01.slp"), "third");
+  EXPECT_EQ(dir.Read("outb/0badcb00.slp"), "the mailer's own");
+  const std::string outb = (dir.path() / "outb").string();
+  EXPECT_EQ(dir.Read("outb/139c0052.flo"),
+            "^" + outb + "/0badcafe.slp\n^" + outb + "/0badcaff.slp\n^" + outb + "/0badcb01.slp\n");
+}
+
 TEST_F(Outbound, AnotherZoneHasItsFolderBesideTheMainOneAndTheFlavourPicksTheFlowFile) {
   config.FlowKind = Flavour::Hold;
   const AttachResult r = AttachFile(config, {21, 1, 100}, "00000001.slp", "x");

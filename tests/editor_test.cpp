@@ -1,6 +1,5 @@
 // The sysop editor at the console, beside a game node in the same directory.
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
 
 #include <chrono>
 #include <fstream>
@@ -282,14 +281,6 @@ TEST_F(EditorScreen, ALongNoticeBreaksBetweenWords) {
   ASSERT_EQ(t->WaitExit(), 0);
 }
 
-// True while the process waits in a system call for a file lock (the kernel's queue of a
-// blocking fcntl lock).
-bool InLockWait(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return in >> number && number == SYS_fcntl;
-}
-
 // A node's last save is written while its slot is still held, so the editor, which leaves a
 // record alone while its slot is held, cannot slip a change in just before that save.
 TEST_F(EditorScreen, ANodeHoldsItsSlotUntilItsLastSaveIsWritten) {
@@ -305,7 +296,7 @@ TEST_F(EditorScreen, ANodeHoldsItsSlotUntilItsLastSaveIsWritten) {
     game->Send("y");
     // The node has freed its slot in page.dat and now waits for this lock to save its player.
     const auto deadline = std::chrono::steady_clock::now() + harness::kWait;
-    while (!(skarn::ReadSlotTable(files).Slot(slot) == 0 && InLockWait(game->Pid()))) {
+    while (!(skarn::ReadSlotTable(files).Slot(slot) == 0 && harness::InLockWait(game->Pid()))) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the node never waited to save";
       game->PumpFor(std::chrono::milliseconds(2));
     }

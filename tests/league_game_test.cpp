@@ -2,19 +2,23 @@
 // standings of all boards from the news menu, and a letter to a player of another board. The
 // other board's packets come through the real skarnleague, carried between the two boards' mailer
 // folders as the mailer would.
+#include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "common/league_state.h"
 #include "common/messages.h"
 #include "common/testing/records.h"
 #include "tests/harness/game.h"
+#include "tests/harness/league.h"
 #include "tests/harness/mail.h"
 
 namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
+using harness::Slurp;
 
 constexpr const char* kSecret = "here and there agreed on this";
 // The game's own day is 2027-03-02; the other board's packet is of the night before.
@@ -28,13 +32,6 @@ std::string LeagueFile(const std::string& name, const std::string& address,
          (mailer / "outb").string() + "\"\ninbound = \"" + (mailer / "inb").string() +
          "\"\n\n[[member]]\nname = \"" + otherName + "\"\naddress = \"" + otherAddress +
          "\"\nsecret = \"" + kSecret + "\"\n";
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 class LeagueGame : public GameTest {
@@ -56,18 +53,49 @@ class LeagueGame : public GameTest {
     return harness::Run(l);
   }
 
+  // The mailer carries the packet the flow file names last from `from` to `to`'s inbound.
+  static void Carry(const fs::path& from, const fs::path& to, const std::string& flow) {
+    std::istringstream lines(Slurp(from / "mailer" / "outb" / flow));
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    ASSERT_FALSE(last.empty()) << "no packet attached";
+    const fs::path packet = last.substr(1);
+    fs::create_directories(to / "mailer" / "inb");
+    fs::copy_file(packet, to / "mailer" / "inb" / packet.filename());
+  }
+
   // One night: `from` exports, the mailer carries its packet to `to`, `to` imports it.
   static void Night(const fs::path& from, const fs::path& to, const std::string& flow) {
     const auto exported = League(from, "export");
     ASSERT_EQ(exported.Status, 0) << exported.Output;
-    std::istringstream lines(Slurp(from / "mailer" / "outb" / flow));
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line)) << "no packet attached";
-    const fs::path packet = line.substr(1);
-    fs::create_directories(to / "mailer" / "inb");
-    fs::copy_file(packet, to / "mailer" / "inb" / packet.filename());
+    Carry(from, to, flow);
     const auto imported = League(to, "import");
     ASSERT_EQ(imported.Status, 0) << imported.Output;
+  }
+
+  // The node saves the message at its save prompt while the message base's lock is held here,
+  // and skarnleague `command` starts on this board meanwhile: both wait for the lock in the
+  // kernel's queue, and go on once it is let go. Gives the running skarnleague.
+  std::unique_ptr<Terminal> BesideASave(Terminal& node, const std::string& command) {
+    skarn::GameDir files(dir.path());
+    std::unique_ptr<Terminal> league;
+    files.WithExclusive(skarn::MessageIndexFileName, [&](skarn::LockedFile&) {
+      node.Send("s");
+      Launch l;
+      l.Argv = {harness::Bin("skarnleague").string(), command, dir.path().string()};
+      l.Env = {{"SKARNOTH_NOW", kLastNight}};
+      league = Terminal::Start(l);
+      const auto deadline = std::chrono::steady_clock::now() + harness::kWait;
+      while (!(harness::InLockWait(node.Pid()) && harness::InLockWait(league->Pid()))) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          ADD_FAILURE() << "skarnleague " << command << " never waited for the message base:\n"
+                        << league->Screen();
+          return;
+        }
+        node.PumpFor(std::chrono::milliseconds(2));
+      }
+    });
+    return league;
   }
 
   harness::TempDir there;
@@ -218,10 +246,7 @@ TEST_F(LeagueGame, PrivateMailToAPlayerOfAnotherBoardReachesThatBoardsMailbox) {
   Quit(*t);
 
   Night(dir.path(), there.path(), "00010002.flo");
-  skarn::GameDir game(there.path());
-  const auto files = skarn::ListMessageFiles(game);
-  ASSERT_EQ(files.size(), 1u);
-  const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+  const auto letter = harness::league::OnlyLetter(there.path());
   ASSERT_TRUE(letter);
   EXPECT_EQ(letter->Status, 'R');
   EXPECT_EQ(letter->To, "BERT");
@@ -229,6 +254,70 @@ TEST_F(LeagueGame, PrivateMailToAPlayerOfAnotherBoardReachesThatBoardsMailbox) {
   EXPECT_EQ(letter->Subject, "Greetings");
   ASSERT_FALSE(letter->Body.empty());
   EXPECT_EQ(letter->Body[0], "From the other board.");
+}
+
+// An import files its letters through the message base's numbering, under the base's lock: a
+// node saving a message at the same moment loses nothing, and neither does the import.
+TEST_F(LeagueGame, AnImportBesideANodeWritingMailLosesNothing) {
+  WriteControlFile("LOCKWAIT 60000\r\n");  // the node waits for the test's lock as long as needed
+  constexpr int kLetters = 20;
+  {
+    skarn::GameDir game(there.path());
+    for (int i = 1; i <= kLetters; ++i) {
+      skarn::Message m{
+          0, 'R', "3/1/27", "ANNIE@HERE", "BERT", "Letter " + std::to_string(i), {"One of many."}};
+      ASSERT_TRUE(skarn::SaveMessage(game, m, skarn::MessageOrigin::Typed));
+    }
+  }
+  ASSERT_EQ(League(there.path(), "export").Status, 0);
+  Carry(there.path(), dir.path(), "00010001.flo");
+
+  auto t = NewPlayer("Ann Lee", "Annie");
+  OpenMailbox(*t, "EMPTY");
+  StartMessage(*t, false, "", "Beside the import");
+  t->Type("Written while letters arrive.\r\r");
+  ASSERT_TRUE(t->WaitFor("(C)ontinue, (A)bort, (S)ave :"));
+  auto import = BesideASave(*t, "import");
+  ASSERT_TRUE(t->WaitFor("Message Saved!"));
+  ASSERT_EQ(import->WaitExit(), 0) << import->Screen();
+
+  skarn::GameDir game(dir.path());
+  const auto files = skarn::ListMessageFiles(game);
+  ASSERT_EQ(files.size(), static_cast<std::size_t>(kLetters + 1));
+  EXPECT_EQ(files.begin()->first, 1);
+  EXPECT_EQ(files.rbegin()->first, kLetters + 1);  // no number taken twice, none skipped
+  EXPECT_EQ(skarn::ReadMessageIndex(game, files), (skarn::MessageIndex{kLetters + 1, 1}));
+  std::set<std::string> subjects;
+  for (const auto& [number, names] : files) {
+    const auto m = skarn::ReadMessage(game, files, number);
+    ASSERT_TRUE(m) << number;
+    EXPECT_EQ(m->From, m->Subject == "Beside the import" ? "ANNIE" : "BERT@THERE");
+    subjects.insert(m->Subject);
+  }
+  EXPECT_EQ(subjects.size(), static_cast<std::size_t>(kLetters + 1));
+  EXPECT_TRUE(skarn::league::LoadState(game).Pending.empty());
+}
+
+// An export reads the message base under its lock: a letter being saved goes with tonight's
+// packet or the next night's, once, and is never passed over.
+TEST_F(LeagueGame, AnExportBesideANodeSavingALetterSendsItOnce) {
+  WriteControlFile("LOCKWAIT 60000\r\n");
+  auto t = NewPlayer("Ann Lee", "Annie");
+  OpenMailbox(*t, "EMPTY");
+  StartMessage(*t, true, "bert@there", "Tonight");
+  t->Type("Sent while the export runs.\r\r");
+  ASSERT_TRUE(t->WaitFor("(C)ontinue, (A)bort, (S)ave :"));
+  auto exported = BesideASave(*t, "export");
+  ASSERT_TRUE(t->WaitFor("Message Saved!"));
+  ASSERT_EQ(exported->WaitExit(), 0) << exported->Screen();
+  Carry(dir.path(), there.path(), "00010002.flo");
+  ASSERT_EQ(League(there.path(), "import").Status, 0);
+  Night(dir.path(), there.path(), "00010002.flo");
+
+  const auto letter = harness::league::OnlyLetter(there.path());
+  ASSERT_TRUE(letter);
+  EXPECT_EQ(letter->From, "ANNIE@HERE");
+  EXPECT_EQ(letter->Subject, "Tonight");
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 // The league as two sysops run it: skarnleague export on one board, the packet carried to the
 // other's inbound (here copied, as the mailer would deliver it), skarnleague import and status
 // there. No mailer runs.
-#include <arpa/inet.h>
+#include "tests/harness/league.h"
+
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -19,27 +16,9 @@ namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void Spew(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct Board {
-  std::string Name;
-  std::string Address;
-  fs::path Root;
-  fs::path Game() const { return Root / "game"; }
-  fs::path Outbound() const { return Root / "outb"; }
-  fs::path Inbound() const { return Root / "inb"; }
-};
+using namespace harness::league;
+using harness::Slurp;
+using harness::Spew;
 
 std::string LeagueFile(const Board& me, const Board& other, const std::string& secret) {
   return "[league]\nname = \"Test League\"\nkey = \"TL\"\n\n[board]\nname = \"" + me.Name +
@@ -47,73 +26,6 @@ std::string LeagueFile(const Board& me, const Board& other, const std::string& s
          me.Outbound().string() + "\"\ninbound = \"" + me.Inbound().string() +
          "\"\n\n[[member]]\nname = \"" + other.Name + "\"\naddress = \"" + other.Address +
          "\"\nsecret = \"" + secret + "\"\n";
-}
-
-const char* kBinkd = "/usr/sbin/binkd";
-
-// A port no one listens on now, for a mailer of the test's own on loopback.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), size);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
-struct Link {
-  const Board* To;
-  int Port;
-};
-
-std::string BinkdConfig(const Board& me, int myPort, const std::vector<Link>& links) {
-  std::string cfg = "domain league " + me.Outbound().string() + " 99\naddress " + me.Address +
-                    "@league\nsysname \"" + me.Name +
-                    "\"\nsysop \"Sysop\"\nlocation \"Test\"\nnodeinfo 115200,TCP,BINKP\niport " +
-                    std::to_string(myPort) + "\nconlog 4\ninbound " + me.Inbound().string() +
-                    "\ninbound-nonsecure " + (me.Root / "insecure").string() + "\ntemp-inbound " +
-                    (me.Root / "partial").string() + "\npid-file " +
-                    (me.Root / "binkd.pid").string() + "\n";
-  for (const Link& l : links)
-    cfg += "node " + l.To->Address + "@league 127.0.0.1:" + std::to_string(l.Port) + " sesame\n";
-  for (const char* sub : {"outb", "inb", "insecure", "partial"})
-    fs::create_directories(me.Root / sub);
-  return cfg;
-}
-
-// A binkd of the test's own: started listening, stopped (SIGTERM; SIGHUP would only reload it)
-// when the object goes.
-class Mailer {
- public:
-  explicit Mailer(const fs::path& config) {
-    harness::Launch l;
-    l.Argv = {kBinkd, "-s", config.string()};
-    t_ = Terminal::Start(l);
-    listening_ = t_->WaitFor("listen on", std::chrono::seconds(10));
-  }
-  ~Mailer() {
-    ::kill(t_->Pid(), SIGTERM);
-    t_->WaitExit(std::chrono::seconds(10));
-  }
-  bool Listening() const { return listening_; }
-  std::string Screen() const { return t_->Screen(); }
-
- private:
-  std::unique_ptr<Terminal> t_;
-  bool listening_ = false;
-};
-
-// One session of `from`'s binkd with `to`: it sends what waits for `to` and takes what waits
-// there for it, then ends.
-::testing::AssertionResult Poll(const Board& from, const Board& to) {
-  harness::Launch l;
-  l.Argv = {kBinkd, "-p", "-P", to.Address + "@league", (from.Root / "binkd.cfg").string()};
-  const auto r = harness::Run(l, std::chrono::seconds(30));
-  if (r.Status == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << from.Name << " polling " << to.Name << ": " << r.Output;
 }
 
 class League : public ::testing::Test {
@@ -197,10 +109,7 @@ TEST_F(League, AnExportCarriedToTheOtherBoardShowsItsPlayersInTheStandings) {
   EXPECT_NE(s.find("Klingon        7     0      0        4200"), std::string::npos) << s;
 
   // The letter is in Bert's mailbox, from Alpha.
-  skarn::GameDir game(beta.Game());
-  const auto files = skarn::ListMessageFiles(game);
-  ASSERT_EQ(files.size(), 1u);
-  const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+  const auto letter = OnlyLetter(beta.Game());
   ASSERT_TRUE(letter);
   EXPECT_EQ(letter->To, "BERT");
   EXPECT_EQ(letter->From, "ANNIE@ALPHA");
@@ -235,11 +144,11 @@ TEST_F(League, BinkdCarriesTheExportToTheOtherBoard) {
   if (!fs::exists(kBinkd)) GTEST_SKIP() << "binkd is not installed";
   skarn::testing::StorePlayers(alpha.Game(), {skarn::testing::TestPlayer({.Alias = "Annie"})});
   const int alphaPort = FreePort(), betaPort = FreePort();
-  Spew(alpha.Root / "binkd.cfg", BinkdConfig(alpha, alphaPort, {{&beta, betaPort}}));
-  Spew(beta.Root / "binkd.cfg", BinkdConfig(beta, betaPort, {{&alpha, alphaPort}}));
+  Spew(alpha.BinkdConfig(), BinkdConfig(alpha, alphaPort, {{&beta, betaPort}}));
+  Spew(beta.BinkdConfig(), BinkdConfig(beta, betaPort, {{&alpha, alphaPort}}));
   ASSERT_EQ(League_(alpha, "export").Status, 0);
   {
-    Mailer betaMailer(beta.Root / "binkd.cfg");
+    Mailer betaMailer(beta.BinkdConfig());
     ASSERT_TRUE(betaMailer.Listening()) << betaMailer.Screen();
     ASSERT_TRUE(Poll(alpha, beta));
   }
@@ -271,25 +180,6 @@ TEST_F(League, ABadLeagueFileIsNamedAndNothingIsSent) {
   EXPECT_FALSE(fs::exists(alpha.Outbound()));
 }
 
-harness::RunResult RunLeague(const Board& b, const std::string& command, const std::string& now) {
-  harness::Launch l;
-  l.Argv = {harness::Bin("skarnleague").string(), command, b.Game().string()};
-  l.Env = {{"SKARNOTH_NOW", now}};
-  return harness::Run(l);
-}
-
-std::string Member(const Board& b, const std::string& secretOrVia, bool via) {
-  return "\n[[member]]\nname = \"" + b.Name + "\"\naddress = \"" + b.Address + "\"\n" +
-         (via ? "via = \"" : "secret = \"") + secretOrVia + "\"\n";
-}
-
-std::string LeagueToml(const Board& me, bool hub, const std::string& members) {
-  return "[league]\nname = \"Hub League\"\nkey = \"HL\"\n\n[board]\nname = \"" + me.Name +
-         "\"\naddress = \"" + me.Address + "\"\nforward = " + (hub ? "true" : "false") +
-         "\n\n[mailer]\noutbound = \"" + me.Outbound().string() + "\"\ninbound = \"" +
-         me.Inbound().string() + "\"\n" + members;
-}
-
 // Three boards, Alpha and Gamma linked only to the hub, each with its own binkd on loopback: every
 // board's standings list all three boards' players, a letter goes from Alpha to Gamma through the
 // hub, and Gamma, offline for two nights, catches up on the third.
@@ -312,10 +202,9 @@ TEST(LeagueHub, ThreeBoardsAndTheirMailersThroughTheHub) {
   Spew(gamma.Game() / "league.toml",
        LeagueToml(gamma, false, Member(hub, ch, false) + Member(alpha, hub.Address, true)));
   const int hubPort = FreePort();
-  Spew(hub.Root / "binkd.cfg",
-       BinkdConfig(hub, hubPort, {{&alpha, FreePort()}, {&gamma, FreePort()}}));
-  Spew(alpha.Root / "binkd.cfg", BinkdConfig(alpha, FreePort(), {{&hub, hubPort}}));
-  Spew(gamma.Root / "binkd.cfg", BinkdConfig(gamma, FreePort(), {{&hub, hubPort}}));
+  Spew(hub.BinkdConfig(), BinkdConfig(hub, hubPort, {{&alpha, FreePort()}, {&gamma, FreePort()}}));
+  Spew(alpha.BinkdConfig(), BinkdConfig(alpha, FreePort(), {{&hub, hubPort}}));
+  Spew(gamma.BinkdConfig(), BinkdConfig(gamma, FreePort(), {{&hub, hubPort}}));
 
   PlayerRecord annie = skarn::testing::TestPlayer({.Alias = "Annie", .Level = 1, .Experience = 50});
   skarn::testing::StorePlayers(alpha.Game(), {annie});
@@ -329,7 +218,7 @@ TEST(LeagueHub, ThreeBoardsAndTheirMailersThroughTheHub) {
     ASSERT_TRUE(skarn::SaveMessage(game, m, skarn::MessageOrigin::Typed));
   }
 
-  Mailer hubMailer(hub.Root / "binkd.cfg");
+  Mailer hubMailer(hub.BinkdConfig());
   ASSERT_TRUE(hubMailer.Listening()) << hubMailer.Screen();
   // A night: every board imports what came, exports; the mailers meet; the hub passes on what
   // it got; the mailers meet again; every board imports.
@@ -361,10 +250,7 @@ TEST(LeagueHub, ThreeBoardsAndTheirMailersThroughTheHub) {
         << s;
   }
   {
-    skarn::GameDir game(gamma.Game());
-    const auto files = skarn::ListMessageFiles(game);
-    ASSERT_EQ(files.size(), 1u);
-    const auto letter = skarn::ReadMessage(game, files, files.begin()->first);
+    const auto letter = OnlyLetter(gamma.Game());
     ASSERT_TRUE(letter);
     EXPECT_EQ(letter->To, "CID");
     EXPECT_EQ(letter->From, "ANNIE@ALPHA");

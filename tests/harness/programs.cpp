@@ -1,5 +1,9 @@
 #include "tests/harness/programs.h"
 
+#include <sys/syscall.h>
+
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace harness {
@@ -16,6 +20,24 @@ RunResult Run(const Launch& launch, std::chrono::milliseconds timeout) {
   result.Status = terminal->WaitExit(timeout);
   result.Output = terminal->RawOutput();
   return result;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Spew(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool InLockWait(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return in >> number && number == SYS_fcntl;
 }
 
 ::testing::AssertionResult BuildGameDir(const std::filesystem::path& dir) {

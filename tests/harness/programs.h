@@ -24,6 +24,15 @@ struct RunResult {
 // Runs a program to its end under a pty, for tools that ask nothing.
 RunResult Run(const Launch& launch, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
+// A whole file as bytes (empty when it cannot be read).
+std::string Slurp(const std::filesystem::path& path);
+// Writes `bytes` to `path`, making its folder first.
+void Spew(const std::filesystem::path& path, const std::string& bytes);
+
+// True while the process waits in a system call for a file lock (the kernel's queue of a
+// blocking fcntl lock).
+bool InLockWait(pid_t pid);
+
 // Builds a complete game directory in `dir` from the content in the source tree with skarndata.
 ::testing::AssertionResult BuildGameDir(const std::filesystem::path& dir);
 
