@@ -11,7 +11,7 @@
 
 #include "common/hidden_keys.h"
 #include "common/testing/records.h"
-#include "game/core/hidden_sequence.h"
+#include "common/hidden_sequence.h"
 
 namespace skarn {
 namespace {
