@@ -3,6 +3,7 @@
 
 #include "common/console.h"
 #include "common/errors.h"
+#include "common/menu.h"
 #include "common/records.h"
 #include "common/settings.h"
 #include "editor/editor.h"
@@ -92,6 +93,48 @@ void Save(GameDir& dir, const SettingsRecord& before, const SettingsRecord& afte
   });
 }
 
+// The settings as the sysop has changed them so far, saved only when the menu is left.
+struct Preferences {
+  door::Door& Line;
+  SettingsRecord Settings;
+};
+
+constexpr BasicMenuCommand<Preferences> kCommands[] = {
+    {'F',
+     [](Preferences& p) {
+       EditNumber(p.Line, "Please enter the number of fights per day : ", 2,
+                  [&](int v) { p.Settings.StreetFightsPerDay = static_cast<std::uint8_t>(v); });
+     }},
+    {'P',
+     [](Preferences& p) {
+       EditNumber(p.Line, "Please enter the number of player fights per day : ", 2,
+                  [&](int v) { p.Settings.PlayerFightsPerDay = static_cast<std::uint8_t>(v); });
+     }},
+    {'J',
+     [](Preferences& p) {
+       EditNumber(p.Line, "Please enter the number of hyperspace jumps per day : ", 2,
+                  [&](int v) { p.Settings.JumpsPerDay = static_cast<std::uint8_t>(v); });
+     }},
+    {'A',
+     [](Preferences& p) {
+       EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the ASCII scores bulletin.",
+                "Example -->  C:\\WILDCAT\\BULL\\BULL10.BBS", p.Settings.AsciiBulletinPath);
+     }},
+    {'C',
+     [](Preferences& p) {
+       EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the color ANSI scores bulletin.",
+                "Example -->  C:\\WILDCAT\\BULL\\BULL10.SCR", p.Settings.AnsiBulletinPath);
+     }},
+    {'D',
+     [](Preferences& p) {
+       EditNumber(p.Line,
+                  "Please enter the number of days until inactive players are deleted : ", 3,
+                  [&](int v) { p.Settings.DaysUntilDelete = static_cast<std::int16_t>(v); });
+     }},
+    {'Q', [](Preferences&) { return MenuResult::Close; }},
+};
+constexpr MenuTable<Preferences> kMenu{kCommands};
+
 }  // namespace
 
 void PreferenceEditor(Editor& e) {
@@ -103,42 +146,9 @@ void PreferenceEditor(Editor& e) {
       ErrorMessage(line, load.Message);
     }
     const SettingsRecord before = load.Settings;
-    SettingsRecord s = before;
-    for (bool done = false; !done;) {
-      DrawPreferences(line, s);
-      const char k = ReadKeyOf(line, "FPJACDQ");
-      line.WriteLine(std::string(1, k));
-      switch (k) {
-        case 'F':
-          EditNumber(line, "Please enter the number of fights per day : ", 2,
-                     [&](int v) { s.StreetFightsPerDay = static_cast<std::uint8_t>(v); });
-          break;
-        case 'P':
-          EditNumber(line, "Please enter the number of player fights per day : ", 2,
-                     [&](int v) { s.PlayerFightsPerDay = static_cast<std::uint8_t>(v); });
-          break;
-        case 'J':
-          EditNumber(line, "Please enter the number of hyperspace jumps per day : ", 2,
-                     [&](int v) { s.JumpsPerDay = static_cast<std::uint8_t>(v); });
-          break;
-        case 'D':
-          EditNumber(line,
-                     "Please enter the number of days until inactive players are deleted : ", 3,
-                     [&](int v) { s.DaysUntilDelete = static_cast<std::int16_t>(v); });
-          break;
-        case 'A':
-          EditPath(line, "Enter the FULL PATH AND FILE NAME of the ASCII scores bulletin.",
-                   "Example -->  C:\\WILDCAT\\BULL\\BULL10.BBS", s.AsciiBulletinPath);
-          break;
-        case 'C':
-          EditPath(line, "Enter the FULL PATH AND FILE NAME of the color ANSI scores bulletin.",
-                   "Example -->  C:\\WILDCAT\\BULL\\BULL10.SCR", s.AnsiBulletinPath);
-          break;
-        case 'Q':
-          done = true;
-          break;
-      }
-    }
+    Preferences p{line, before};
+    RunMenuTable(line, p, kMenu, [&p] { DrawPreferences(p.Line, p.Settings); });
+    const SettingsRecord& s = p.Settings;
     line.WriteLine();
     WriteAlternating(line, 12, 15, {"Save changes? [", "Y/N", "] : "});
     if (ReadKeyOf(line, "YN") == 'Y') Save(e.Files, before, s);

@@ -3,6 +3,7 @@
 
 #include "common/console.h"
 #include "common/errors.h"
+#include "common/menu.h"
 #include "common/records.h"
 #include "editor/editor.h"
 
@@ -223,56 +224,65 @@ void DeleteTriviaRecord(Trivia& t) {
   Load(t, at);
 }
 
-void Browse(Trivia& t) {
-  for (;;) {
-    Draw(t);
-    const char k = ReadKeyOf(t.Line(), ",.12345ADJQ");
-    switch (k) {
-      case ',':
-        Step(t, -1);
-        break;
-      case '.':
-        Step(t, 1);
-        break;
-      case '1':
-        EditText(t, "Please enter the new question below or <ENTER> for no change.", 75,
-                 t.Current.Question);
-        break;
-      case '2':
-        EditText(t, "What is the FIRST choice for this question or <ENTER> for no change.", 54,
-                 t.Current.ChoiceOne);
-        break;
-      case '3':
-        EditText(t, "What is the SECOND choice for this question or <ENTER> for no change.", 54,
-                 t.Current.ChoiceTwo);
-        break;
-      case '4':
-        EditText(t, "What is the THIRD choice for this question or <ENTER> for no change.", 54,
-                 t.Current.ChoiceThree);
-        break;
-      case '5': {
-        t.Line().WriteLine();
-        t.Line().WriteLine();
-        if (const auto c = AskCorrect(t.Line(), "Which is the correct choice? [")) {
-          t.Current.CorrectChoice = *c;
-          WriteCurrent(t);
-        }
-        break;
-      }
-      case 'J':
-        Jump(t);
-        break;
-      case 'A':
-        AddTriviaQuestion(t);
-        break;
-      case 'D':
-        DeleteTriviaRecord(t);
-        break;
-      case 'Q':
-        return;
-    }
-    if (t.Count < 1 && !Load(t, t.Position)) return;
+// The lines of a question, each edited in place from its key.
+struct TextEdit {
+  const char* Prompt;
+  std::size_t Width;
+  Str255 TriviaRecord::*Text;
+};
+constexpr TextEdit kTextEdits[] = {
+    {"Please enter the new question below or <ENTER> for no change.", 75, &TriviaRecord::Question},
+    {"What is the FIRST choice for this question or <ENTER> for no change.", 54,
+     &TriviaRecord::ChoiceOne},
+    {"What is the SECOND choice for this question or <ENTER> for no change.", 54,
+     &TriviaRecord::ChoiceTwo},
+    {"What is the THIRD choice for this question or <ENTER> for no change.", 54,
+     &TriviaRecord::ChoiceThree},
+};
+
+template <std::size_t N>
+void EditTextOf(Trivia& t) {
+  const TextEdit& e = kTextEdits[N];
+  EditText(t, e.Prompt, e.Width, t.Current.*e.Text);
+}
+
+void EditCorrect(Trivia& t) {
+  t.Line().WriteLine();
+  t.Line().WriteLine();
+  if (const auto c = AskCorrect(t.Line(), "Which is the correct choice? [")) {
+    t.Current.CorrectChoice = *c;
+    WriteCurrent(t);
   }
+}
+
+void Previous(Trivia& t) { Step(t, -1); }
+void Next(Trivia& t) { Step(t, 1); }
+void Add(Trivia& t) { AddTriviaQuestion(t); }
+
+// After a command: a file emptied meanwhile ends the browsing, unless a question is back.
+template <void (*Command)(Trivia&)>
+MenuResult ThenCheck(Trivia& t) {
+  Command(t);
+  return t.Count < 1 && !Load(t, t.Position) ? MenuResult::Close : MenuResult::Stay;
+}
+
+constexpr BasicMenuCommand<Trivia> kBrowseCommands[] = {
+    {',', ThenCheck<Previous>},
+    {'.', ThenCheck<Next>},
+    {'1', ThenCheck<EditTextOf<0>>},
+    {'2', ThenCheck<EditTextOf<1>>},
+    {'3', ThenCheck<EditTextOf<2>>},
+    {'4', ThenCheck<EditTextOf<3>>},
+    {'5', ThenCheck<EditCorrect>},
+    {'A', ThenCheck<Add>},
+    {'D', ThenCheck<DeleteTriviaRecord>},
+    {'J', ThenCheck<Jump>},
+    {'Q', [](Trivia&) { return MenuResult::Close; }},
+};
+constexpr MenuTable<Trivia> kBrowse{kBrowseCommands, {}, {.Key = false}};
+
+void Browse(Trivia& t) {
+  RunMenuTable(t.Line(), t, kBrowse, [&t] { Draw(t); });
 }
 
 }  // namespace

@@ -14,9 +14,7 @@ void CheckIncomingPage(Session& s) {
 
 MenuResult Leave(Session&) { return MenuResult::Close; }
 
-void NotOpenYet(Session& s, std::string_view what) {
-  SayLinesAndPause(s.Line, 12, {what});
-}
+void NotOpenYet(Session& s, std::string_view what) { SayLinesAndPause(s.Line, 12, {what}); }
 
 void ShowTimeLeft(Session& s) {
   door::Door& line = s.Line;

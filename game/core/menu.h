@@ -80,9 +80,10 @@ template <class Place>
 void RunMenu(Session& s, Place& place, const BasicMenu<Place>& menu) {
   if (menu.Pages == PageCheck::OnEntry) CheckIncomingPage(s);
   const bool pages = menu.Pages == PageCheck::BeforeEachDraw;
-  const MenuTable<Place> table{
-      menu.Commands, menu.Hidden, {menu.EchoKey, menu.EchoEndsLine, menu.BlankLinesAfterEcho},
-      menu.Once};
+  const MenuTable<Place> table{menu.Commands,
+                               menu.Hidden,
+                               {menu.EchoKey, menu.EchoEndsLine, menu.BlankLinesAfterEcho},
+                               menu.Once};
   RunMenuTable(
       s.Line, place, table,
       [&] {
