@@ -35,8 +35,7 @@ void DrawPreferences(door::Door& line, const SettingsRecord& s) {
   for (const auto& r : rows) {
     Label(line, r.Key, r.Label);
     AtColumn(line, 41);
-    SetColor(line, 11);
-    line.WriteLine(Untrusted(line, r.Value));
+    SayLines(line, 11, {Untrusted(line, r.Value)});
   }
   line.WriteLine();
   Label(line, "Q", "Quit Preference Editor", false);
@@ -48,8 +47,7 @@ void DrawPreferences(door::Door& line, const SettingsRecord& s) {
 void EditNumber(door::Door& line, std::string_view prompt, std::size_t width,
                 const std::function<void(int)>& set) {
   line.WriteLine();
-  SetColor(line, 10);
-  line.Write(prompt);
+  SayRuns(line, {{10, prompt}});
   const std::string text = Field(line, width);
   const auto n = ReadNumber(text);
   if (n && *n >= 1) return set(static_cast<int>(*n));
@@ -59,10 +57,8 @@ void EditNumber(door::Door& line, std::string_view prompt, std::size_t width,
 void EditPath(door::Door& line, std::string_view what, std::string_view example, Str255& path) {
   line.WriteLine();
   line.WriteLine();
-  SetColor(line, 14);
-  line.WriteLine(what);
-  SetColor(line, 11);
-  line.WriteLine(example);
+  SayLines(line, 14, {what});
+  SayLines(line, 11, {example});
   const std::string answer = UpperCase(Field(line, 40));
   if (!answer.empty()) path.Set(answer);
 }

@@ -81,8 +81,7 @@ constexpr MenuTable<Main> kMain{kMainCommands, {}, {.Key = false}};
 void Label(door::Door& line, std::string_view key, std::string_view label, bool colon) {
   SayKeyLabel(line, key, label, {14, 15, 14});
   if (colon) {
-    SetColor(line, 15);
-    line.Write(" : ");
+    SayRuns(line, {{15, " : "}});
   }
 }
 

@@ -78,8 +78,7 @@ void Draw(Trivia& t) {
   Label(line, "1", "Question:", false);
   line.WriteLine();
   line.WriteLine();
-  SetColor(line, 11);
-  line.WriteLine(Untrusted(line, t.Current.Question.View()));
+  SayLines(line, 11, {Untrusted(line, t.Current.Question.View())});
   line.WriteLine();
   const std::pair<const char*, const Str255*> choices[] = {
       {"Choice One    ", &t.Current.ChoiceOne},
@@ -88,13 +87,11 @@ void Draw(Trivia& t) {
   char key = '2';
   for (const auto& [label, text] : choices) {
     Label(line, std::string(1, key++), label);
-    SetColor(line, 11);
-    line.WriteLine(Untrusted(line, text->View()));
+    SayLines(line, 11, {Untrusted(line, text->View())});
   }
   line.WriteLine();
   Label(line, "5", "Correct Answer");
-  SetColor(line, 11);
-  line.WriteLine(Untrusted(line, std::string(1, t.Current.CorrectChoice)));
+  SayLines(line, 11, {Untrusted(line, std::string(1, t.Current.CorrectChoice))});
   line.WriteLine();
   line.WriteLine();
   const std::pair<const char*, const char*> commands[] = {{",", "Previous, "}, {".", "Next, "},
@@ -106,8 +103,7 @@ void Draw(Trivia& t) {
 void EditText(Trivia& t, std::string_view prompt, std::size_t width, Str255& text) {
   t.Line().WriteLine();
   t.Line().WriteLine();
-  SetColor(t.Line(), 14);
-  t.Line().WriteLine(prompt);
+  SayLines(t.Line(), 14, {prompt});
   const std::string answer = Field(t.Line(), width);
   if (answer.empty()) return;
   text.Set(answer);
@@ -138,9 +134,7 @@ void Jump(Trivia& t) {
   door::Door& line = t.Line();
   line.WriteLine();
   line.WriteLine();
-  SetColor(line, 11);
-  line.Write("Jump to which record number? : ");
-  SetColor(line, 15);
+  WriteAlternating(line, 11, 15, {"Jump to which record number? : "});
   const auto n = ReadNumber(Field(line, 4));
   if (!n || *n <= 0)
     return ErrorMessage(line, "That is not a valid jump request.  Please try again.");
@@ -166,8 +160,7 @@ bool AddTriviaQuestion(Trivia& t) {
   for (const auto& a : asks) {
     if (!first) line.WriteLine();
     first = false;
-    SetColor(line, 14);
-    line.WriteLine(a.Prompt);
+    SayLines(line, 14, {a.Prompt});
     const std::string answer = Field(line, a.Width);
     if (answer.empty()) return false;
     a.Text->Set(answer);
@@ -194,18 +187,14 @@ void DeleteTriviaRecord(Trivia& t) {
   line.WriteLine();
   line.WriteLine();
   if (t.Count <= 1) {
-    SetColor(line, 12);
-    line.WriteLine("Sorry, you can not delete the last trivia record.");
-    line.WriteLine();
-    return Pause(line);
+    return SayLinesAndPause(line, 12, {"Sorry, you can not delete the last trivia record."});
   }
   WriteAlternating(line, 12, 15, {"DELETE THIS RECORD? [", "Y/N", "] : "});
   const char k = ReadKeyOf(line, "YN");
   line.WriteLine(std::string(1, k));
   if (k != 'Y') return;
   line.WriteLine();
-  SetColor(line, 14);
-  line.WriteLine("WORKING...");
+  SayLines(line, 14, {"WORKING..."});
   const int at = t.Position;
   bool last = false;
   Rewrite(t.E.Files, [&](std::vector<TriviaRecord>& all) {
@@ -216,10 +205,7 @@ void DeleteTriviaRecord(Trivia& t) {
     return true;
   });
   if (last) {
-    SetColor(line, 12);
-    line.WriteLine("Sorry, you can not delete the last trivia record.");
-    line.WriteLine();
-    Pause(line);
+    SayLinesAndPause(line, 12, {"Sorry, you can not delete the last trivia record."});
   }
   Load(t, at);
 }
@@ -294,10 +280,8 @@ void TriviaEditor(Editor& e) {
     const auto size = e.Files.FileSize(TriviaFileName);
     if (!size) {
       line.ClearScreen();
-      SetColor(line, 10);
-      line.WriteLine("Unable to locate TRIVIA.DAT file.  Can not run trivia editor.");
-      line.WriteLine();
-      return Pause(line);
+      return SayLinesAndPause(line, 10,
+                              {"Unable to locate TRIVIA.DAT file.  Can not run trivia editor."});
     }
     if (*size % kSize != 0) {
       line.ClearScreen();
@@ -307,9 +291,8 @@ void TriviaEditor(Editor& e) {
     }
     if (!Load(t, 1)) {
       line.ClearScreen();
-      SetColor(line, 10);
-      line.WriteLine("TRIVIA.DAT holds no questions yet; the bar's trivia machine needs one.");
-      line.WriteLine();
+      SayLines(line, 10,
+               {"TRIVIA.DAT holds no questions yet; the bar's trivia machine needs one.", ""});
       WriteAlternating(line, 14, 15, {"Add the first question now? [", "Y/N", "] : "});
       if (ReadKeyOf(line, "YN") != 'Y' || !AddTriviaQuestion(t)) return;
     }

@@ -27,8 +27,7 @@ std::string YesNo(Bool b) { return b ? "Yes" : "No"; }
 
 void Value(Context& c, int column, int row, const std::string& text) {
   c.Line().MoveCursor(column, row);
-  SetColor(c.Line(), 11);
-  c.Line().Write(text);
+  SayRuns(c.Line(), {{11, text}});
 }
 
 void Left(Context& c, int row, char key, std::string_view label, const std::string& value) {
@@ -256,9 +255,9 @@ std::string Trimmed(std::string_view text) {
 
 void EditName(Context& c, bool first) {
   c.Line().MoveCursor(1, 21);
-  SetColor(c.Line(), 11);
-  c.Line().WriteLine(first ? "Please enter the first name of this user, or ENTER for no change."
-                           : "Please enter the last name of this user, or ENTER for no change.");
+  SayLines(c.Line(), 11,
+           {first ? "Please enter the first name of this user, or ENTER for no change."
+                  : "Please enter the last name of this user, or ENTER for no change."});
   const std::string name = Trimmed(Answer(c, 30));
   const Str30& now = first ? c.Shown.Current.FirstName : c.Shown.Current.LastName;
   if (FromFirstLetter(name).empty() || now == name) return;
@@ -281,8 +280,7 @@ void EditName(Context& c, bool first) {
 
 void EditAlias(Context& c) {
   c.Line().MoveCursor(1, 21);
-  SetColor(c.Line(), 11);
-  c.Line().WriteLine("Enter the new alias below, or ENTER for no change.");
+  SayLines(c.Line(), 11, {"Enter the new alias below, or ENTER for no change."});
   std::string alias = FromFirstLetter(Answer(c, 14));
   if (alias.empty() || c.Shown.Current.Alias.EqualsIgnoreCase(alias)) return;
   if (alias[0] >= 'a' && alias[0] <= 'z') alias[0] = static_cast<char>(alias[0] - 'a' + 'A');
@@ -305,8 +303,7 @@ char AskKey(Context& c, std::initializer_list<std::string_view> prompt, std::str
   Prompt(c, prompt);
   const char k = ReadKeyOf(c.Line(), keys);
   if (echo) {
-    SetColor(c.Line(), 15);
-    c.Line().WriteLine(std::string(1, k));
+    SayLines(c.Line(), 15, {std::string(1, k)});
   }
   return k;
 }
@@ -362,10 +359,7 @@ void EditLodge(Context& c) {
 void EditStarship(Context& c) {
   if (!c.Shown.Current.HasShip) {
     c.Line().MoveCursor(1, 21);
-    SetColor(c.Line(), 12);
-    c.Line().WriteLine("This character does not have a ship.");
-    c.Line().WriteLine();
-    return Pause(c.Line());
+    return SayLinesAndPause(c.Line(), 12, {"This character does not have a ship."});
   }
   const bool yes = AskKey(c, {"Is this character orbiting in their starship? [", "Y/N", "] : "},
                           "YN", true) == 'Y';
@@ -422,9 +416,7 @@ void EditOnline(Context& c) {
 
 void Jump(Context& c) {
   c.Line().MoveCursor(1, 21);
-  SetColor(c.Line(), 11);
-  c.Line().Write("Jump to which record number? : ");
-  SetColor(c.Line(), 15);
+  WriteAlternating(c.Line(), 11, 15, {"Jump to which record number? : "});
   const auto n = ReadNumber(Answer(c, 4));
   if (!n || *n <= 0)
     return ErrorMessage(c.Line(), "That is not a valid jump request.  Please try again.");
@@ -439,11 +431,9 @@ void Step(Context& c, int by) {
   const int to = c.Shown.Position + by;
   if (to < 1 || to > c.Shown.Count) {
     c.Line().MoveCursor(1, 21);
-    SetColor(c.Line(), 12);
-    c.Line().WriteLine(by < 0 ? "YOU ARE AT THE FIRST RECORD ALREADY"
-                              : "YOU ARE AT THE LAST RECORD ALREADY");
-    c.Line().WriteLine();
-    return Pause(c.Line());
+    return SayLinesAndPause(
+        c.Line(), 12,
+        {by < 0 ? "YOU ARE AT THE FIRST RECORD ALREADY" : "YOU ARE AT THE LAST RECORD ALREADY"});
   }
   if (!LoadShown(c.E.Files, c.Shown, to)) c.Leave = true;
 }
@@ -464,8 +454,7 @@ void Delete(Context& c) {
                          : "DELETE THIS RECORD? ["))
     return;
   line.WriteLine();
-  SetColor(line, 14);
-  line.WriteLine("WORKING...");
+  SayLines(line, 14, {"WORKING..."});
   const Deletion d = DeleteShown(c.E.Files, c.E.Clk, c.Shown);
   if (!d.Message.empty()) ErrorMessage(line, d.Message);
   if (d.PlayingNode != 0) {
@@ -610,10 +599,7 @@ constexpr MenuTable<Context> kRecordMenu{kRecordCommands, {}, {.Colour = 15}};
 
 void NoRecords(door::Door& line) {
   line.ClearScreen();
-  SetColor(line, 12);
-  line.WriteLine("THERE ARE NO USER RECORDS IN THE GAME YET!");
-  line.WriteLine();
-  Pause(line);
+  SayLinesAndPause(line, 12, {"THERE ARE NO USER RECORDS IN THE GAME YET!"});
 }
 
 }  // namespace
