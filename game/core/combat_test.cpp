@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/hidden_keys.h"
-#include "common/testing/records.h"
 #include "common/hidden_sequence.h"
+#include "common/testing/records.h"
 
 namespace skarn {
 namespace {
