@@ -15,9 +15,7 @@ constexpr std::size_t kSize = sizeof(SettingsRecord);
 
 void DrawPreferences(door::Door& line, const SettingsRecord& s) {
   line.ClearScreen();
-  line.SetColors(15, 1);
-  line.Write(" ZYR PREFERENCE EDITOR ");
-  SetColor(line, 15);
+  SayOnBackground(line, 15, 1, " ZYR PREFERENCE EDITOR ");
   line.WriteLine();
   line.WriteLine();
   const struct {

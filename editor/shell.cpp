@@ -18,9 +18,7 @@ constexpr int kLastRow = 12;
 
 void DrawMarker(door::Door& line, int row, char mark) {
   line.MoveCursor(kMarkerColumn, row);
-  line.SetColors(15, 1);
-  line.Write(std::string(1, mark));
-  SetColor(line, 15);
+  SayOnBackground(line, 15, 1, std::string(1, mark));
   line.MoveCursor(1, 20);
 }
 

@@ -69,10 +69,9 @@ void WriteCurrent(Trivia& t) {
 void Draw(Trivia& t) {
   door::Door& line = t.Line();
   line.ClearScreen();
-  line.SetColors(15, 1);
-  line.Write(" Trivia Question " + std::to_string(t.Position) + " of " + std::to_string(t.Count) +
-             " ");
-  SetColor(line, 15);
+  SayOnBackground(
+      line, 15, 1,
+      " Trivia Question " + std::to_string(t.Position) + " of " + std::to_string(t.Count) + " ");
   line.WriteLine();
   line.WriteLine();
   Label(line, "1", "Question:", false);

@@ -76,13 +76,10 @@ void DrawRecord(Context& c) {
   door::Door& line = c.Line();
   const PlayerRecord& p = c.Shown.Current;
   line.ClearScreen();
-  line.SetColors(15, 1);
-  line.Write(" ZYR USER EDITOR ");
-  line.SetColors(15, 0);
+  SayOnBackground(line, 15, 1, " ZYR USER EDITOR ");
   line.Write(std::string(34, ' '));
-  line.SetColors(15, 1);
-  line.Write(" USER RECORD " + Num(c.Shown.Position) + " of " + Num(c.Shown.Count) + " ");
-  SetColor(line, 15);
+  SayOnBackground(line, 15, 1,
+                  " USER RECORD " + Num(c.Shown.Position) + " of " + Num(c.Shown.Count) + " ");
   line.WriteLine();
   Left(c, 3, 'A', "Player First Name ", Untrusted(line, p.FirstName.View()));
   Left(c, 4, 'B', "Player Last Name  ", Untrusted(line, p.LastName.View()));
