@@ -93,22 +93,33 @@ struct Preferences {
   SettingsRecord Settings;
 };
 
+// The numbers among the settings, each edited from its key.
+struct NumberSetting {
+  std::string_view Prompt;
+  std::size_t Width;
+  void (*Set)(SettingsRecord&, int);
+};
+constexpr NumberSetting kNumbers[] = {
+    {"Please enter the number of fights per day : ", 2,
+     [](SettingsRecord& s, int v) { s.StreetFightsPerDay = static_cast<std::uint8_t>(v); }},
+    {"Please enter the number of player fights per day : ", 2,
+     [](SettingsRecord& s, int v) { s.PlayerFightsPerDay = static_cast<std::uint8_t>(v); }},
+    {"Please enter the number of hyperspace jumps per day : ", 2,
+     [](SettingsRecord& s, int v) { s.JumpsPerDay = static_cast<std::uint8_t>(v); }},
+    {"Please enter the number of days until inactive players are deleted : ", 3,
+     [](SettingsRecord& s, int v) { s.DaysUntilDelete = static_cast<std::int16_t>(v); }},
+};
+
+template <std::size_t N>
+void EditSetting(Preferences& p) {
+  const NumberSetting& n = kNumbers[N];
+  EditNumber(p.Line, n.Prompt, n.Width, [&](int v) { n.Set(p.Settings, v); });
+}
+
 constexpr BasicMenuCommand<Preferences> kCommands[] = {
-    {'F',
-     [](Preferences& p) {
-       EditNumber(p.Line, "Please enter the number of fights per day : ", 2,
-                  [&](int v) { p.Settings.StreetFightsPerDay = static_cast<std::uint8_t>(v); });
-     }},
-    {'P',
-     [](Preferences& p) {
-       EditNumber(p.Line, "Please enter the number of player fights per day : ", 2,
-                  [&](int v) { p.Settings.PlayerFightsPerDay = static_cast<std::uint8_t>(v); });
-     }},
-    {'J',
-     [](Preferences& p) {
-       EditNumber(p.Line, "Please enter the number of hyperspace jumps per day : ", 2,
-                  [&](int v) { p.Settings.JumpsPerDay = static_cast<std::uint8_t>(v); });
-     }},
+    {'F', EditSetting<0>},
+    {'P', EditSetting<1>},
+    {'J', EditSetting<2>},
     {'A',
      [](Preferences& p) {
        EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the ASCII scores bulletin.",
@@ -119,12 +130,7 @@ constexpr BasicMenuCommand<Preferences> kCommands[] = {
        EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the color ANSI scores bulletin.",
                 "Example -->  C:\\WILDCAT\\BULL\\BULL10.SCR", p.Settings.AnsiBulletinPath);
      }},
-    {'D',
-     [](Preferences& p) {
-       EditNumber(p.Line,
-                  "Please enter the number of days until inactive players are deleted : ", 3,
-                  [&](int v) { p.Settings.DaysUntilDelete = static_cast<std::int16_t>(v); });
-     }},
+    {'D', EditSetting<3>},
     {'Q', [](Preferences&) { return MenuResult::Close; }},
 };
 constexpr MenuTable<Preferences> kMenu{kCommands};
