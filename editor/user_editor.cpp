@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -168,19 +167,20 @@ void SetWhole(PlayerRecord& p, std::int32_t v) {
 }
 
 using P = PlayerRecord;
+
+// The six attributes: 1 to 18.
+constexpr NumberField Attribute(char key, std::string_view prompt,
+                                void (*set)(PlayerRecord&, std::int32_t)) {
+  return {key, prompt, "1-18", 2, 1, 18, kUnreadableThat, set};
+}
+
 constexpr NumberField kNumberFields[] = {
-    {'G', "Enter the strengh for this character [", "1-18", 2, 1, 18, kUnreadableThat,
-     SetByte<&P::Strength>},
-    {'H', "Enter the dexterity for this character [", "1-18", 2, 1, 18, kUnreadableThat,
-     SetByte<&P::Dexterity>},
-    {'I', "Enter the agility for this character [", "1-18", 2, 1, 18, kUnreadableThat,
-     SetByte<&P::Agility>},
-    {'J', "Enter the vitality for this character [", "1-18", 2, 1, 18, kUnreadableThat,
-     SetByte<&P::Vitality>},
-    {'K', "Enter the charisma for this character [", "1-18", 2, 1, 18, kUnreadableThat,
-     SetByte<&P::Charisma>},
-    {'L', "Enter the intelligence for this character [", "1-18", 2, 1, 18, kUnreadableThat,
-     SetByte<&P::Intelligence>},
+    Attribute('G', "Enter the strengh for this character [", SetByte<&P::Strength>),
+    Attribute('H', "Enter the dexterity for this character [", SetByte<&P::Dexterity>),
+    Attribute('I', "Enter the agility for this character [", SetByte<&P::Agility>),
+    Attribute('J', "Enter the vitality for this character [", SetByte<&P::Vitality>),
+    Attribute('K', "Enter the charisma for this character [", SetByte<&P::Charisma>),
+    Attribute('L', "Enter the intelligence for this character [", SetByte<&P::Intelligence>),
     {'M', "Enter experience points for this player : ", "", 8, 0, INT32_MAX, kUnreadable,
      SetWhole<&P::Experience>},
     {'N', "Enter the level for this character [", "1-21", 2, 1, 21, kUnreadableThat,
@@ -221,14 +221,20 @@ std::optional<std::int32_t> AskNumber(Context& c, const NumberField& f) {
   return static_cast<std::int32_t>(*n);
 }
 
+// Found when the program is compiled: a key without a row does not build.
+constexpr const NumberField& NumberFieldOf(char key) {
+  for (const NumberField& f : kNumberFields)
+    if (f.Key == key) return f;
+  throw "no such field";
+}
+
 template <char Key>
 void EditNumber(Context& c) {
-  const NumberField* f = std::find_if(std::begin(kNumberFields), std::end(kNumberFields),
-                                      [](const NumberField& n) { return n.Key == Key; });
-  const std::optional<std::int32_t> value = AskNumber(c, *f);
+  static constexpr const NumberField& f = NumberFieldOf(Key);
+  const std::optional<std::int32_t> value = AskNumber(c, f);
   if (!value) return;
   Apply(c, [&](PlayerRecord& p) {
-    f->Set(p, *value);
+    f.Set(p, *value);
     return true;
   });
 }
