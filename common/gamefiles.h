@@ -141,8 +141,12 @@ class LockedFile {
              LinkRule links);
   void RequireExclusive(const char* what) const;
   void OpenForWriting();
+  // The write itself, once the file is open for it.
+  void WriteOpen(std::uint64_t offset, std::string_view bytes, Durability durability);
   // After a rename over this file (a folder to sync when the lock is let go, if any).
   void Replaced(const std::optional<std::filesystem::path>& folder);
+  // A folder a rename went into, synced once when the lock is let go.
+  void SyncFolderAfterUnlock(const std::optional<std::filesystem::path>& folder);
   // The fsyncs this lock's writes need, made once the lock is let go.
   void SyncAfterUnlock();
 
@@ -227,6 +231,9 @@ class GameDir {
   // Takes slot k's hold for the game on `node` without waiting; nothing when a running game has
   // it. Probes of holds never wait either, so they may be made inside another lock's callback.
   std::optional<Presence> ClaimPresence(int slot, int node);
+  // The same for the lowest of slots 1 to `slots` that no running game holds, with one open of the
+  // hold file however many are tried.
+  std::optional<Presence> ClaimLowestPresence(int slots, int node);
   // The node of the running game that holds slot k; nothing when none does.
   std::optional<int> PresenceNode(int slot) const;
   // The same kind of hold on anything else a game must keep to itself for a while (a character
@@ -270,6 +277,8 @@ class GameDir {
  private:
   friend class LockedFile;
   class Lock;
+  class LockFile;
+  std::shared_ptr<LockFile> SharedLockFile() const;
   std::filesystem::path PathOf(std::string_view name) const;
   std::string PathText(std::string_view name) const;
   void Locked(std::string_view key, const std::filesystem::path& path, bool exclusive,
@@ -293,7 +302,8 @@ class GameDir {
   std::filesystem::path root_;
   GameDirOptions options_;
   mutable std::map<std::string, Parsed, std::less<>> parsed_;
-  mutable std::shared_ptr<const int> probe_;  // the lock file, open for probes of holds
+  mutable std::shared_ptr<const int> probe_;    // the hold file, open for probes of holds
+  mutable std::shared_ptr<LockFile> lockFile_;  // open for every lock this GameDir takes
 };
 
 // Game text files end lines with CR LF; a lone LF is read as a line end too, and a last line

@@ -97,5 +97,43 @@ TEST_F(PresenceTest, NothingStaleLeavesTheFileUnwritten) {
   EXPECT_EQ(std::filesystem::last_write_time(root_ / "users.dat"), aged);
 }
 
+// The login hands over what its own read of users.dat found: a stale mark seen there starts a
+// pass over the file as it is now, where a record a running game has claimed meanwhile is kept.
+TEST_F(PresenceTest, StaleMarksSeenAtTheLoginAreClearedOverTheFileAsItIsNow) {
+  GameDir& dir = dir_;
+  Store({Stored("Own", 1, 1), Stored("Dead", 1, 9, 1), Stored("Back", 1, 8)});
+  const std::vector<PlayerRecord> seen = ScanPlayers(dir);
+  auto own = dir.ClaimPresence(1, 1);
+  auto back = dir.ClaimPresence(3, 3);  // "Back" arrives on slot 3 after the login's read
+  ASSERT_TRUE(ClaimCharacter(dir, 3, "Back", "Lee", 3).Claimed);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 1, 1, seen), "");
+  const std::vector<PlayerRecord> after = ScanPlayers(dir);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[1].Online, 0);
+  EXPECT_EQ(after[1].PageCode, 0);
+  EXPECT_EQ(after[1].Busy, 0);
+  EXPECT_EQ(after[2].Online, 1) << "claimed since the read: kept";
+  EXPECT_EQ(after[2].PageCode, 3);
+}
+
+// A login's own slot was the lowest one free when it was taken: the slots below it were held
+// then and are not probed again. A game there that has ended since leaves its marks to the next
+// login, which takes its slot and clears the record that names it.
+TEST_F(PresenceTest, ALoginProbesOnlyTheSlotsAboveItsOwn) {
+  GameDir& dir = dir_;
+  Store({Stored("Own", 1, 3), Stored("Below", 1, 2), Stored("Above", 1, 5)});
+  auto own = dir.ClaimPresence(3, 1);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 1, 3, ScanPlayers(dir)), "");
+  std::vector<PlayerRecord> after = ScanPlayers(dir);
+  EXPECT_EQ(after[1].PageCode, 2) << "below the login's slot: left to the next login";
+  EXPECT_EQ(after[2].PageCode, 0) << "above it: probed and cleared";
+  auto next = dir.ClaimPresence(2, 2);
+  EXPECT_EQ(ClearStalePresence(dir, kClock, 0, 2, ScanPlayers(dir)), "");
+  after = ScanPlayers(dir);
+  EXPECT_EQ(after[1].PageCode, 0) << "the next login on slot 2 clears it";
+  EXPECT_EQ(after[1].Online, 0);
+  EXPECT_EQ(after[0].PageCode, 3) << "slot 3 is still held";
+}
+
 }  // namespace
 }  // namespace skarn

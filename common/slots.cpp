@@ -1,6 +1,7 @@
 #include "common/slots.h"
 
 #include <cstring>
+#include <functional>
 
 #include "common/users.h"
 
@@ -42,16 +43,12 @@ int CountTakenSlots(const SlotTable& table) {
 }
 
 SlotTaken TakeSlot(GameDir& dir, int node) {
-  const SlotTable table = ReadSlotTable(dir);
   SlotTaken taken;
-  // A taken mark is believed only while its game runs; the hold decides between nodes that try
-  // the same slot at once.
-  for (int k = 1; k <= PageSlotCount && !taken.Hold; ++k) {
-    if (table.Slot(k) != 0 && dir.PresenceNode(k)) continue;
-    taken.Hold = dir.ClaimPresence(k, node);
-    if (taken.Hold) taken.Slot = k;
-  }
+  // A taken mark is believed only while its game runs, so the marks do not choose: the holds do,
+  // and decide between nodes that try the same slot at once.
+  taken.Hold = dir.ClaimLowestPresence(PageSlotCount, node);
   if (!taken.Hold) return taken;
+  taken.Slot = taken.Hold->Slot();
   dir.WithExclusive(PageFileName, [&](LockedFile& f) { MarkSlot(f, taken.Slot, true); });
   return taken;
 }
@@ -113,24 +110,46 @@ Arrival ClaimCharacter(GameDir& dir, int n, std::string_view firstName, std::str
   return a;
 }
 
-std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot) {
-  // Probed again inside the pass: a node that arrives meanwhile holds its slot before it marks
-  // its record under the users-file lock, so a record marked by then shows as running.
-  const auto stale = [&](const PlayerRecord& p, int n) {
-    if (n == own || !(p.Online || p.PageCode != 0 || p.Busy)) return false;
-    if (p.PageCode == ownSlot) return true;
-    return p.PageCode < 1 || p.PageCode > PageSlotCount || !dir.PresenceNode(p.PageCode);
-  };
-  const std::vector<PlayerRecord> players = ScanPlayers(dir);
+namespace {
+
+// Clears the marks of the records `stale` picks, looked for first among `seen`.
+std::string ClearMarks(GameDir& dir, const Clock& clock, std::span<const PlayerRecord> seen,
+                       const std::function<bool(const PlayerRecord&, int)>& stale) {
   bool any = false;
-  for (std::size_t i = 0; i < players.size() && !any; ++i)
-    any = stale(players[i], static_cast<int>(i) + 1);
+  for (std::size_t i = 0; i < seen.size() && !any; ++i)
+    any = stale(seen[i], static_cast<int>(i) + 1);
   if (!any) return {};
   return UpdatePlayers(dir, clock, [&](PlayerRecord& p, int n) {
     if (!stale(p, n)) return;
     p.Online = 0;
     p.PageCode = 0;
     p.Busy = 0;
+  });
+}
+
+// Whether record n (not `own`) holds marks of a running game that no running game backs. Probed
+// again inside the pass: a node that arrives meanwhile holds its slot before it marks its record
+// under the users-file lock, so a record marked by then shows as running. Slots from `probedFrom`
+// up are probed; those below are taken as held.
+bool Stale(const GameDir& dir, const PlayerRecord& p, int n, int own, int ownSlot, int probedFrom) {
+  if (n == own || !(p.Online || p.PageCode != 0 || p.Busy)) return false;
+  if (p.PageCode == ownSlot) return true;
+  if (p.PageCode < 1 || p.PageCode > PageSlotCount) return true;
+  return p.PageCode >= probedFrom && !dir.PresenceNode(p.PageCode);
+}
+
+}  // namespace
+
+std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot) {
+  return ClearMarks(dir, clock, ScanPlayers(dir), [&](const PlayerRecord& p, int n) {
+    return Stale(dir, p, n, own, ownSlot, 1);
+  });
+}
+
+std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot,
+                               std::span<const PlayerRecord> seen) {
+  return ClearMarks(dir, clock, seen, [&](const PlayerRecord& p, int n) {
+    return Stale(dir, p, n, own, ownSlot, ownSlot);
   });
 }
 

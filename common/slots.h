@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,12 @@ struct Arrival {
 // Returns UpdatePlayers' message when a damaged users file was copied aside.
 [[nodiscard]] std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own,
                                              int ownSlot);
+// The same for a login, whose `ownSlot` was the lowest slot no running game held when it was
+// taken, so a slot below it is not probed again (a game there that has ended since is cleared by
+// the next login, which takes its slot); `seen` is what the login's read of users.dat found: a
+// pass is made only when a record there looks stale, and then over the file as it is now.
+[[nodiscard]] std::string ClearStalePresence(GameDir& dir, const Clock& clock, int own, int ownSlot,
+                                             std::span<const PlayerRecord> seen);
 // Marks slot k free when page.dat exists.
 void FreeSlot(GameDir& dir, int k);
 // Maintenance: when more than `limit` slots are taken, all are freed. True when it emptied them.

@@ -138,7 +138,11 @@ std::vector<PlayerRecord> ScanPlayers(const GameDir& dir) {
 
 std::optional<FoundPlayer> FindPlayerByName(const GameDir& dir, std::string_view firstName,
                                             std::string_view lastName) {
-  const std::vector<PlayerRecord> records = ScanPlayers(dir);
+  return FindPlayerByName(ScanPlayers(dir), firstName, lastName);
+}
+
+std::optional<FoundPlayer> FindPlayerByName(std::span<const PlayerRecord> records,
+                                            std::string_view firstName, std::string_view lastName) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (SameCaller(records[i], firstName, lastName)) {
       return FoundPlayer{static_cast<int>(i + 1), records[i]};

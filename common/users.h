@@ -51,6 +51,9 @@ struct FoundPlayer {
 // The first record whose FirstName and LastName equal these exactly.
 std::optional<FoundPlayer> FindPlayerByName(const GameDir& dir, std::string_view firstName,
                                             std::string_view lastName);
+// The same among records already read (ScanPlayers).
+std::optional<FoundPlayer> FindPlayerByName(std::span<const PlayerRecord> records,
+                                            std::string_view firstName, std::string_view lastName);
 // True when some record's alias equals this one, letters compared in upper case.
 bool AliasTaken(const GameDir& dir, std::string_view alias);
 

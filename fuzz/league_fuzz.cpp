@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/league_config.h"
+#include "common/league_state.h"
 #include "fuzz/support/fuzz_dir.h"
-#include "league/config.h"
 #include "league/league.h"
 #include "league/mailer.h"
 #include "league/packet.h"
 #include "league/signature.h"
-#include "league/state.h"
 
 namespace {
 

@@ -9,19 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/league_config.h"
+
 namespace skarn::league {
-
-struct FtnAddress {
-  int Zone = 0;  // 1..4095 (three hex digits in a folder name)
-  int Net = 0;   // 0..65535
-  int Node = 0;  // 0..65535
-  friend bool operator==(const FtnAddress&, const FtnAddress&) = default;
-  friend auto operator<=>(const FtnAddress&, const FtnAddress&) = default;
-};
-
-// "zone:net/node" in decimal, nothing else (no point, no domain); nothing when out of range.
-[[nodiscard]] std::optional<FtnAddress> ParseFtnAddress(std::string_view text);
-std::string FormatFtnAddress(const FtnAddress& address);
 
 // The outbound folder that holds `address`'s files, given the main outbound and the zone the
 // mailer takes it for.

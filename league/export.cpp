@@ -13,11 +13,6 @@
 namespace skarn::league {
 namespace {
 
-const OwnMilestones* FindOwn(const std::vector<OwnMilestones>& own, std::string_view alias) {
-  const auto it = std::ranges::find(own, alias, &OwnMilestones::Alias);
-  return it == own.end() ? nullptr : &*it;
-}
-
 // Private messages written since the last export to "ALIAS@BOARD", BOARD a member's name.
 struct Outgoing {
   std::int32_t Highest = 0;  // the highest message number looked at
@@ -80,26 +75,6 @@ std::vector<NewsLine> Milestones(const std::vector<Standing>& now,
   }
   st.Own = std::move(own);
   return news;
-}
-
-std::vector<PlayerRecord> NamedRecords(const GameDir& dir) {
-  std::vector<PlayerRecord> records = ScanPlayers(dir);
-  std::erase_if(records, [](const PlayerRecord& r) {
-    return PacketText(r.Alias.View(), AliasWidth).empty();
-  });
-  if (records.size() > MaxPlayers) records.resize(MaxPlayers);
-  return records;
-}
-
-Standing StandingOf(const PlayerRecord& r) {
-  Standing s;
-  s.Alias = PacketText(r.Alias.View(), AliasWidth);
-  s.Race = std::string_view("HKCRFV").find(r.Race) == std::string_view::npos ? 'H' : r.Race;
-  s.Level = std::clamp<int>(r.Level, 1, 21);
-  s.Wins = std::max<int>(0, r.Wins);
-  s.Losses = std::max<int>(0, r.Losses);
-  s.Experience = std::max<std::int32_t>(0, r.Experience);
-  return s;
 }
 
 // A packet the mailer would not take waits in the game directory as
@@ -173,23 +148,10 @@ std::uint64_t NextSequence(std::uint64_t last, const Date& today) {
   return std::max<std::uint64_t>(last + 1, static_cast<std::uint64_t>(DayNumber(today)) * 1000 + 1);
 }
 
-std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state) {
-  std::vector<Standing> standings;
-  for (const PlayerRecord& r : NamedRecords(dir)) {
-    standings.push_back(StandingOf(r));
-    if (const OwnMilestones* m = FindOwn(state.Own, standings.back().Alias); m && r.WonGame)
-      standings.back().WonOn = m->WonOn;
-  }
-  return standings;
-}
-
 RunReport Export(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
   RunReport report;
-  const auto hold = dir.ClaimHold(LeagueRunHold);
-  if (!hold) {
-    report.Errors.push_back(std::string(RunningElsewhere));
-    return report;
-  }
+  const auto hold = ClaimRun(dir, report);
+  if (!hold) return report;
   const Date today = now.Today();
   const std::vector<PlayerRecord> records = NamedRecords(dir);
   const Outgoing mail = CollectMail(dir, c, LoadState(dir).MailMark, today);

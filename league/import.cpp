@@ -154,11 +154,8 @@ void FileMail(GameDir& dir, RunReport& report) {
 
 RunReport Import(GameDir& dir, const LeagueConfig& c, const DateTime& now) {
   RunReport report;
-  const auto hold = dir.ClaimHold(LeagueRunHold);
-  if (!hold) {
-    report.Errors.push_back(std::string(RunningElsewhere));
-    return report;
-  }
+  const auto hold = ClaimRun(dir, report);
+  if (!hold) return report;
   const Date today = now.Today();
   Batch batch = Sort(c, LoadState(dir), now, report);
   for (const Taken& t : batch.Forward) Forward(c, t, report);

@@ -25,13 +25,6 @@ Verdict Refuse(std::string reason) { return {Verdict::Kind::Refuse, std::move(re
 
 }  // namespace
 
-long DayNumber(const Date& date) {
-  using namespace std::chrono;
-  const year_month_day ymd{year{date.Year}, month{static_cast<unsigned>(date.Month)},
-                           day{static_cast<unsigned>(date.Day)}};
-  return static_cast<long>(sys_days(ymd).time_since_epoch().count());
-}
-
 Verdict Judge(const Packet& p, const LeagueConfig& c, const LeagueState& st, const Date& today) {
   if (p.LeagueKey != c.LeagueKey) return Refuse("of another league (key " + p.LeagueKey + ")");
   if (p.Origin == c.BoardAddress) return Refuse("claims to come from this board");

@@ -10,8 +10,9 @@
 
 #include "common/clock.h"
 #include "common/gamefiles.h"
-#include "league/config.h"
-#include "league/state.h"
+#include "common/league_config.h"
+#include "common/league_state.h"
+#include "league/packet.h"
 
 namespace skarn::league {
 
@@ -26,8 +27,12 @@ struct RunReport {
   std::vector<std::string> Errors;  // what could not be done
 };
 
-// Days since 1970-01-01 (the calendar's, not the clock's).
-long DayNumber(const Date& date);
+// The hold of one export or import run; nothing, and the report says why, while another runs.
+inline std::optional<Presence> ClaimRun(GameDir& dir, RunReport& report) {
+  std::optional<Presence> hold = dir.ClaimHold(LeagueRunHold);
+  if (!hold) report.Errors.push_back(std::string(RunningElsewhere));
+  return hold;
+}
 
 // What becomes of a packet whose signature held.
 struct Verdict {
@@ -50,20 +55,9 @@ std::uint64_t NextSequence(std::uint64_t last, const Date& today);
 // The league's news of the last NewsDaysKept days, at most NewsKept lines.
 void PruneNews(LeagueState& state, const Date& today);
 
-// This board's players as a packet carries them (milestones from the state).
-std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state);
-
 RunReport Export(GameDir& dir, const LeagueConfig& config, const DateTime& now);
 RunReport Import(GameDir& dir, const LeagueConfig& config, const DateTime& now);
 
-// One row of the league's table: every board's players that have not aged out, this board's
-// from its users file as they are now.
-struct LeagueRow {
-  Standing Player;
-  std::string Board;
-};
-std::vector<LeagueRow> LeagueStandings(const GameDir& dir, const LeagueConfig& config,
-                                       const LeagueState& state, const Date& today);
 std::string StatusText(const GameDir& dir, const LeagueConfig& config, const Date& today);
 
 }  // namespace skarn::league

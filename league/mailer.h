@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "league/config.h"
+#include "common/league_config.h"
+#include "league/address.h"
 
 namespace skarn::league {
 

@@ -190,30 +190,6 @@ std::optional<FtnAddress> SenderOf(std::string_view body) {
 
 }  // namespace
 
-std::string PacketText(std::string_view text, std::size_t width) {
-  std::string clean;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) clean += c;
-    if (clean.size() == width) break;
-  }
-  return clean;
-}
-
-std::string FormatDate(const Date& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", std::clamp(date.Year, 0, 9999),
-                std::clamp(date.Month, 0, 99), std::clamp(date.Day, 0, 99));
-  return text;
-}
-
-std::optional<Date> ParseDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto parsed = ParseIsoDateTime(text);
-  if (!parsed || parsed->Year < 1980) return std::nullopt;
-  return parsed->Today();
-}
-
 std::string EncodePacket(const Packet& p, std::string_view secret) {
   std::string out = std::string(PacketMagic) + " " + std::to_string(PacketVersion) + "\n";
   out += "league " + PacketText(p.LeagueKey, 16) + "\n";

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/league_state.h"
 #include "league/address.h"
 
 namespace skarn::league {
@@ -36,40 +37,13 @@ namespace skarn::league {
 inline constexpr std::string_view PacketMagic = "SKARNOTH-LEAGUE";
 inline constexpr int PacketVersion = 1;
 inline constexpr std::size_t MaxPacketSize = 64 * 1024;
-inline constexpr std::size_t MaxPlayers = 100;  // the users file's capacity
 inline constexpr std::size_t MaxNews = 100;
 inline constexpr std::size_t MaxMail = 100;
-inline constexpr std::size_t MaxBodyLines = 100;
-inline constexpr std::size_t AliasWidth = 14;  // the player record's alias
-inline constexpr std::size_t BoardNameWidth = 30;
-inline constexpr std::size_t SubjectWidth = 17;  // as a player types it
-inline constexpr std::size_t LineWidth = 79;     // a news line, a message line
-
-struct Standing {
-  std::string Alias;
-  char Race = 'H';  // H K C R F V
-  int Level = 1;    // 1..21
-  int Wins = 0;     // 0..32767
-  int Losses = 0;
-  std::int32_t Experience = 0;  // 0 and up
-  std::optional<Date> WonOn;    // the day the origin first saw the game won
-  friend bool operator==(const Standing&, const Standing&) = default;
-};
 
 struct NewsLine {
   Date On;
   std::string Text;
   friend bool operator==(const NewsLine&, const NewsLine&) = default;
-};
-
-struct LeagueMail {
-  std::string ToAlias;
-  std::string ToBoard;
-  std::string FromAlias;
-  std::string Subject;
-  Date Written;
-  std::vector<std::string> Body;
-  friend bool operator==(const LeagueMail&, const LeagueMail&) = default;
 };
 
 struct Packet {
@@ -83,9 +57,6 @@ struct Packet {
   std::vector<LeagueMail> Mail;
   friend bool operator==(const Packet&, const Packet&) = default;
 };
-
-// A text as a packet may carry it: control bytes (0x00-0x1F, 0x7F) stripped, cut to `width`.
-std::string PacketText(std::string_view text, std::size_t width);
 
 // The packet's bytes, signed with `secret`. Texts are cleaned and numbers held to their bounds
 // as they are written, so what is written always reads back.
@@ -113,9 +84,5 @@ struct DecodedPacket {
 using SecretFor = std::function<std::optional<std::string>(const FtnAddress&)>;
 
 [[nodiscard]] DecodedPacket DecodePacket(std::string_view bytes, const SecretFor& secretFor);
-
-// "YYYY-MM-DD".
-std::string FormatDate(const Date& date);
-std::optional<Date> ParseDate(std::string_view text);
 
 }  // namespace skarn::league

@@ -3,36 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/console.h"
 #include "league/league.h"
 
 namespace skarn::league {
 namespace {
 
-std::string_view RaceName(char race) {
-  switch (race) {
-    case 'C':
-      return "Cardassian";
-    case 'F':
-      return "Ferrengi";
-    case 'K':
-      return "Klingon";
-    case 'R':
-      return "Romulan";
-    case 'V':
-      return "Vulcan";
-    default:
-      return "Human";
-  }
-}
-
 std::string Row(const char* format, auto... values) {
   char line[256];
   std::snprintf(line, sizeof line, format, values...);
   return line;
-}
-
-bool AgedOut(const BoardState& b, const LeagueConfig& c, const Date& today) {
-  return DayNumber(today) - DayNumber(b.ReceivedOn) > c.AgeOutDays;
 }
 
 void Members(std::string& out, const LeagueConfig& c, const LeagueState& st, const Date& today) {
@@ -46,7 +26,7 @@ void Members(std::string& out, const LeagueConfig& c, const LeagueState& st, con
       last = "packet " + std::to_string(b->LastSequence) + " of " + FormatDate(b->LastDate) +
              ", received " + FormatDate(b->ReceivedOn) + ", " + std::to_string(b->Players.size()) +
              " players";
-      if (AgedOut(*b, c, today)) last += " (silent too long: out of the standings)";
+      if (AgedOut(*b, c.AgeOutDays, today)) last += " (silent too long: out of the standings)";
     }
     out += Row("  %-30s %-24s %s\n", m.Name.c_str(), where.c_str(), last.c_str());
   }
@@ -60,7 +40,7 @@ void Table(std::string& out, const std::vector<LeagueRow>& rows) {
   for (const LeagueRow& r : rows) {
     const Standing& s = r.Player;
     out += Row("  %4d %-14s  %-30s %-10s %5d %5d %6d %11ld\n", ++rank, s.Alias.c_str(),
-               r.Board.c_str(), std::string(RaceName(s.Race)).c_str(), s.Level, s.Wins, s.Losses,
+               r.Board.c_str(), RaceName(s.Race).c_str(), s.Level, s.Wins, s.Losses,
                static_cast<long>(s.Experience));
   }
   if (rows.empty()) out += "  (no players yet)\n";
@@ -75,21 +55,6 @@ void Table(std::string& out, const std::vector<LeagueRow>& rows) {
 }
 
 }  // namespace
-
-std::vector<LeagueRow> LeagueStandings(const GameDir& dir, const LeagueConfig& c,
-                                       const LeagueState& st, const Date& today) {
-  std::vector<LeagueRow> rows;
-  for (const Standing& s : OwnStandings(dir, st)) rows.push_back({s, c.BoardName});
-  for (const BoardState& b : st.Boards) {
-    // A board that left the league, or went silent, no longer stands in the table.
-    if (!c.FindMember(b.Address) || AgedOut(b, c, today)) continue;
-    for (const Standing& s : b.Players) rows.push_back({s, b.Name});
-  }
-  std::ranges::stable_sort(rows, [](const LeagueRow& a, const LeagueRow& b) {
-    return a.Player.Experience > b.Player.Experience;
-  });
-  return rows;
-}
 
 std::string StatusText(const GameDir& dir, const LeagueConfig& c, const Date& today) {
   const LeagueState st = LoadState(dir);

@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/gamefiles.h"
-#include "league/config.h"
+#include "common/league_config.h"
 #include "league/league.h"
 
 namespace skarn::league {

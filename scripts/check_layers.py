@@ -14,7 +14,8 @@ ALLOWED = {
     "game/core": ["door", "common"],
     "game/multinode": ["door", "common", "game/core"],
     "game/city": ["door", "common", "game/core", "game/multinode"],
-    "game/starship": ["door", "common", "game/core", "game/multinode", "game/city"],
+    # The city and the starship stand side by side: neither includes the other.
+    "game/starship": ["door", "common", "game/core", "game/multinode"],
     "game/session": ["door", "common", "game/core", "game/multinode", "game/city",
                      "game/starship"],
     "game": ["game/session"],  # main.cpp

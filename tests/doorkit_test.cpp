@@ -496,6 +496,13 @@ TEST_F(GameTest, SysopChatEndsWithTheScreenItBrokeInto) {
   ASSERT_TRUE(t->WaitFor("hello there"));
   t->SendLocal("\x1b");
   ASSERT_TRUE(t->WaitForGone("[Chat with the sysop]"));
+  // The restored screen may still be arriving when the chat line has gone.
+  const auto restored = [&] {
+    for (int r = 1; r <= 24; ++r)
+      if (t->Row(r) != before[static_cast<std::size_t>(r - 1)]) return false;
+    return true;
+  };
+  (void)t->WaitForCondition(restored, std::chrono::seconds(2));
   for (int r = 1; r <= 24; ++r) EXPECT_EQ(t->Row(r), before[static_cast<std::size_t>(r - 1)]) << r;
   EXPECT_EQ(t->CursorRow(), row);
   EXPECT_EQ(t->CursorCol(), col);

@@ -95,6 +95,24 @@ std::optional<Presence> GameDir::ClaimPresence(int slot, int node) {
                   std::chrono::milliseconds::zero());
 }
 
+std::optional<Presence> GameDir::ClaimLowestPresence(int slots, int node) {
+  const std::filesystem::path holdFile = root_ / gamefiles::kHoldFileName;
+  const int fd = ::open(holdFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot open hold file", holdFile, errno);
+  const off_t length = std::clamp<off_t>(node, 1, kPresenceStride - 1);
+  for (int slot = 1; slot <= slots; ++slot) {
+    struct flock fl = gamefiles::ByteRange(true, SlotStart(slot), length);
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return Presence(fd, slot);
+    const int err = errno;
+    if (!gamefiles::HeldElsewhere(err)) {
+      ::close(fd);
+      Fail("cannot take a hold in", holdFile, err);
+    }
+  }
+  ::close(fd);
+  return std::nullopt;
+}
+
 std::optional<int> GameDir::PresenceNode(int slot) const {
   const std::optional<off_t> length = ProbeHold(ProbeFd(), root_, SlotStart(slot));
   if (!length) return std::nullopt;

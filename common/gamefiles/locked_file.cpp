@@ -43,8 +43,9 @@ Bytes LockedFile::ReadAll() const {
   // Read straight into a buffer of the file's size, one byte more to see its end; a file that
   // grows meanwhile (a writer without our lock) is read on to its new end.
   std::size_t got = 0;
-  gamefiles::RefuseOversized(path_, Size());
-  out.resize(static_cast<std::size_t>(Size()) + 1);
+  const std::uint64_t size = Size();
+  gamefiles::RefuseOversized(path_, size);
+  out.resize(static_cast<std::size_t>(size) + 1);
   for (;;) {
     gamefiles::RefuseOversized(path_, got);
     if (got == out.size()) out.resize(std::min<std::size_t>(out.size() * 2, LargestGameFile + 1));
@@ -76,19 +77,33 @@ void LockedFile::WriteAt(std::uint64_t offset, std::string_view bytes, Durabilit
   RequireExclusive("cannot write");
   OpenForWriting();
   if (offset > Size()) throw FileError("cannot write " + path_.string() + " past its end");
+  WriteOpen(offset, bytes, durability);
+}
+
+void LockedFile::Append(std::string_view bytes) {
+  RequireExclusive("cannot write");
+  OpenForWriting();
+  WriteOpen(Size(), bytes, Durability::Synced);
+}
+
+void LockedFile::WriteOpen(std::uint64_t offset, std::string_view bytes, Durability durability) {
   gamefiles::WriteAll(fd_, bytes, offset, path_);
   if (durability == Durability::Synced && dir_.options_.Sync) syncFile_ = true;
 }
 
-void LockedFile::Append(std::string_view bytes) { WriteAt(Size(), bytes); }
-
 void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
-  if (folder) syncDirs_.push_back(*folder);
+  SyncFolderAfterUnlock(folder);
   // The descriptor still reads the old file: later reads under this lock see the new one.
   if (fd_ >= 0) ::close(fd_);
   syncFile_ = false;
   fd_ = OpenRegular(dir_.root_, path_, O_RDWR, links_);
   if (fd_ < 0) Fail("cannot open", path_, errno);
+}
+
+void LockedFile::SyncFolderAfterUnlock(const std::optional<std::filesystem::path>& folder) {
+  // Two renames into one folder (a message and the index naming it) need one sync of it.
+  if (folder && std::find(syncDirs_.begin(), syncDirs_.end(), *folder) == syncDirs_.end())
+    syncDirs_.push_back(*folder);
 }
 
 void LockedFile::SyncAfterUnlock() {

@@ -107,25 +107,104 @@ bool WaitInTurn(int fd, struct flock& fl, std::chrono::milliseconds wait,
 
 }  // namespace gamefiles
 
-GameDir::Lock::Lock(const GameDir& dir, std::string_view key, bool exclusive) {
-  using gamefiles::Fail;
-  const std::filesystem::path path = dir.root_ / gamefiles::kLockFileName;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd_ < 0 && !exclusive) fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd_ < 0) Fail("cannot open lock file", path, errno);
+namespace {
 
-  struct flock fl =
-      gamefiles::ByteRange(exclusive, static_cast<off_t>(gamefiles::LockOffset(key)), 1);
-  if (gamefiles::SetLock(fd_, fl, false)) return;
+// Counted in the child at every fork, so a lock file knows it was opened in another process
+// without a system call at every lock.
+std::atomic<unsigned> forksSeen{0};
+
+extern "C" void CountFork() { forksSeen.fetch_add(1, std::memory_order_relaxed); }
+
+unsigned Forks() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::pthread_atfork(nullptr, nullptr, CountFork); });
+  return forksSeen.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool GameDir::LockFile::Ours() const { return forks_ == Forks(); }
+
+GameDir::LockFile::LockFile(const std::filesystem::path& path) : path_(path), forks_(Forks()) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ >= 0) return;
+  // A game directory the game may only read still takes shared locks.
+  openError_ = errno;
+  writable_ = false;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd_ < 0) gamefiles::Fail("cannot open lock file", path, openError_);
+}
+
+bool GameDir::LockFile::Take(std::uint64_t offset, bool exclusive,
+                             std::chrono::steady_clock::time_point deadline,
+                             const std::filesystem::path& what) {
+  if (exclusive && !writable_) gamefiles::Fail("cannot open lock file", path_, openError_);
+  std::unique_lock<std::mutex> guard(mutex_);
+  Use& use = uses_[offset];
+  const auto free = [&] {
+    return !use.taking && (use.holders == 0 || (!exclusive && !use.exclusive));
+  };
+  if (!changed_.wait_until(guard, deadline, free)) return false;
+  if (use.holders > 0) {  // shared beside shared: the kernel's lock is already this process's
+    ++use.holders;
+    return true;
+  }
+  use.taking = true;
+  guard.unlock();
+  bool taken = false;
+  try {
+    taken = TakeFromKernel(offset, exclusive, deadline, what);
+  } catch (...) {
+    guard.lock();
+    use.taking = false;
+    changed_.notify_all();
+    throw;
+  }
+  guard.lock();
+  use.taking = false;
+  if (taken) {
+    use.holders = 1;
+    use.exclusive = exclusive;
+  }
+  changed_.notify_all();
+  return taken;
+}
+
+bool GameDir::LockFile::TakeFromKernel(std::uint64_t offset, bool exclusive,
+                                       std::chrono::steady_clock::time_point deadline,
+                                       const std::filesystem::path& what) {
+  struct flock fl = gamefiles::ByteRange(exclusive, static_cast<off_t>(offset), 1);
+  if (gamefiles::SetLock(fd_, fl, false)) return true;
   const int err = errno;
-  if (!gamefiles::HeldElsewhere(err)) {
-    ::close(fd_);
-    Fail("cannot lock", dir.root_ / std::string(key), err);
-  }
-  if (!gamefiles::WaitInTurn(fd_, fl, dir.options_.LockWait, dir.root_ / std::string(key))) {
-    ::close(fd_);
+  if (!gamefiles::HeldElsewhere(err)) gamefiles::Fail("cannot lock", what, err);
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return gamefiles::WaitInTurn(fd_, fl, left, what);
+}
+
+void GameDir::LockFile::Give(std::uint64_t offset) {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  Use& use = uses_[offset];
+  if (--use.holders > 0) return;
+  struct flock fl = gamefiles::ByteRange(false, static_cast<off_t>(offset), 1);
+  fl.l_type = F_UNLCK;
+  // Letting go never waits; should it fail, closing the lock file when the GameDir goes still
+  // lets go.
+  (void)gamefiles::SetLock(fd_, fl, false);
+  changed_.notify_all();
+}
+
+std::shared_ptr<GameDir::LockFile> GameDir::SharedLockFile() const {
+  if (!lockFile_ || !lockFile_->Ours())
+    lockFile_ = std::make_shared<LockFile>(root_ / gamefiles::kLockFileName);
+  return lockFile_;
+}
+
+GameDir::Lock::Lock(const GameDir& dir, std::string_view key, bool exclusive)
+    : file_(dir.SharedLockFile()), offset_(gamefiles::LockOffset(key)) {
+  const auto deadline = std::chrono::steady_clock::now() + dir.options_.LockWait;
+  if (!file_->Take(offset_, exclusive, deadline, dir.root_ / std::string(key)))
     throw LockStop(std::string(key));
-  }
 }
 
 }  // namespace skarn

@@ -2,29 +2,74 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/gamefiles.h"
 
 namespace skarn {
 
-// An advisory lock on one byte of the directory's lock file. Open-file-description locks are
-// used where the kernel has them: unlike process locks they conflict between two opens in one
-// process and are not dropped when some other descriptor of the file is closed.
+// The directory's lock file, opened once for every lock a GameDir takes (an open and a close a
+// lock cost a login a fifth of its system calls). Locks of one open never conflict with each
+// other, so the uses within this process are kept apart here first: a byte is taken from the
+// kernel by its first user in the process and given back by its last, and a use that conflicts
+// with another of this process waits for it here, up to the same deadline.
+class GameDir::LockFile {
+ public:
+  explicit LockFile(const std::filesystem::path& path);
+  ~LockFile() { ::close(fd_); }
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
+
+  // Opened by this process (a child of a fork must open its own: it would share the locks).
+  bool Ours() const;
+  // False when the lock was not had by `deadline`.
+  bool Take(std::uint64_t offset, bool exclusive, std::chrono::steady_clock::time_point deadline,
+            const std::filesystem::path& what);
+  void Give(std::uint64_t offset);
+
+ private:
+  struct Use {
+    int holders = 0;
+    bool exclusive = false;
+    bool taking = false;  // its first user is getting it from the kernel
+  };
+  bool TakeFromKernel(std::uint64_t offset, bool exclusive,
+                      std::chrono::steady_clock::time_point deadline,
+                      const std::filesystem::path& what);
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool writable_ = true;
+  int openError_ = 0;  // why it could not be opened for writing
+  unsigned forks_;     // the process's forks when it was opened
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::unordered_map<std::uint64_t, Use> uses_;  // never erased: waiters hold references
+};
+
+// An advisory lock on one byte of the directory's lock file, held while this object lives.
+// Open-file-description locks are used where the kernel has them: unlike process locks they are
+// not dropped when some other descriptor of the file is closed.
 class GameDir::Lock {
  public:
   Lock(const GameDir& dir, std::string_view key, bool exclusive);
-  ~Lock() { ::close(fd_); }  // closing releases the lock
+  ~Lock() { file_->Give(offset_); }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
  private:
-  int fd_ = -1;
+  std::shared_ptr<LockFile> file_;
+  std::uint64_t offset_;
 };
 
 namespace gamefiles {

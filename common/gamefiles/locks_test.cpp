@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -112,6 +113,56 @@ TEST_F(GameFilesTest, AnotherProcessHoldingTheLockStopsUs) {
     EXPECT_THROW((void)Impatient().ReadFile("page.dat"), LockStop);
   }
   EXPECT_EQ(Impatient().ReadFile("page.dat"), std::nullopt);
+}
+
+// One GameDir opens the lock file once for all its locks, and locks of one open never conflict in
+// the kernel: its own threads, and a child it forks, must still be kept out of a held file.
+TEST_F(GameFilesTest, OneGameDirsThreadsAndForkedChildKeepEachOtherOut) {
+  GameDir dir = Impatient();
+  dir.ReplaceFile("users.dat", "old");
+  std::promise<void> holding, release;
+  std::thread holder([&] {
+    dir.WithExclusive("users.dat", [&](LockedFile&) {
+      holding.set_value();
+      release.get_future().wait();
+    });
+  });
+  holding.get_future().wait();
+  EXPECT_THROW((void)dir.ReadFile("users.dat"), LockStop) << "another thread of the same GameDir";
+  EXPECT_EQ(dir.ReadFile("page.dat"), std::nullopt) << "other files stay usable";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 2;
+    try {
+      dir.Append("users.dat", "child");
+    } catch (const LockStop&) {
+      status = 0;
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child wrote a held file";
+  release.set_value();
+  holder.join();
+  dir.Append("users.dat", "+new");
+  EXPECT_EQ(GameDir(root_).ReadFile("users.dat"), "old+new");
+}
+
+TEST_F(GameFilesTest, ReadersOfOneGameDirShareAndTheLastOneLetsGo) {
+  GameDir dir = Impatient();
+  GameDir other = Impatient();
+  dir.ReplaceFile("log.dat", "news");
+  dir.WithShared("log.dat", [&](const LockedFile&) {
+    dir.WithShared("log.dat", [&](const LockedFile& f) { EXPECT_EQ(f.ReadAll(), "news"); });
+    // The inner reader has gone; the outer one still keeps writers out.
+    EXPECT_THROW(other.Append("log.dat", "more"), LockStop);
+    EXPECT_THROW(dir.Append("log.dat", "more"), LockStop);
+  });
+  other.Append("log.dat", "+more");
+  EXPECT_EQ(dir.ReadFile("log.dat"), "news+more");
 }
 
 }  // namespace

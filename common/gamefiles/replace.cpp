@@ -144,8 +144,7 @@ void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes) {
   RequireExclusive("cannot replace");
   gamefiles::PreparedReplace next(dir_.root_, dir_.PathOf(name), LinkRule::WithinGame, bytes,
                                   dir_.options_, dir_.options_.Sync);
-  if (const std::optional<std::filesystem::path> folder = next.Commit())
-    syncDirs_.push_back(*folder);
+  SyncFolderAfterUnlock(next.Commit());
 }
 
 void GameDir::ReplaceFile(std::string_view name, std::string_view bytes) {

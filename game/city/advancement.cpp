@@ -1,10 +1,12 @@
 // Griedo's rank official: a level for those with the experience, hitpoints by Vitality, and a
 // Loknar every sixth level.
+#include "game/city/advancement.h"
+
 #include <string>
 
 #include "common/console.h"
 #include "common/newslog.h"
-#include "game/city/city.h"
+#include "game/core/combat.h"
 
 namespace skarn {
 namespace {

@@ -1,11 +1,12 @@
 // Main-menu K: the armour shop, kept by a Klingon who wanted to be a warrior instead.
+#include "game/city/armour.h"
+
 #include <string>
 #include <vector>
 
 #include "common/catalogue.h"
 #include "common/console.h"
 #include "common/errors.h"
-#include "game/city/city.h"
 #include "game/city/shop.h"
 #include "game/core/menu.h"
 

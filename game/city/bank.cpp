@@ -1,9 +1,10 @@
 // Main-menu U: Universal Savings. Credits in the bank are safe from other players.
+#include "game/city/bank.h"
+
 #include <string>
 
 #include "common/console.h"
 #include "common/numbers.h"
-#include "game/city/city.h"
 #include "game/core/menu.h"
 
 namespace skarn {

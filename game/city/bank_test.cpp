@@ -1,7 +1,8 @@
 // Universal Savings: deposits and withdrawals, "!" for all, the amount echoed as typed.
+#include "game/city/bank.h"
+
 #include <gtest/gtest.h>
 
-#include "game/city/city.h"
 #include "game/core/testing/world.h"
 
 namespace skarn {

@@ -1,9 +1,10 @@
 // Main-menu M: the medical centre sells back lost hitpoints at a credit apiece.
+#include "game/city/medical.h"
+
 #include <string>
 
 #include "common/console.h"
 #include "common/numbers.h"
-#include "game/city/city.h"
 #include "game/core/menu.h"
 
 namespace skarn {

@@ -1,7 +1,8 @@
 // The medical centre: what healing costs and every refusal of the droid.
+#include "game/city/medical.h"
+
 #include <gtest/gtest.h>
 
-#include "game/city/city.h"
 #include "game/core/testing/world.h"
 
 namespace skarn {

@@ -1,12 +1,14 @@
 // Main-menu G: Griedo's Restaurant, where the character itself changes: rank, alias, ship name,
 // an odd job, a meal, or a fresh start.
+#include "game/city/restaurant.h"
+
 #include <string>
 
 #include "common/console.h"
 #include "common/newslog.h"
 #include "common/numbers.h"
 #include "common/users.h"
-#include "game/city/city.h"
+#include "game/city/advancement.h"
 #include "game/core/creation.h"
 #include "game/core/menu.h"
 

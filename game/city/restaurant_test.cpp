@@ -1,12 +1,15 @@
 // Griedo's Restaurant: the rank official, alias and ship names, the odd job, the meal and the
 // reset; and the status screen.
+#include "game/city/restaurant.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "common/newslog.h"
 #include "common/users.h"
-#include "game/city/city.h"
+#include "game/city/advancement.h"
+#include "game/city/status.h"
 #include "game/core/testing/world.h"
 
 namespace skarn {

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "game/city/city.h"
+#include "game/city/armour.h"
+#include "game/city/weapons.h"
 #include "game/core/testing/world.h"
 
 namespace skarn {

@@ -1,9 +1,10 @@
 // Main-menu Y: the character at a glance; the labels come with the screen, the values land
 // beside them.
+#include "game/city/status.h"
+
 #include <string>
 
 #include "common/console.h"
-#include "game/city/city.h"
 #include "game/core/menu.h"
 
 namespace skarn {

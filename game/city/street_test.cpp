@@ -1,10 +1,11 @@
 // The street-fight offer: who is offered, what it costs, and where the opponent comes from.
+#include "game/city/street.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "common/errors.h"
-#include "game/city/city.h"
 #include "game/core/testing/world.h"
 
 namespace skarn {

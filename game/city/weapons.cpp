@@ -1,11 +1,12 @@
 // Main-menu W: Weapons World. One weapon per citizen; it sells back for half its price.
+#include "game/city/weapons.h"
+
 #include <string>
 #include <vector>
 
 #include "common/catalogue.h"
 #include "common/console.h"
 #include "common/errors.h"
-#include "game/city/city.h"
 #include "game/city/shop.h"
 #include "game/core/menu.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/league_config.h"
 #include "common/messages.h"
 #include "common/users.h"
 #include "game/multinode/mail_visit.h"
@@ -19,6 +20,14 @@ constexpr std::size_t kSubjectWidth = 17;
 std::string WithoutTrailingBlanks(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+// "ALIAS@BOARD", BOARD a member board of this board's league: the next night's packets carry it.
+bool IsLeagueAddress(const Session& s, std::string_view to) {
+  const auto at = to.find('@');
+  if (at == 0 || at == std::string_view::npos) return false;
+  const auto league = league::LoadLeagueConfig(s.Files).Config;
+  return league && league->FindMemberByName(to.substr(at + 1));
 }
 
 bool StartsWith(std::string_view text, std::string_view start) {
@@ -50,6 +59,7 @@ std::string AskRecipient(Session& s) {
     SayRuns(line, {{10, "Message To : "}});
     std::string to = WithoutTrailingBlanks(UpperCase(line.ReadField(kToWidth, true)));
     if (to.empty()) continue;
+    if (IsLeagueAddress(s, to)) return to;
     if (std::optional<std::string> found = FindRecipient(s, to)) return *found;
     BlankLines(line, 1);
     SayLines(line, 12, {"There is no player by that name."});

@@ -48,8 +48,10 @@ void WaitForTheFight(Session& s) {
 void Login(Session& s) {
   const std::string& first = s.Line.GetCaller().FirstName;
   const std::string& last = s.Line.GetCaller().LastName;
-  if (s.Files.Exists(UsersFileName) && CountPlayers(s.Files) >= MaxPlayers) GameFull(s);
-  const auto found = FindPlayerByName(s.Files, first, last);
+  // One read of users.dat serves the count, the search and the look for stale marks below.
+  std::vector<PlayerRecord> players = ScanPlayers(s.Files);
+  if (players.size() >= static_cast<std::size_t>(MaxPlayers)) GameFull(s);
+  const auto found = FindPlayerByName(players, first, last);
   if (found) {
     s.CurrentPlayer = found->Record;
     s.CurrentRecordNumber = found->RecordNumber;
@@ -57,6 +59,7 @@ void Login(Session& s) {
     s.HoldsPageSlot = false;
     CreateCharacter(s);
     StoreNewCharacter(s);
+    players = ScanPlayers(s.Files);  // the creation took its time
   }
   AssignPageSlot(s);
   const int slot = s.CurrentPlayer.PageCode;
@@ -73,7 +76,8 @@ void Login(Session& s) {
   } else {
     s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
   }
-  if (slot != 0) ReportDamage(s, ClearStalePresence(s.Files, s.Clk, s.CurrentRecordNumber, slot));
+  if (slot != 0)
+    ReportDamage(s, ClearStalePresence(s.Files, s.Clk, s.CurrentRecordNumber, slot, players));
 }
 
 }  // namespace skarn

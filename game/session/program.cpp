@@ -26,7 +26,8 @@
 #include "game/session/maintenance.h"
 #include "game/session/title.h"
 #include "game/session/usage.h"
-#include "game/starship/starship.h"
+#include "game/starship/bridge.h"
+#include "game/starship/warp.h"
 
 namespace skarn {
 namespace {
@@ -131,9 +132,12 @@ void StartUp(Session& s) {
   const LoadedPlanet planet = LoadPlanet(s.Files, s.CurrentPlayer.Planet);
   s.CurrentPlanet = planet.Planet;
   s.GalaxyName = planet.GalaxyName;
-  s.CurrentPlayer.KnockedOut = 0;
-  s.CurrentPlayer.DaysSincePlayed = 0;
-  s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  // The login stored the record as it stands: only a change made here needs a save.
+  if (s.CurrentPlayer.KnockedOut != 0 || s.CurrentPlayer.DaysSincePlayed != 0) {
+    s.CurrentPlayer.KnockedOut = 0;
+    s.CurrentPlayer.DaysSincePlayed = 0;
+    s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
+  }
   CheckNewDay(s);
   AppendNews(s.Files,
              "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.");

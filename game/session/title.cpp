@@ -8,6 +8,7 @@
 #include "common/pagers.h"
 #include "game/core/menu.h"
 #include "game/multinode/mail.h"
+#include "game/session/league_screens.h"
 
 namespace skarn {
 namespace {
@@ -24,6 +25,15 @@ void TodaysNews(Session& s) { ShowLogThenPause(s, "log.dat"); }
 void YesterdaysNews(Session& s) { ShowLogThenPause(s, "yestlog.dat"); }
 constexpr MenuCommand kNewsCommands[] = {
     {'?'}, {'Q', Leave}, {'T', TodaysNews}, {'Y', YesterdaysNews}};
+// A board in a league has one key more, under the picture.
+constexpr MenuCommand kLeagueNewsCommands[] = {
+    {'?'}, {'L', LeagueStandingsScreen}, {'Q', Leave}, {'T', TodaysNews}, {'Y', YesterdaysNews}};
+
+void LeagueKeyLine(Session& s) {
+  WriteAlternating(s.Line, 14, 15, {"(", "L", ")eague standings and heroes"});
+  s.Line.WriteLine();
+  BlankLines(s.Line, 1);
+}
 
 void DrawTitleMenu(Session& s) {
   door::Door& line = s.Line;
@@ -107,6 +117,7 @@ void ArrivalMailAndNews(Session& s) {
     CheckMailbox(s);
     if (s.CurrentPlayer.MailWaiting) MailBanner(line);
   }
+  if (const auto league = BoardLeague(s)) AcrossTheLeague(s, *league);
   for (;;) {
     BlankLines(line, 1);
     WriteAlternating(line, 14, 15,
@@ -121,7 +132,14 @@ void ArrivalMailAndNews(Session& s) {
 }
 
 void NewsMenu(Session& s) {
-  RunMenu(s, {.Section = 'm', .BlankLinesAfterEcho = 1, .Commands = kNewsCommands});
+  if (!BoardLeague(s)) {
+    RunMenu(s, {.Section = 'm', .BlankLinesAfterEcho = 1, .Commands = kNewsCommands});
+    return;
+  }
+  RunMenu(s, {.Section = 'm',
+              .Figures = LeagueKeyLine,
+              .BlankLinesAfterEcho = 1,
+              .Commands = kLeagueNewsCommands});
 }
 
 }  // namespace skarn

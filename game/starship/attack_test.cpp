@@ -13,7 +13,7 @@
 #include "common/slots.h"
 #include "common/users.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
+#include "game/starship/scanners.h"
 
 namespace skarn {
 namespace {

@@ -1,5 +1,7 @@
 // Ship against ship: the battle menu, both sides' weapons, the escapes and what follows a battle,
 // against a raider of the warp (encounter) or another captain's ship in orbit (attack).
+#include "game/starship/battle.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -10,12 +12,13 @@
 #include "common/newslog.h"
 #include "common/numbers.h"
 #include "common/users.h"
-#include "game/city/attacks.h"
-#include "game/city/city.h"
 #include "game/core/combat.h"
 #include "game/core/menu.h"
+#include "game/core/street_opponent.h"
 #include "game/multinode/mail.h"
-#include "game/starship/starship.h"
+#include "game/multinode/player_fight.h"
+#include "game/starship/bridge.h"
+#include "game/starship/warp.h"
 
 namespace skarn {
 namespace {

@@ -1,5 +1,7 @@
 // A raider of the warp: the battle menu, both sides' weapons, the escapes, the surrender and
 // what a lost battle brings aboard.
+#include "game/starship/battle.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,7 @@
 
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
+#include "game/starship/warp.h"
 
 namespace skarn {
 namespace {

@@ -1,11 +1,13 @@
 // The Borg: a ship no ordinary weapon touches. Phasers tuned by a frequency adjuster drive it
 // off; anything else draws the cutting beam, and a ship beaten by it loses one system.
+#include "game/starship/borg.h"
+
 #include <string>
 
 #include "common/console.h"
 #include "common/newslog.h"
 #include "game/core/menu.h"
-#include "game/starship/starship.h"
+#include "game/starship/battle.h"
 
 namespace skarn {
 namespace {

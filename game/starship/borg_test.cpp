@@ -1,4 +1,6 @@
 // The Borg: what wins, what the cutting beam takes, the refusals and who meets them at all.
+#include "game/starship/borg.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,7 @@
 #include "common/newslog.h"
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
+#include "game/starship/warp.h"
 
 namespace skarn {
 namespace {

@@ -1,5 +1,7 @@
 // Main-menu D: the space docks and the bridge: take-off and landing, the ship's statistics and
 // computer, the cloak, and leaving the ship (in the city, or out of the game in orbit).
+#include "game/starship/bridge.h"
+
 #include <string>
 
 #include "common/console.h"
@@ -8,7 +10,8 @@
 #include "game/core/menu.h"
 #include "game/multinode/mail.h"
 #include "game/multinode/paging.h"
-#include "game/starship/starship.h"
+#include "game/starship/scanners.h"
+#include "game/starship/warp.h"
 
 namespace skarn {
 namespace {

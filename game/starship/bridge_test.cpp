@@ -1,9 +1,11 @@
 // The bridge: its menu by the ship's state, and the scanners' list of ships in the area.
+#include "game/starship/bridge.h"
+
 #include <gtest/gtest.h>
 
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
+#include "game/starship/scanners.h"
 
 namespace skarn {
 namespace {

@@ -1,5 +1,7 @@
 // Planet 21, the Fortress of Darkness: the WaveMotion Gun's one shot, Lord Knull, and the list
 // of galactic heroes the winners join.
+#include "game/starship/fortress.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "common/newslog.h"
 #include "common/users.h"
 #include "game/core/combat.h"
-#include "game/starship/starship.h"
 
 namespace skarn {
 namespace {

@@ -1,5 +1,7 @@
 // The Fortress of Darkness: the WaveMotion Gun's countdown against keys at chosen moments, the
 // ship thrown to another planet, and the heroes list.
+#include "game/starship/fortress.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,7 @@
 
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
+#include "game/starship/warp.h"
 
 namespace skarn {
 namespace {

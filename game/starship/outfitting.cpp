@@ -1,5 +1,7 @@
 // Main-menu E: Star Blazers, the outfitter. An item's place in items.dat decides what it is; the
 // ship's class (and for the cloak the race) decides whether it fits.
+#include "game/starship/outfitting.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,7 +12,6 @@
 #include "common/console.h"
 #include "common/numbers.h"
 #include "game/core/menu.h"
-#include "game/starship/starship.h"
 
 namespace skarn {
 namespace {

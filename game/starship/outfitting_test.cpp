@@ -1,11 +1,12 @@
 // Star Blazers: what fits which class and race, the quantity offers, the droid's refusals.
+#include "game/starship/outfitting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
 
 namespace skarn {
 namespace {

@@ -1,5 +1,7 @@
 // Bridge B and R: the ships orbiting the current planet, the planet itself, and the choice of a
 // ship to attack.
+#include "game/starship/scanners.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,9 +9,9 @@
 #include "common/console.h"
 #include "common/slots.h"
 #include "common/users.h"
-#include "game/city/attacks.h"
 #include "game/core/menu.h"
-#include "game/starship/starship.h"
+#include "game/multinode/player_fight.h"
+#include "game/starship/battle.h"
 
 namespace skarn {
 namespace {

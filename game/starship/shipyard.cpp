@@ -1,4 +1,6 @@
 // Main-menu S: the shipyard. One ship per citizen, bought bare, named at once, sold to the lot.
+#include "game/starship/shipyard.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -9,7 +11,6 @@
 #include "common/numbers.h"
 #include "common/users.h"
 #include "game/core/menu.h"
-#include "game/starship/starship.h"
 
 namespace skarn {
 namespace {

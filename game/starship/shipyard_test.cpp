@@ -1,11 +1,12 @@
 // The shipyard: the list, buying with its refusals and the naming loop, the lot's offer.
+#include "game/starship/shipyard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
 
 namespace skarn {
 namespace {

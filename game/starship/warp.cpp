@@ -1,4 +1,6 @@
 // Bridge W: the jump to a known planet, through its warp stages and what they may bring.
+#include "game/starship/warp.h"
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -10,7 +12,9 @@
 #include "common/numbers.h"
 #include "common/users.h"
 #include "game/core/menu.h"
-#include "game/starship/starship.h"
+#include "game/starship/battle.h"
+#include "game/starship/borg.h"
+#include "game/starship/fortress.h"
 
 namespace skarn {
 namespace {

@@ -1,5 +1,7 @@
 // The warp: the list of known planets, the nav computer's refusals, the passages, the stages
 // and what a jump that meets something costs.
+#include "game/starship/warp.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,8 @@
 
 #include "common/testing/records.h"
 #include "game/core/testing/world.h"
-#include "game/starship/starship.h"
+#include "game/starship/battle.h"
+#include "game/starship/borg.h"
 
 namespace skarn {
 namespace {

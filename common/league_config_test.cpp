@@ -1,4 +1,4 @@
-#include "league/config.h"
+#include "common/league_config.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,21 @@
 #include <vector>
 
 #include "common/gamefiles.h"
-#include "league/address.h"
 
 namespace skarn::league {
+
+// A board's FTN address, zone:net/node.
+struct FtnAddress {
+  int Zone = 0;  // 1..4095 (three hex digits in a folder name)
+  int Net = 0;   // 0..65535
+  int Node = 0;  // 0..65535
+  friend bool operator==(const FtnAddress&, const FtnAddress&) = default;
+  friend auto operator<=>(const FtnAddress&, const FtnAddress&) = default;
+};
+
+// "zone:net/node" in decimal, nothing else (no point, no domain); nothing when out of range.
+[[nodiscard]] std::optional<FtnAddress> ParseFtnAddress(std::string_view text);
+std::string FormatFtnAddress(const FtnAddress& address);
 
 inline constexpr std::string_view LeagueFileName = "league.toml";
 

@@ -1,7 +1,10 @@
-#include "league/state.h"
+#include "common/league_state.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 
 namespace skarn::league {
 namespace {
@@ -137,6 +140,37 @@ std::string SeenText(const std::vector<std::uint64_t>& seen) {
 
 }  // namespace
 
+std::string PacketText(std::string_view text, std::size_t width) {
+  std::string clean;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) clean += c;
+    if (clean.size() == width) break;
+  }
+  return clean;
+}
+
+std::string FormatDate(const Date& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", std::clamp(date.Year, 0, 9999),
+                std::clamp(date.Month, 0, 99), std::clamp(date.Day, 0, 99));
+  return text;
+}
+
+std::optional<Date> ParseDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto parsed = ParseIsoDateTime(text);
+  if (!parsed || parsed->Year < 1980) return std::nullopt;
+  return parsed->Today();
+}
+
+long DayNumber(const Date& date) {
+  using namespace std::chrono;
+  const year_month_day ymd{year{date.Year}, month{static_cast<unsigned>(date.Month)},
+                           day{static_cast<unsigned>(date.Day)}};
+  return static_cast<long>(sys_days(ymd).time_since_epoch().count());
+}
+
 BoardState* LeagueState::FindBoard(const FtnAddress& address) {
   const auto it = std::ranges::find(Boards, address, &BoardState::Address);
   return it == Boards.end() ? nullptr : &*it;
@@ -201,6 +235,60 @@ void UpdateState(GameDir& dir, const std::function<bool(LeagueState&)>& change) 
     if (!change(st)) return std::nullopt;
     return FormatState(st);
   });
+}
+
+const OwnMilestones* FindOwn(const std::vector<OwnMilestones>& own, std::string_view alias) {
+  const auto it = std::ranges::find(own, alias, &OwnMilestones::Alias);
+  return it == own.end() ? nullptr : &*it;
+}
+
+std::vector<PlayerRecord> NamedRecords(const GameDir& dir) {
+  std::vector<PlayerRecord> records = ScanPlayers(dir);
+  std::erase_if(records, [](const PlayerRecord& r) {
+    return PacketText(r.Alias.View(), AliasWidth).empty();
+  });
+  if (records.size() > MaxPlayers) records.resize(MaxPlayers);
+  return records;
+}
+
+Standing StandingOf(const PlayerRecord& r) {
+  Standing s;
+  s.Alias = PacketText(r.Alias.View(), AliasWidth);
+  s.Race = std::string_view("HKCRFV").find(r.Race) == std::string_view::npos ? 'H' : r.Race;
+  s.Level = std::clamp<int>(r.Level, 1, 21);
+  s.Wins = std::max<int>(0, r.Wins);
+  s.Losses = std::max<int>(0, r.Losses);
+  s.Experience = std::max<std::int32_t>(0, r.Experience);
+  return s;
+}
+
+std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state) {
+  std::vector<Standing> standings;
+  for (const PlayerRecord& r : NamedRecords(dir)) {
+    standings.push_back(StandingOf(r));
+    if (const OwnMilestones* m = FindOwn(state.Own, standings.back().Alias); m && r.WonGame)
+      standings.back().WonOn = m->WonOn;
+  }
+  return standings;
+}
+
+bool AgedOut(const BoardState& b, int ageOutDays, const Date& today) {
+  return DayNumber(today) - DayNumber(b.ReceivedOn) > ageOutDays;
+}
+
+std::vector<LeagueRow> LeagueStandings(const GameDir& dir, const LeagueConfig& c,
+                                       const LeagueState& st, const Date& today) {
+  std::vector<LeagueRow> rows;
+  for (const Standing& s : OwnStandings(dir, st)) rows.push_back({s, c.BoardName});
+  for (const BoardState& b : st.Boards) {
+    // A board that left the league, or went silent, no longer stands in the table.
+    if (!c.FindMember(b.Address) || AgedOut(b, c.AgeOutDays, today)) continue;
+    for (const Standing& s : b.Players) rows.push_back({s, b.Name});
+  }
+  std::ranges::stable_sort(rows, [](const LeagueRow& a, const LeagueRow& b) {
+    return a.Player.Experience > b.Player.Experience;
+  });
+  return rows;
 }
 
 }  // namespace skarn::league

@@ -5,6 +5,8 @@
 // A text file of tab-separated lines (as the packets are), replaced whole under its lock, so an
 // import applies a whole packet or none. Lines that do not read are dropped: the file is ours,
 // but a file in the game directory is checked like anything else from outside.
+//
+// In common/ because the game shows it too (the league standings and news); skarnleague writes it.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +16,50 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/gamefiles.h"
-#include "league/packet.h"
+#include "common/league_config.h"
+#include "common/users.h"
 
 namespace skarn::league {
+
+inline constexpr std::size_t MaxPlayers = 100;  // the users file's capacity
+inline constexpr std::size_t MaxBodyLines = 100;
+inline constexpr std::size_t AliasWidth = 14;  // the player record's alias
+inline constexpr std::size_t BoardNameWidth = 30;
+inline constexpr std::size_t SubjectWidth = 17;  // as a player types it
+inline constexpr std::size_t LineWidth = 79;     // a news line, a message line
+
+struct Standing {
+  std::string Alias;
+  char Race = 'H';  // H K C R F V
+  int Level = 1;    // 1..21
+  int Wins = 0;     // 0..32767
+  int Losses = 0;
+  std::int32_t Experience = 0;  // 0 and up
+  std::optional<Date> WonOn;    // the day the origin first saw the game won
+  friend bool operator==(const Standing&, const Standing&) = default;
+};
+
+struct LeagueMail {
+  std::string ToAlias;
+  std::string ToBoard;
+  std::string FromAlias;
+  std::string Subject;
+  Date Written;
+  std::vector<std::string> Body;
+  friend bool operator==(const LeagueMail&, const LeagueMail&) = default;
+};
+
+// A text as the league keeps it: control bytes (0x00-0x1F, 0x7F) stripped, cut to `width`.
+// Still another board's text: shown to a caller only through Untrusted.
+std::string PacketText(std::string_view text, std::size_t width);
+
+// "YYYY-MM-DD".
+std::string FormatDate(const Date& date);
+std::optional<Date> ParseDate(std::string_view text);
+// Days since 1970-01-01 (the calendar's, not the clock's).
+long DayNumber(const Date& date);
 
 inline constexpr std::string_view StateFileName = "league.dat";
 inline constexpr std::size_t SeenWindow = 32;   // sequence numbers remembered per board
@@ -81,5 +123,24 @@ LeagueState LoadState(const GameDir& dir);
 // Read, changed and replaced under league.dat's lock; `change` returns false to write nothing.
 // The callback must not touch another game file.
 void UpdateState(GameDir& dir, const std::function<bool(LeagueState&)>& change);
+
+// This board's named players (at most MaxPlayers), and one of them as a packet carries it.
+std::vector<PlayerRecord> NamedRecords(const GameDir& dir);
+Standing StandingOf(const PlayerRecord& r);
+const OwnMilestones* FindOwn(const std::vector<OwnMilestones>& own, std::string_view alias);
+// This board's players as a packet carries them (milestones from the state).
+std::vector<Standing> OwnStandings(const GameDir& dir, const LeagueState& state);
+
+// A board whose packets stopped more than `ageOutDays` ago.
+bool AgedOut(const BoardState& board, int ageOutDays, const Date& today);
+
+// One row of the league's table: every board's players that have not aged out, this board's
+// from its users file as they are now; the highest experience first.
+struct LeagueRow {
+  Standing Player;
+  std::string Board;
+};
+std::vector<LeagueRow> LeagueStandings(const GameDir& dir, const LeagueConfig& config,
+                                       const LeagueState& state, const Date& today);
 
 }  // namespace skarn::league
