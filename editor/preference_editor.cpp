@@ -3,6 +3,7 @@
 
 #include "common/console.h"
 #include "common/errors.h"
+#include "common/menu.h"
 #include "common/records.h"
 #include "common/settings.h"
 #include "editor/editor.h"
@@ -14,9 +15,7 @@ constexpr std::size_t kSize = sizeof(SettingsRecord);
 
 void DrawPreferences(door::Door& line, const SettingsRecord& s) {
   line.ClearScreen();
-  line.SetColors(15, 1);
-  line.Write(" ZYR PREFERENCE EDITOR ");
-  SetColor(line, 15);
+  SayOnBackground(line, 15, 1, " ZYR PREFERENCE EDITOR ");
   line.WriteLine();
   line.WriteLine();
   const struct {
@@ -34,8 +33,7 @@ void DrawPreferences(door::Door& line, const SettingsRecord& s) {
   for (const auto& r : rows) {
     Label(line, r.Key, r.Label);
     AtColumn(line, 41);
-    SetColor(line, 11);
-    line.WriteLine(Untrusted(line, r.Value));
+    SayLines(line, 11, {Untrusted(line, r.Value)});
   }
   line.WriteLine();
   Label(line, "Q", "Quit Preference Editor", false);
@@ -47,8 +45,7 @@ void DrawPreferences(door::Door& line, const SettingsRecord& s) {
 void EditNumber(door::Door& line, std::string_view prompt, std::size_t width,
                 const std::function<void(int)>& set) {
   line.WriteLine();
-  SetColor(line, 10);
-  line.Write(prompt);
+  SayRuns(line, {{10, prompt}});
   const std::string text = Field(line, width);
   const auto n = ReadNumber(text);
   if (n && *n >= 1) return set(static_cast<int>(*n));
@@ -58,10 +55,8 @@ void EditNumber(door::Door& line, std::string_view prompt, std::size_t width,
 void EditPath(door::Door& line, std::string_view what, std::string_view example, Str255& path) {
   line.WriteLine();
   line.WriteLine();
-  SetColor(line, 14);
-  line.WriteLine(what);
-  SetColor(line, 11);
-  line.WriteLine(example);
+  SayLines(line, 14, {what});
+  SayLines(line, 11, {example});
   const std::string answer = UpperCase(Field(line, 40));
   if (!answer.empty()) path.Set(answer);
 }
@@ -92,6 +87,54 @@ void Save(GameDir& dir, const SettingsRecord& before, const SettingsRecord& afte
   });
 }
 
+// The settings as the sysop has changed them so far, saved only when the menu is left.
+struct Preferences {
+  door::Door& Line;
+  SettingsRecord Settings;
+};
+
+// The numbers among the settings, each edited from its key.
+struct NumberSetting {
+  std::string_view Prompt;
+  std::size_t Width;
+  void (*Set)(SettingsRecord&, int);
+};
+constexpr NumberSetting kNumbers[] = {
+    {"Please enter the number of fights per day : ", 2,
+     [](SettingsRecord& s, int v) { s.StreetFightsPerDay = static_cast<std::uint8_t>(v); }},
+    {"Please enter the number of player fights per day : ", 2,
+     [](SettingsRecord& s, int v) { s.PlayerFightsPerDay = static_cast<std::uint8_t>(v); }},
+    {"Please enter the number of hyperspace jumps per day : ", 2,
+     [](SettingsRecord& s, int v) { s.JumpsPerDay = static_cast<std::uint8_t>(v); }},
+    {"Please enter the number of days until inactive players are deleted : ", 3,
+     [](SettingsRecord& s, int v) { s.DaysUntilDelete = static_cast<std::int16_t>(v); }},
+};
+
+template <std::size_t N>
+void EditSetting(Preferences& p) {
+  const NumberSetting& n = kNumbers[N];
+  EditNumber(p.Line, n.Prompt, n.Width, [&](int v) { n.Set(p.Settings, v); });
+}
+
+constexpr BasicMenuCommand<Preferences> kCommands[] = {
+    {'F', EditSetting<0>},
+    {'P', EditSetting<1>},
+    {'J', EditSetting<2>},
+    {'A',
+     [](Preferences& p) {
+       EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the ASCII scores bulletin.",
+                "Example -->  C:\\WILDCAT\\BULL\\BULL10.BBS", p.Settings.AsciiBulletinPath);
+     }},
+    {'C',
+     [](Preferences& p) {
+       EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the color ANSI scores bulletin.",
+                "Example -->  C:\\WILDCAT\\BULL\\BULL10.SCR", p.Settings.AnsiBulletinPath);
+     }},
+    {'D', EditSetting<3>},
+    {'Q', [](Preferences&) { return MenuResult::Close; }},
+};
+constexpr MenuTable<Preferences> kMenu{kCommands};
+
 }  // namespace
 
 void PreferenceEditor(Editor& e) {
@@ -103,42 +146,9 @@ void PreferenceEditor(Editor& e) {
       ErrorMessage(line, load.Message);
     }
     const SettingsRecord before = load.Settings;
-    SettingsRecord s = before;
-    for (bool done = false; !done;) {
-      DrawPreferences(line, s);
-      const char k = ReadKeyOf(line, "FPJACDQ");
-      line.WriteLine(std::string(1, k));
-      switch (k) {
-        case 'F':
-          EditNumber(line, "Please enter the number of fights per day : ", 2,
-                     [&](int v) { s.StreetFightsPerDay = static_cast<std::uint8_t>(v); });
-          break;
-        case 'P':
-          EditNumber(line, "Please enter the number of player fights per day : ", 2,
-                     [&](int v) { s.PlayerFightsPerDay = static_cast<std::uint8_t>(v); });
-          break;
-        case 'J':
-          EditNumber(line, "Please enter the number of hyperspace jumps per day : ", 2,
-                     [&](int v) { s.JumpsPerDay = static_cast<std::uint8_t>(v); });
-          break;
-        case 'D':
-          EditNumber(line,
-                     "Please enter the number of days until inactive players are deleted : ", 3,
-                     [&](int v) { s.DaysUntilDelete = static_cast<std::int16_t>(v); });
-          break;
-        case 'A':
-          EditPath(line, "Enter the FULL PATH AND FILE NAME of the ASCII scores bulletin.",
-                   "Example -->  C:\\WILDCAT\\BULL\\BULL10.BBS", s.AsciiBulletinPath);
-          break;
-        case 'C':
-          EditPath(line, "Enter the FULL PATH AND FILE NAME of the color ANSI scores bulletin.",
-                   "Example -->  C:\\WILDCAT\\BULL\\BULL10.SCR", s.AnsiBulletinPath);
-          break;
-        case 'Q':
-          done = true;
-          break;
-      }
-    }
+    Preferences p{line, before};
+    RunMenuTable(line, p, kMenu, [&p] { DrawPreferences(p.Line, p.Settings); });
+    const SettingsRecord& s = p.Settings;
     line.WriteLine();
     WriteAlternating(line, 12, 15, {"Save changes? [", "Y/N", "] : "});
     if (ReadKeyOf(line, "YN") == 'Y') Save(e.Files, before, s);

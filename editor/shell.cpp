@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <iterator>
 
 #include "common/console.h"
+#include "common/menu.h"
 #include "common/settings.h"
 #include "door/keys.h"
 #include "editor/editor.h"
@@ -16,33 +18,68 @@ constexpr int kLastRow = 12;
 
 void DrawMarker(door::Door& line, int row, char mark) {
   line.MoveCursor(kMarkerColumn, row);
-  line.SetColors(15, 1);
-  line.Write(std::string(1, mark));
-  SetColor(line, 15);
+  SayOnBackground(line, 15, 1, std::string(1, mark));
   line.MoveCursor(1, 20);
 }
 
 // The sysop expects the arrow keys too; the kit decodes them above the byte range.
-char MenuKey(door::Door& line) {
-  for (;;) {
-    int k = line.ReadKey();
-    if (k == door::KeyDown) return '2';
-    if (k == door::KeyUp) return '8';
-    if (k == door::KeyEnter) return '\r';
-    if (k >= 'a' && k <= 'z') k = k - 'a' + 'A';
-    if (k > 0 && k < 256 &&
-        std::string_view("28CQTU").find(static_cast<char>(k)) != std::string_view::npos)
-      return static_cast<char>(k);
-  }
+int MenuKey(door::Door& line) {
+  const int k = line.ReadKey();
+  return k == door::KeyDown ? '2' : k == door::KeyUp ? '8' : k;
 }
+
+// The main menu's marker; the whole screen is drawn again only after a command that left it.
+struct Main {
+  Editor& E;
+  int Row = kFirstRow;
+  bool Redraw = true;
+};
+
+void DrawMain(Main& m) {
+  if (m.Redraw) {
+    m.E.Line.ClearScreen();
+    ShowScreen(m.E.Line, m.E.Files, 'y');
+    m.Row = kFirstRow;
+    DrawMarker(m.E.Line, m.Row, '>');
+  }
+  m.Redraw = true;
+}
+
+void MoveMarker(Main& m, int by) {
+  m.Redraw = false;
+  const int next = m.Row + by;
+  if (next < kFirstRow || next > kLastRow) return;
+  DrawMarker(m.E.Line, m.Row, ' ');
+  m.Row = next;
+  DrawMarker(m.E.Line, m.Row, '>');
+}
+
+MenuResult Preferences(Main& m) { return PreferenceEditor(m.E), MenuResult::Stay; }
+MenuResult Users(Main& m) { return UserEditor(m.E), MenuResult::Stay; }
+MenuResult Questions(Main& m) { return TriviaEditor(m.E), MenuResult::Stay; }
+MenuResult Quit(Main&) { return MenuResult::Close; }
+
+// The marked row's command, top to bottom.
+constexpr MenuResult (*kRows[])(Main&) = {Preferences, Users, Questions, Quit};
+static_assert(std::size(kRows) == kLastRow - kFirstRow + 1);
+
+constexpr BasicMenuCommand<Main> kMainCommands[] = {
+    {'2', [](Main& m) { MoveMarker(m, 1); }},
+    {'8', [](Main& m) { MoveMarker(m, -1); }},
+    {'C', Preferences},
+    {'U', Users},
+    {'T', Questions},
+    {'Q', Quit},
+    {'\r', [](Main& m) { return kRows[m.Row - kFirstRow](m); }},
+};
+constexpr MenuTable<Main> kMain{kMainCommands, {}, {.Key = false}};
 
 }  // namespace
 
 void Label(door::Door& line, std::string_view key, std::string_view label, bool colon) {
   SayKeyLabel(line, key, label, {14, 15, 14});
   if (colon) {
-    SetColor(line, 15);
-    line.Write(" : ");
+    SayRuns(line, {{15, " : "}});
   }
 }
 
@@ -147,44 +184,9 @@ void EditorMain(Editor& e) {
 }
 
 void MainMenu(Editor& e) {
-  door::Door& line = e.Line;
-  bool draw = true;
-  int row = kFirstRow;
-  for (;;) {
-    if (draw) {
-      line.ClearScreen();
-      ShowScreen(line, e.Files, 'y');
-      row = kFirstRow;
-      DrawMarker(line, row, '>');
-    }
-    draw = true;
-    char key = MenuKey(line);
-    if (key == '\r') key = "CUTQ"[row - kFirstRow];
-    switch (key) {
-      case '2':
-      case '8': {
-        const int next = key == '2' ? row + 1 : row - 1;
-        if (next >= kFirstRow && next <= kLastRow) {
-          DrawMarker(line, row, ' ');
-          row = next;
-          DrawMarker(line, row, '>');
-        }
-        draw = false;
-        break;
-      }
-      case 'C':
-        PreferenceEditor(e);
-        break;
-      case 'U':
-        UserEditor(e);
-        break;
-      case 'T':
-        TriviaEditor(e);
-        break;
-      case 'Q':
-        return;
-    }
-  }
+  Main m{e};
+  RunMenuTable(
+      e.Line, m, kMain, [&m] { DrawMain(m); }, [&e] { return MenuKey(e.Line); });
 }
 
 }  // namespace skarn::editor

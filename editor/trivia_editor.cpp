@@ -3,6 +3,7 @@
 
 #include "common/console.h"
 #include "common/errors.h"
+#include "common/menu.h"
 #include "common/records.h"
 #include "editor/editor.h"
 
@@ -68,17 +69,15 @@ void WriteCurrent(Trivia& t) {
 void Draw(Trivia& t) {
   door::Door& line = t.Line();
   line.ClearScreen();
-  line.SetColors(15, 1);
-  line.Write(" Trivia Question " + std::to_string(t.Position) + " of " + std::to_string(t.Count) +
-             " ");
-  SetColor(line, 15);
+  SayOnBackground(
+      line, 15, 1,
+      " Trivia Question " + std::to_string(t.Position) + " of " + std::to_string(t.Count) + " ");
   line.WriteLine();
   line.WriteLine();
   Label(line, "1", "Question:", false);
   line.WriteLine();
   line.WriteLine();
-  SetColor(line, 11);
-  line.WriteLine(Untrusted(line, t.Current.Question.View()));
+  SayLines(line, 11, {Untrusted(line, t.Current.Question.View())});
   line.WriteLine();
   const std::pair<const char*, const Str255*> choices[] = {
       {"Choice One    ", &t.Current.ChoiceOne},
@@ -87,13 +86,11 @@ void Draw(Trivia& t) {
   char key = '2';
   for (const auto& [label, text] : choices) {
     Label(line, std::string(1, key++), label);
-    SetColor(line, 11);
-    line.WriteLine(Untrusted(line, text->View()));
+    SayLines(line, 11, {Untrusted(line, text->View())});
   }
   line.WriteLine();
   Label(line, "5", "Correct Answer");
-  SetColor(line, 11);
-  line.WriteLine(Untrusted(line, std::string(1, t.Current.CorrectChoice)));
+  SayLines(line, 11, {Untrusted(line, std::string(1, t.Current.CorrectChoice))});
   line.WriteLine();
   line.WriteLine();
   const std::pair<const char*, const char*> commands[] = {{",", "Previous, "}, {".", "Next, "},
@@ -105,8 +102,7 @@ void Draw(Trivia& t) {
 void EditText(Trivia& t, std::string_view prompt, std::size_t width, Str255& text) {
   t.Line().WriteLine();
   t.Line().WriteLine();
-  SetColor(t.Line(), 14);
-  t.Line().WriteLine(prompt);
+  SayLines(t.Line(), 14, {prompt});
   const std::string answer = Field(t.Line(), width);
   if (answer.empty()) return;
   text.Set(answer);
@@ -137,9 +133,7 @@ void Jump(Trivia& t) {
   door::Door& line = t.Line();
   line.WriteLine();
   line.WriteLine();
-  SetColor(line, 11);
-  line.Write("Jump to which record number? : ");
-  SetColor(line, 15);
+  WriteAlternating(line, 11, 15, {"Jump to which record number? : "});
   const auto n = ReadNumber(Field(line, 4));
   if (!n || *n <= 0)
     return ErrorMessage(line, "That is not a valid jump request.  Please try again.");
@@ -165,8 +159,7 @@ bool AddTriviaQuestion(Trivia& t) {
   for (const auto& a : asks) {
     if (!first) line.WriteLine();
     first = false;
-    SetColor(line, 14);
-    line.WriteLine(a.Prompt);
+    SayLines(line, 14, {a.Prompt});
     const std::string answer = Field(line, a.Width);
     if (answer.empty()) return false;
     a.Text->Set(answer);
@@ -193,18 +186,14 @@ void DeleteTriviaRecord(Trivia& t) {
   line.WriteLine();
   line.WriteLine();
   if (t.Count <= 1) {
-    SetColor(line, 12);
-    line.WriteLine("Sorry, you can not delete the last trivia record.");
-    line.WriteLine();
-    return Pause(line);
+    return SayLinesAndPause(line, 12, {"Sorry, you can not delete the last trivia record."});
   }
   WriteAlternating(line, 12, 15, {"DELETE THIS RECORD? [", "Y/N", "] : "});
   const char k = ReadKeyOf(line, "YN");
   line.WriteLine(std::string(1, k));
   if (k != 'Y') return;
   line.WriteLine();
-  SetColor(line, 14);
-  line.WriteLine("WORKING...");
+  SayLines(line, 14, {"WORKING..."});
   const int at = t.Position;
   bool last = false;
   Rewrite(t.E.Files, [&](std::vector<TriviaRecord>& all) {
@@ -215,64 +204,70 @@ void DeleteTriviaRecord(Trivia& t) {
     return true;
   });
   if (last) {
-    SetColor(line, 12);
-    line.WriteLine("Sorry, you can not delete the last trivia record.");
-    line.WriteLine();
-    Pause(line);
+    SayLinesAndPause(line, 12, {"Sorry, you can not delete the last trivia record."});
   }
   Load(t, at);
 }
 
-void Browse(Trivia& t) {
-  for (;;) {
-    Draw(t);
-    const char k = ReadKeyOf(t.Line(), ",.12345ADJQ");
-    switch (k) {
-      case ',':
-        Step(t, -1);
-        break;
-      case '.':
-        Step(t, 1);
-        break;
-      case '1':
-        EditText(t, "Please enter the new question below or <ENTER> for no change.", 75,
-                 t.Current.Question);
-        break;
-      case '2':
-        EditText(t, "What is the FIRST choice for this question or <ENTER> for no change.", 54,
-                 t.Current.ChoiceOne);
-        break;
-      case '3':
-        EditText(t, "What is the SECOND choice for this question or <ENTER> for no change.", 54,
-                 t.Current.ChoiceTwo);
-        break;
-      case '4':
-        EditText(t, "What is the THIRD choice for this question or <ENTER> for no change.", 54,
-                 t.Current.ChoiceThree);
-        break;
-      case '5': {
-        t.Line().WriteLine();
-        t.Line().WriteLine();
-        if (const auto c = AskCorrect(t.Line(), "Which is the correct choice? [")) {
-          t.Current.CorrectChoice = *c;
-          WriteCurrent(t);
-        }
-        break;
-      }
-      case 'J':
-        Jump(t);
-        break;
-      case 'A':
-        AddTriviaQuestion(t);
-        break;
-      case 'D':
-        DeleteTriviaRecord(t);
-        break;
-      case 'Q':
-        return;
-    }
-    if (t.Count < 1 && !Load(t, t.Position)) return;
+// The lines of a question, each edited in place from its key.
+struct TextEdit {
+  const char* Prompt;
+  std::size_t Width;
+  Str255 TriviaRecord::*Text;
+};
+constexpr TextEdit kTextEdits[] = {
+    {"Please enter the new question below or <ENTER> for no change.", 75, &TriviaRecord::Question},
+    {"What is the FIRST choice for this question or <ENTER> for no change.", 54,
+     &TriviaRecord::ChoiceOne},
+    {"What is the SECOND choice for this question or <ENTER> for no change.", 54,
+     &TriviaRecord::ChoiceTwo},
+    {"What is the THIRD choice for this question or <ENTER> for no change.", 54,
+     &TriviaRecord::ChoiceThree},
+};
+
+template <std::size_t N>
+void EditTextOf(Trivia& t) {
+  const TextEdit& e = kTextEdits[N];
+  EditText(t, e.Prompt, e.Width, t.Current.*e.Text);
+}
+
+void EditCorrect(Trivia& t) {
+  t.Line().WriteLine();
+  t.Line().WriteLine();
+  if (const auto c = AskCorrect(t.Line(), "Which is the correct choice? [")) {
+    t.Current.CorrectChoice = *c;
+    WriteCurrent(t);
   }
+}
+
+void Previous(Trivia& t) { Step(t, -1); }
+void Next(Trivia& t) { Step(t, 1); }
+void Add(Trivia& t) { AddTriviaQuestion(t); }
+
+// After a command: a file emptied meanwhile ends the browsing, unless a question is back.
+template <void (*Command)(Trivia&)>
+MenuResult ThenCheck(Trivia& t) {
+  Command(t);
+  return t.Count < 1 && !Load(t, t.Position) ? MenuResult::Close : MenuResult::Stay;
+}
+
+constexpr BasicMenuCommand<Trivia> kBrowseCommands[] = {
+    {',', ThenCheck<Previous>},
+    {'.', ThenCheck<Next>},
+    {'1', ThenCheck<EditTextOf<0>>},
+    {'2', ThenCheck<EditTextOf<1>>},
+    {'3', ThenCheck<EditTextOf<2>>},
+    {'4', ThenCheck<EditTextOf<3>>},
+    {'5', ThenCheck<EditCorrect>},
+    {'A', ThenCheck<Add>},
+    {'D', ThenCheck<DeleteTriviaRecord>},
+    {'J', ThenCheck<Jump>},
+    {'Q', [](Trivia&) { return MenuResult::Close; }},
+};
+constexpr MenuTable<Trivia> kBrowse{kBrowseCommands, {}, {.Key = false}};
+
+void Browse(Trivia& t) {
+  RunMenuTable(t.Line(), t, kBrowse, [&t] { Draw(t); });
 }
 
 }  // namespace
@@ -284,10 +279,8 @@ void TriviaEditor(Editor& e) {
     const auto size = e.Files.FileSize(TriviaFileName);
     if (!size) {
       line.ClearScreen();
-      SetColor(line, 10);
-      line.WriteLine("Unable to locate TRIVIA.DAT file.  Can not run trivia editor.");
-      line.WriteLine();
-      return Pause(line);
+      return SayLinesAndPause(line, 10,
+                              {"Unable to locate TRIVIA.DAT file.  Can not run trivia editor."});
     }
     if (*size % kSize != 0) {
       line.ClearScreen();
@@ -297,9 +290,8 @@ void TriviaEditor(Editor& e) {
     }
     if (!Load(t, 1)) {
       line.ClearScreen();
-      SetColor(line, 10);
-      line.WriteLine("TRIVIA.DAT holds no questions yet; the bar's trivia machine needs one.");
-      line.WriteLine();
+      SayLines(line, 10,
+               {"TRIVIA.DAT holds no questions yet; the bar's trivia machine needs one.", ""});
       WriteAlternating(line, 14, 15, {"Add the first question now? [", "Y/N", "] : "});
       if (ReadKeyOf(line, "YN") != 'Y' || !AddTriviaQuestion(t)) return;
     }

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "common/console.h"
 #include "common/errors.h"
+#include "common/menu.h"
 #include "common/users.h"
 #include "editor/editor.h"
 #include "editor/users_edit.h"
@@ -24,8 +26,7 @@ std::string YesNo(Bool b) { return b ? "Yes" : "No"; }
 
 void Value(Context& c, int column, int row, const std::string& text) {
   c.Line().MoveCursor(column, row);
-  SetColor(c.Line(), 11);
-  c.Line().Write(text);
+  SayRuns(c.Line(), {{11, text}});
 }
 
 void Left(Context& c, int row, char key, std::string_view label, const std::string& value) {
@@ -74,13 +75,10 @@ void DrawRecord(Context& c) {
   door::Door& line = c.Line();
   const PlayerRecord& p = c.Shown.Current;
   line.ClearScreen();
-  line.SetColors(15, 1);
-  line.Write(" ZYR USER EDITOR ");
-  line.SetColors(15, 0);
+  SayOnBackground(line, 15, 1, " ZYR USER EDITOR ");
   line.Write(std::string(34, ' '));
-  line.SetColors(15, 1);
-  line.Write(" USER RECORD " + Num(c.Shown.Position) + " of " + Num(c.Shown.Count) + " ");
-  SetColor(line, 15);
+  SayOnBackground(line, 15, 1,
+                  " USER RECORD " + Num(c.Shown.Position) + " of " + Num(c.Shown.Count) + " ");
   line.WriteLine();
   Left(c, 3, 'A', "Player First Name ", Untrusted(line, p.FirstName.View()));
   Left(c, 4, 'B', "Player Last Name  ", Untrusted(line, p.LastName.View()));
@@ -142,39 +140,101 @@ void Prompt(Context& c, std::initializer_list<std::string_view> parts, int colou
 
 std::string Answer(Context& c, std::size_t width) { return Field(c.Line(), width); }
 
-// 1 to bound: the attributes, level and planet.
-void EditBounded(Context& c, std::string_view prompt, int bound,
-                 const std::function<void(PlayerRecord&, int)>& set) {
-  const std::string range = "1-" + std::to_string(bound);
-  Prompt(c, {prompt, range, "] : "});
-  const std::string text = Answer(c, 2);
-  const auto n = ReadNumber(text);
-  if (!n) {
-    if (!text.empty()) ErrorMessage(c.Line(), "Unable to interpret that.  Please try again.");
-    return;
-  }
-  if (*n <= 0) return ErrorMessage(c.Line(), "That number is too small.");
-  if (*n > bound) return ErrorMessage(c.Line(), "That number is too large.");
-  Apply(c, [&](PlayerRecord& p) {
-    set(p, static_cast<int>(*n));
-    return true;
-  });
+// A number of the record edited from its key. A field with a lower bound of 1 refuses what lies
+// outside its bounds (the attributes, level and planet); an amount that cannot be negative
+// stores a negative answer as 0.
+struct NumberField {
+  char Key;
+  std::string_view Prompt;
+  std::string_view Bounds;  // shown after the prompt in brackets; none: the prompt ends it
+  std::size_t Width;
+  int Low;  // 1: refused below and above High; 0: a negative answer is 0
+  int High;
+  std::string_view Unreadable;
+  void (*Set)(PlayerRecord&, std::int32_t);
+};
+
+constexpr std::string_view kUnreadable = "Unable to interpret.  Please try again.";
+constexpr std::string_view kUnreadableThat = "Unable to interpret that.  Please try again.";
+
+template <std::uint8_t PlayerRecord::*Field>
+void SetByte(PlayerRecord& p, std::int32_t v) {
+  p.*Field = static_cast<std::uint8_t>(v);
+}
+template <I32 PlayerRecord::*Field>
+void SetWhole(PlayerRecord& p, std::int32_t v) {
+  p.*Field = v;
 }
 
-// Amounts that cannot be negative: a negative answer is stored as 0.
-void EditAmount(Context& c, std::initializer_list<std::string_view> prompt, std::size_t width,
-                std::string_view unreadable,
-                const std::function<void(PlayerRecord&, std::int32_t)>& set) {
-  Prompt(c, prompt);
-  const std::string text = Answer(c, width);
+using P = PlayerRecord;
+
+// The six attributes: 1 to 18.
+constexpr NumberField Attribute(char key, std::string_view prompt,
+                                void (*set)(PlayerRecord&, std::int32_t)) {
+  return {key, prompt, "1-18", 2, 1, 18, kUnreadableThat, set};
+}
+
+constexpr NumberField kNumberFields[] = {
+    Attribute('G', "Enter the strengh for this character [", SetByte<&P::Strength>),
+    Attribute('H', "Enter the dexterity for this character [", SetByte<&P::Dexterity>),
+    Attribute('I', "Enter the agility for this character [", SetByte<&P::Agility>),
+    Attribute('J', "Enter the vitality for this character [", SetByte<&P::Vitality>),
+    Attribute('K', "Enter the charisma for this character [", SetByte<&P::Charisma>),
+    Attribute('L', "Enter the intelligence for this character [", SetByte<&P::Intelligence>),
+    {'M', "Enter experience points for this player : ", "", 8, 0, INT32_MAX, kUnreadable,
+     SetWhole<&P::Experience>},
+    {'N', "Enter the level for this character [", "1-21", 2, 1, 21, kUnreadableThat,
+     SetByte<&P::Level>},
+    {'O', "Enter credits on hand for this player : ", "", 9, 0, INT32_MAX, kUnreadable,
+     SetWhole<&P::Credits>},
+    {'P', "Enter banked credits for this player : ", "", 8, 0, INT32_MAX, kUnreadable,
+     SetWhole<&P::BankCredits>},
+    {'Q', "Enter the number of loknars for this character [", "0-99", 2, 0, INT32_MAX,
+     kUnreadableThat, SetByte<&P::Loknars>},
+    {'R', "How many days since this character last played? [", "0-99", 2, 0, INT32_MAX,
+     kUnreadableThat,
+     [](P& p, std::int32_t v) { p.DaysSincePlayed = static_cast<std::int16_t>(v); }},
+    {'T', "Enter the planet number this character is on [", "1-20", 2, 1, 20, kUnreadableThat,
+     SetByte<&P::Planet>},
+    {'U', "Enter last private message number read for this character : ", "", 8, 0, INT32_MAX,
+     kUnreadable, SetWhole<&P::LastPrivateRead>},
+    {'V', "Enter last public message number read for this character : ", "", 8, 0, INT32_MAX,
+     kUnreadable, SetWhole<&P::LastPublicRead>},
+};
+
+// The field's value as typed, or the refusal said; nothing when there is nothing to write.
+std::optional<std::int32_t> AskNumber(Context& c, const NumberField& f) {
+  if (f.Bounds.empty()) {
+    Prompt(c, {f.Prompt});
+  } else {
+    Prompt(c, {f.Prompt, f.Bounds, "] : "});
+  }
+  const std::string text = Answer(c, f.Width);
   const auto n = ReadNumber(text);
   if (!n) {
-    if (!text.empty()) ErrorMessage(c.Line(), unreadable);
-    return;
+    if (!text.empty()) ErrorMessage(c.Line(), f.Unreadable);
+    return std::nullopt;
   }
-  const std::int32_t value = static_cast<std::int32_t>(std::clamp<long long>(*n, 0, INT32_MAX));
+  if (f.Low == 0) return static_cast<std::int32_t>(std::clamp<long long>(*n, 0, f.High));
+  if (*n < f.Low) return ErrorMessage(c.Line(), "That number is too small."), std::nullopt;
+  if (*n > f.High) return ErrorMessage(c.Line(), "That number is too large."), std::nullopt;
+  return static_cast<std::int32_t>(*n);
+}
+
+// Found when the program is compiled: a key without a row does not build.
+constexpr const NumberField& NumberFieldOf(char key) {
+  for (const NumberField& f : kNumberFields)
+    if (f.Key == key) return f;
+  throw "no such field";
+}
+
+template <char Key>
+void EditNumber(Context& c) {
+  static constexpr const NumberField& f = NumberFieldOf(Key);
+  const std::optional<std::int32_t> value = AskNumber(c, f);
+  if (!value) return;
   Apply(c, [&](PlayerRecord& p) {
-    set(p, value);
+    f.Set(p, *value);
     return true;
   });
 }
@@ -198,9 +258,9 @@ std::string Trimmed(std::string_view text) {
 
 void EditName(Context& c, bool first) {
   c.Line().MoveCursor(1, 21);
-  SetColor(c.Line(), 11);
-  c.Line().WriteLine(first ? "Please enter the first name of this user, or ENTER for no change."
-                           : "Please enter the last name of this user, or ENTER for no change.");
+  SayLines(c.Line(), 11,
+           {first ? "Please enter the first name of this user, or ENTER for no change."
+                  : "Please enter the last name of this user, or ENTER for no change."});
   const std::string name = Trimmed(Answer(c, 30));
   const Str30& now = first ? c.Shown.Current.FirstName : c.Shown.Current.LastName;
   if (FromFirstLetter(name).empty() || now == name) return;
@@ -223,8 +283,7 @@ void EditName(Context& c, bool first) {
 
 void EditAlias(Context& c) {
   c.Line().MoveCursor(1, 21);
-  SetColor(c.Line(), 11);
-  c.Line().WriteLine("Enter the new alias below, or ENTER for no change.");
+  SayLines(c.Line(), 11, {"Enter the new alias below, or ENTER for no change."});
   std::string alias = FromFirstLetter(Answer(c, 14));
   if (alias.empty() || c.Shown.Current.Alias.EqualsIgnoreCase(alias)) return;
   if (alias[0] >= 'a' && alias[0] <= 'z') alias[0] = static_cast<char>(alias[0] - 'a' + 'A');
@@ -247,8 +306,7 @@ char AskKey(Context& c, std::initializer_list<std::string_view> prompt, std::str
   Prompt(c, prompt);
   const char k = ReadKeyOf(c.Line(), keys);
   if (echo) {
-    SetColor(c.Line(), 15);
-    c.Line().WriteLine(std::string(1, k));
+    SayLines(c.Line(), 15, {std::string(1, k)});
   }
   return k;
 }
@@ -304,10 +362,7 @@ void EditLodge(Context& c) {
 void EditStarship(Context& c) {
   if (!c.Shown.Current.HasShip) {
     c.Line().MoveCursor(1, 21);
-    SetColor(c.Line(), 12);
-    c.Line().WriteLine("This character does not have a ship.");
-    c.Line().WriteLine();
-    return Pause(c.Line());
+    return SayLinesAndPause(c.Line(), 12, {"This character does not have a ship."});
   }
   const bool yes = AskKey(c, {"Is this character orbiting in their starship? [", "Y/N", "] : "},
                           "YN", true) == 'Y';
@@ -320,113 +375,51 @@ void EditStarship(Context& c) {
   });
 }
 
-void EditField(Context& c, char key) {
-  using P = PlayerRecord;
-  const auto stat = [&](std::string_view prompt, std::uint8_t P::*field, int bound) {
-    EditBounded(c, prompt, bound, [&](P& p, int v) { p.*field = static_cast<std::uint8_t>(v); });
-  };
-  constexpr const char* kUnreadable = "Unable to interpret.  Please try again.";
-  constexpr const char* kUnreadableThat = "Unable to interpret that.  Please try again.";
-  switch (key) {
-    case 'A':
-      return EditName(c, true);
-    case 'B':
-      return EditName(c, false);
-    case 'C':
-      return EditAlias(c);
-    case 'D': {
-      const char sex =
-          AskKey(c, {"Is this character male or female? [", "M/F", "] : "}, "MF", false);
-      return Apply(c, [&](P& p) {
-        p.Sex = sex;
-        return true;
-      });
-    }
-    case 'E':
-      return EditHitPoints(c, false);
-    case 'F':
-      return EditHitPoints(c, true);
-    case 'G':
-      return stat("Enter the strengh for this character [", &P::Strength, 18);
-    case 'H':
-      return stat("Enter the dexterity for this character [", &P::Dexterity, 18);
-    case 'I':
-      return stat("Enter the agility for this character [", &P::Agility, 18);
-    case 'J':
-      return stat("Enter the vitality for this character [", &P::Vitality, 18);
-    case 'K':
-      return stat("Enter the charisma for this character [", &P::Charisma, 18);
-    case 'L':
-      return stat("Enter the intelligence for this character [", &P::Intelligence, 18);
-    case 'M':
-      return EditAmount(c, {"Enter experience points for this player : "}, 8, kUnreadable,
-                        [](P& p, std::int32_t v) { p.Experience = v; });
-    case 'N':
-      return stat("Enter the level for this character [", &P::Level, 21);
-    case 'O':
-      return EditAmount(c, {"Enter credits on hand for this player : "}, 9, kUnreadable,
-                        [](P& p, std::int32_t v) { p.Credits = v; });
-    case 'P':
-      return EditAmount(c, {"Enter banked credits for this player : "}, 8, kUnreadable,
-                        [](P& p, std::int32_t v) { p.BankCredits = v; });
-    case 'Q':
-      return EditAmount(c, {"Enter the number of loknars for this character [", "0-99", "] : "}, 2,
-                        kUnreadableThat,
-                        [](P& p, std::int32_t v) { p.Loknars = static_cast<std::uint8_t>(v); });
-    case 'R':
-      return EditAmount(c, {"How many days since this character last played? [", "0-99", "] : "}, 2,
-                        kUnreadableThat, [](P& p, std::int32_t v) {
-                          p.DaysSincePlayed = static_cast<std::int16_t>(v);
-                        });
-    case 'S': {
-      const char race = AskKey(c, {"Choose the race for this character [", "H/K/C/R/F/V", "] : "},
-                               "HKCRFV", true);
-      return Apply(c, [&](P& p) {
-        p.Race = race;
-        return true;
-      });
-    }
-    case 'T':
-      return stat("Enter the planet number this character is on [", &P::Planet, 20);
-    case 'U':
-      return EditAmount(c, {"Enter last private message number read for this character : "}, 8,
-                        kUnreadable, [](P& p, std::int32_t v) { p.LastPrivateRead = v; });
-    case 'V':
-      return EditAmount(c, {"Enter last public message number read for this character : "}, 8,
-                        kUnreadable, [](P& p, std::int32_t v) { p.LastPublicRead = v; });
-    case 'W':
-      return SetFlag(
-          c,
+void EditSex(Context& c) {
+  const char sex = AskKey(c, {"Is this character male or female? [", "M/F", "] : "}, "MF", false);
+  Apply(c, [&](P& p) {
+    p.Sex = sex;
+    return true;
+  });
+}
+
+void EditRace(Context& c) {
+  const char race =
+      AskKey(c, {"Choose the race for this character [", "H/K/C/R/F/V", "] : "}, "HKCRFV", true);
+  Apply(c, [&](P& p) {
+    p.Race = race;
+    return true;
+  });
+}
+
+void EditScammed(Context& c) {
+  SetFlag(c,
           {c.Shown.Current.Sex == 'M' ? "Has this player scammed on the Dabo Girls yet today? ["
                                       : "Has this player scammed on the Dabo Guys yet today? [",
            "Y/N", "] : "},
           &P::ScammedToday);
-    case 'X':
-      return EditLodge(c);
-    case 'Y':
-      return EditStarship(c);
-    case 'Z':
-      return SetFlag(c, {"Has this character defeated the Borg yet? [", "Y/N", "] : "},
-                     &P::DefeatedBorg);
-    case '!':
-      return SetFlag(c, {"Should this player be set to \"EXPERT\" mode? [", "Y/N", "] : "},
-                     &P::ExpertMode);
-    case '$':
-      if (AskKey(c, {"Would you like to set this record to OFFLINE? [", "Y/N", "] : "}, "YN",
-                 true) == 'Y')
-        Apply(c, [](P& p) {
-          p.Online = 0;
-          return true;
-        });
-      return;
-  }
+}
+
+void EditBorg(Context& c) {
+  SetFlag(c, {"Has this character defeated the Borg yet? [", "Y/N", "] : "}, &P::DefeatedBorg);
+}
+
+void EditExpert(Context& c) {
+  SetFlag(c, {"Should this player be set to \"EXPERT\" mode? [", "Y/N", "] : "}, &P::ExpertMode);
+}
+
+void EditOnline(Context& c) {
+  if (AskKey(c, {"Would you like to set this record to OFFLINE? [", "Y/N", "] : "}, "YN", true) ==
+      'Y')
+    Apply(c, [](P& p) {
+      p.Online = 0;
+      return true;
+    });
 }
 
 void Jump(Context& c) {
   c.Line().MoveCursor(1, 21);
-  SetColor(c.Line(), 11);
-  c.Line().Write("Jump to which record number? : ");
-  SetColor(c.Line(), 15);
+  WriteAlternating(c.Line(), 11, 15, {"Jump to which record number? : "});
   const auto n = ReadNumber(Answer(c, 4));
   if (!n || *n <= 0)
     return ErrorMessage(c.Line(), "That is not a valid jump request.  Please try again.");
@@ -441,11 +434,9 @@ void Step(Context& c, int by) {
   const int to = c.Shown.Position + by;
   if (to < 1 || to > c.Shown.Count) {
     c.Line().MoveCursor(1, 21);
-    SetColor(c.Line(), 12);
-    c.Line().WriteLine(by < 0 ? "YOU ARE AT THE FIRST RECORD ALREADY"
-                              : "YOU ARE AT THE LAST RECORD ALREADY");
-    c.Line().WriteLine();
-    return Pause(c.Line());
+    return SayLinesAndPause(
+        c.Line(), 12,
+        {by < 0 ? "YOU ARE AT THE FIRST RECORD ALREADY" : "YOU ARE AT THE LAST RECORD ALREADY"});
   }
   if (!LoadShown(c.E.Files, c.Shown, to)) c.Leave = true;
 }
@@ -466,8 +457,7 @@ void Delete(Context& c) {
                          : "DELETE THIS RECORD? ["))
     return;
   line.WriteLine();
-  SetColor(line, 14);
-  line.WriteLine("WORKING...");
+  SayLines(line, 14, {"WORKING..."});
   const Deletion d = DeleteShown(c.E.Files, c.E.Clk, c.Shown);
   if (!d.Message.empty()) ErrorMessage(line, d.Message);
   if (d.PlayingNode != 0) {
@@ -480,84 +470,139 @@ void Delete(Context& c) {
   if (d.Left == 0 || !LoadShown(c.E.Files, c.Shown, c.Shown.Position)) c.Leave = true;
 }
 
-void ExtraOptions(Context& c) {
+void DrawExtraOptions(Context& c) {
   door::Door& line = c.Line();
-  for (;;) {
-    const PlayerRecord& p = c.Shown.Current;
-    line.ClearScreen();
-    SetColor(line, 14);
-    line.Write("Extra Options For : ");
-    SetColor(line, 15);
-    line.WriteLine(Untrusted(line, p.Alias.View()));
-    line.WriteLine();
-    Label(line, "F", "Street Fights Left  ");
-    line.WriteLine();
-    Label(line, "P", "Player Fights Left  ");
-    line.WriteLine();
-    Label(line, "J", "Jumps Left          ");
-    line.WriteLine();
-    line.WriteLine();
-    Label(line, "Q", "Quit To Main", false);
-    Value(c, 28, 3, Num(p.StreetFightsLeft));
-    Value(c, 28, 4, Num(p.PlayerFightsLeft));
-    Value(c, 28, 5, Num(p.JumpsLeft));
-    line.MoveCursor(1, 9);
-    WriteAlternating(line, 14, 15, {"Your Choice  [", "F/P/J/Q", "] : "});
-    const char k = ReadKeyOf(line, "FPJQ");
-    SetColor(line, 15);
-    line.WriteLine(std::string(1, k));
-    if (k == 'Q') return;
-    if (RefusedWhileInUse(c)) continue;
-    line.MoveCursor(1, 11);
-    SetColor(line, 11);
-    line.Write(k == 'F'   ? "Enter the number of street fights left today : "
-               : k == 'P' ? "Enter the number of player fights left today : "
-                          : "Enter the number of jumps left today : ");
-    const std::string text = Field(line, k == 'P' ? 1 : 2);
-    const auto n = ReadNumber(text);
-    if (!n) {
-      if (!text.empty()) ErrorMessage(line, "Unable to interpret your request.  Please try again.");
-      continue;
-    }
-    const auto v = static_cast<std::int16_t>(std::max<long long>(*n, 0));
-    Apply(c, [&](PlayerRecord& r) {
-      (k == 'F' ? r.StreetFightsLeft : k == 'P' ? r.PlayerFightsLeft : r.JumpsLeft) = v;
-      return true;
-    });
-    if (c.Leave) return;
-  }
+  const PlayerRecord& p = c.Shown.Current;
+  line.ClearScreen();
+  SayRuns(line, {{14, "Extra Options For : "}, {15, Untrusted(line, p.Alias.View())}});
+  line.WriteLine();
+  line.WriteLine();
+  Label(line, "F", "Street Fights Left  ");
+  line.WriteLine();
+  Label(line, "P", "Player Fights Left  ");
+  line.WriteLine();
+  Label(line, "J", "Jumps Left          ");
+  line.WriteLine();
+  line.WriteLine();
+  Label(line, "Q", "Quit To Main", false);
+  Value(c, 28, 3, Num(p.StreetFightsLeft));
+  Value(c, 28, 4, Num(p.PlayerFightsLeft));
+  Value(c, 28, 5, Num(p.JumpsLeft));
+  line.MoveCursor(1, 9);
+  WriteAlternating(line, 14, 15, {"Your Choice  [", "F/P/J/Q", "] : "});
 }
 
-void Command(Context& c) {
-  const char k = ReadKeyOf(c.Line(), "!$,.1234ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  SetColor(c.Line(), 15);
-  c.Line().WriteLine(std::string(1, k));
-  switch (k) {
-    case ',':
-      return Step(c, -1);
-    case '.':
-      return Step(c, 1);
-    case '1':
-      return Jump(c);
-    case '2':
-      return Delete(c);
-    case '3':
-      return ExtraOptions(c);
-    case '4':
-      c.Leave = true;
-      return;
-    default:
-      if (RefusedWhileInUse(c)) return;
-      return EditField(c, k);
+// The day's allowances left, each from its key.
+struct CountField {
+  std::string_view Prompt;
+  std::size_t Width;
+  I16 PlayerRecord::*Count;
+};
+constexpr CountField kCountFields[] = {
+    {"Enter the number of street fights left today : ", 2, &P::StreetFightsLeft},
+    {"Enter the number of player fights left today : ", 1, &P::PlayerFightsLeft},
+    {"Enter the number of jumps left today : ", 2, &P::JumpsLeft},
+};
+
+template <std::size_t N>
+MenuResult EditCount(Context& c) {
+  if (RefusedWhileInUse(c)) return MenuResult::Stay;
+  const CountField& f = kCountFields[N];
+  door::Door& line = c.Line();
+  line.MoveCursor(1, 11);
+  SayRuns(line, {{11, f.Prompt}});
+  const std::string text = Field(line, f.Width);
+  const auto n = ReadNumber(text);
+  if (!n) {
+    if (!text.empty()) ErrorMessage(line, "Unable to interpret your request.  Please try again.");
+    return MenuResult::Stay;
   }
+  const auto v = static_cast<std::int16_t>(std::max<long long>(*n, 0));
+  Apply(c, [&](PlayerRecord& r) {
+    r.*f.Count = v;
+    return true;
+  });
+  return c.Leave ? MenuResult::Close : MenuResult::Stay;
 }
+
+constexpr BasicMenuCommand<Context> kExtraCommands[] = {
+    {'F', EditCount<0>},
+    {'P', EditCount<1>},
+    {'J', EditCount<2>},
+    {'Q', [](Context&) { return MenuResult::Close; }},
+};
+constexpr MenuTable<Context> kExtraMenu{kExtraCommands, {}, {.Colour = 15}};
+
+void ExtraOptions(Context& c) {
+  RunMenuTable(c.Line(), c, kExtraMenu, [&c] { DrawExtraOptions(c); });
+}
+
+// After a command: a record that went away may have ended the editing.
+template <void (*Command)(Context&)>
+MenuResult Then(Context& c) {
+  Command(c);
+  return c.Leave ? MenuResult::Close : MenuResult::Stay;
+}
+
+// A field is changed only on a record no game has in use.
+template <void (*Edit)(Context&)>
+MenuResult Guarded(Context& c) {
+  if (!RefusedWhileInUse(c)) Edit(c);
+  return c.Leave ? MenuResult::Close : MenuResult::Stay;
+}
+
+template <char Key>
+constexpr BasicMenuCommand<Context> kNumber{Key, Guarded<EditNumber<Key>>};
+
+void Previous(Context& c) { Step(c, -1); }
+void Next(Context& c) { Step(c, 1); }
+void FirstName(Context& c) { EditName(c, true); }
+void LastName(Context& c) { EditName(c, false); }
+void HitPoints(Context& c) { EditHitPoints(c, false); }
+void MaxHitPoints(Context& c) { EditHitPoints(c, true); }
+
+constexpr BasicMenuCommand<Context> kRecordCommands[] = {
+    {',', Then<Previous>},
+    {'.', Then<Next>},
+    {'1', Then<Jump>},
+    {'2', Then<Delete>},
+    {'3', Then<ExtraOptions>},
+    {'4', [](Context&) { return MenuResult::Close; }},
+    {'A', Guarded<FirstName>},
+    {'B', Guarded<LastName>},
+    {'C', Guarded<EditAlias>},
+    {'D', Guarded<EditSex>},
+    {'E', Guarded<HitPoints>},
+    {'F', Guarded<MaxHitPoints>},
+    kNumber<'G'>,
+    kNumber<'H'>,
+    kNumber<'I'>,
+    kNumber<'J'>,
+    kNumber<'K'>,
+    kNumber<'L'>,
+    kNumber<'M'>,
+    kNumber<'N'>,
+    kNumber<'O'>,
+    kNumber<'P'>,
+    kNumber<'Q'>,
+    kNumber<'R'>,
+    {'S', Guarded<EditRace>},
+    kNumber<'T'>,
+    kNumber<'U'>,
+    kNumber<'V'>,
+    {'W', Guarded<EditScammed>},
+    {'X', Guarded<EditLodge>},
+    {'Y', Guarded<EditStarship>},
+    {'Z', Guarded<EditBorg>},
+    {'!', Guarded<EditExpert>},
+    {'$', Guarded<EditOnline>},
+};
+static_assert(AnswersExactly(kRecordCommands, "!$,.1234ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+constexpr MenuTable<Context> kRecordMenu{kRecordCommands, {}, {.Colour = 15}};
 
 void NoRecords(door::Door& line) {
   line.ClearScreen();
-  SetColor(line, 12);
-  line.WriteLine("THERE ARE NO USER RECORDS IN THE GAME YET!");
-  line.WriteLine();
-  Pause(line);
+  SayLinesAndPause(line, 12, {"THERE ARE NO USER RECORDS IN THE GAME YET!"});
 }
 
 }  // namespace
@@ -575,12 +620,11 @@ void UserEditor(Editor& e) {
                                "deletion first keeps a copy of the file as it is.");
     }
     if (!LoadShown(e.Files, c.Shown, 1)) return NoRecords(e.Line);
-    while (!c.Leave) {
+    RunMenuTable(e.Line, c, kRecordMenu, [&c] {
       // As the file holds it now: a game node may have saved it meanwhile.
-      RefreshShown(e.Files, c.Shown);
+      RefreshShown(c.E.Files, c.Shown);
       DrawRecord(c);
-      Command(c);
-    }
+    });
   } catch (const LockStop&) {
     FileTrouble(e.Line, "users.dat stayed locked by a running game node.");
   } catch (const FileError& x) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/hidden_keys.h"
+#include "common/hidden_sequence.h"
 #include "common/testing/records.h"
-#include "game/core/hidden_sequence.h"
 
 namespace skarn {
 namespace {

@@ -24,11 +24,9 @@ constexpr RaceStart kRaces[] = {
 
 void GameFull(Session& s) {
   BlankLines(s.Line, 1);
-  SayLines(s.Line, 12,
-           {"  We are sorry, but the game is full.  Please try again later, or ask your",
-            "Sysop to start a second copy of the game."});
-  BlankLines(s.Line, 1);
-  Pause(s.Line);
+  SayLinesAndPause(s.Line, 12,
+                   {"  We are sorry, but the game is full.  Please try again later, or ask your",
+                    "Sysop to start a second copy of the game."});
   s.Line.End(door::EndReason::Finished);
 }
 
@@ -38,8 +36,7 @@ void AskAlias(Session& s) {
   door::Door& line = s.Line;
   for (;;) {
     BlankLines(line, 1);
-    SetColor(line, 14);
-    line.Write("Alias you wish to use : ");
+    SayRuns(line, {{14, "Alias you wish to use : "}});
     std::string alias = line.ReadField(14, true);
     while (!alias.empty() && alias.back() == ' ') alias.pop_back();
     if (alias.empty()) continue;
@@ -90,21 +87,18 @@ void AskRace(Session& s) {
   for (;;) {
     SayLines(line, 10, {"Please choose from the following races.... "});
     BlankLines(line, 1);
-    SetColor(line, 15);
-    for (const char* l : {"  H = Human", "  K = Klingon", "  F = Ferrengi", "  R = Romulan",
-                          "  C = Cardassian", "  V = Vulcan"})
-      line.WriteLine(l);
+    SayLines(line, 15,
+             {"  H = Human", "  K = Klingon", "  F = Ferrengi", "  R = Romulan", "  C = Cardassian",
+              "  V = Vulcan"});
     BlankLines(line, 1);
-    SetColor(line, 14);
-    line.Write("Please choose : ");
+    SayRuns(line, {{14, "Please choose : "}});
     const char race = ReadKeyOf(line, "HKFRCV");
     SayLines(line, 15, {std::string(1, race)});
     SetColor(line, 14);
     BlankLines(line, 1);
     line.Write("Are you sure you want to play a ");
     ShowRaceName(line, race);
-    SetColor(line, 14);
-    line.Write("? ");
+    SayRuns(line, {{14, "? "}});
     if (AskYesNo(line) == 'Y') {
       s.CurrentPlayer.Race = race;
       BlankLines(line, 1);
@@ -205,12 +199,11 @@ void CreateCharacter(Session& s) {
   const std::uint8_t pageCode = p.PageCode;
   SetStartingValues(p, s.Settings, winner);
   p.PageCode = s.ResetInProgress ? pageCode : 0;
-  SayLines(line, 10,
-           {"  Your character is all set and ready to go.  You are unarmed, and have no",
-            "defensive items.  Also, you do not own a ship.  Buy yourself some weapons",
-            "right away, and you can earn more money buy competing in hand to hand combat."});
-  BlankLines(line, 1);
-  Pause(line);
+  SayLinesAndPause(
+      line, 10,
+      {"  Your character is all set and ready to go.  You are unarmed, and have no",
+       "defensive items.  Also, you do not own a ship.  Buy yourself some weapons",
+       "right away, and you can earn more money buy competing in hand to hand combat."});
   BlankLines(line, 2);
   SayLines(line, 12, {"Checking for mail. Please wait."});
   BlankLines(line, 1);

@@ -153,13 +153,6 @@ void Answer(Session& s, FightState& fight, const MonsterRecord& opponent) {
   ShowOpponentStrike(s, opponent, OpponentStrike(fight, s.CurrentPlayer, opponent, s.Rng));
 }
 
-// Winnings and counts stop at the top of their field rather than wrapping into a debt or a
-// negative count.
-void AddUpTo(I32& field, std::int32_t amount) { field += CreditsThatFit(field, amount); }
-void CountOne(I16& field) {
-  if (field < INT16_MAX) ++field;
-}
-
 // A fight as its menu sees it: the state, the opponent it is fought against, and the step that
 // stores its outcome.
 struct Fight {
@@ -186,14 +179,14 @@ void Decide(Fight& f) {
         f.State.Mode.PlayerMode || p.Experience < ExperienceCap(f.S.CurrentPlanet.MonsterTier);
     // The last fight pays through the black rage only.
     if (!f.State.Mode.FinalFight || p.HitPoints < 2) {
-      if (f.GainsExperience) AddUpTo(p.Experience, opponent.ExperienceAward);
-      AddUpTo(p.Credits, opponent.Credits);
-      CountOne(p.Wins);
+      if (f.GainsExperience) AddCapped(p.Experience, opponent.ExperienceAward);
+      AddCapped(p.Credits, opponent.Credits);
+      CountOneCapped(p.Wins);
     }
   } else if (f.State.PlayerDead) {
     end = FightEnd::PlayerDead;
     p.HitPoints = 1;
-    CountOne(p.Losses);
+    CountOneCapped(p.Losses);
   }
   if (f.Settle) f.Settle(end);
 }
@@ -377,12 +370,10 @@ void ShowEnding(const Fight& f) {
   const PlayerRecord& p = s.CurrentPlayer;
   if (fight.RanAway) {
     BlankLines(line, 1);
-    SayLines(line, 10,
-             {"  You have run away from a battle.  You feel the shame start to swell",
-              "inside of you.  Some warrior you are, you think.  At this rate you will",
-              "never find the Skarnoth and defeat them!"});
-    BlankLines(line, 1);
-    Pause(line);
+    SayLinesAndPause(line, 10,
+                     {"  You have run away from a battle.  You feel the shame start to swell",
+                      "inside of you.  Some warrior you are, you think.  At this rate you will",
+                      "never find the Skarnoth and defeat them!"});
   } else if (fight.OpponentDead) {
     // The last fight pays through the black rage, or the fortress takes over.
     if (fight.Mode.FinalFight) return;
@@ -405,19 +396,18 @@ void ShowEnding(const Fight& f) {
   } else if (fight.PlayerDead) {
     BlankLines(line, 1);
     if (!p.InStarship) {
-      SayLines(line, 10,
-               {"  You lie bleeding on the floor.  Your opponent hangs over you for a few",
-                "moments, gloating, then spits on you and strolls off into the crowd.  The",
-                "onlookers drift away one by one, grumbling about the credits they lost on",
-                "you.  Long after the street has gone quiet, you finally manage to pick",
-                "yourself up and limp back to town... your head hung low."});
+      SayLinesAndPause(line, 10,
+                       {"  You lie bleeding on the floor.  Your opponent hangs over you for a few",
+                        "moments, gloating, then spits on you and strolls off into the crowd.  The",
+                        "onlookers drift away one by one, grumbling about the credits they lost on",
+                        "you.  Long after the street has gone quiet, you finally manage to pick",
+                        "yourself up and limp back to town... your head hung low."});
     } else {
-      SayLines(line, 10,
-               {"  Your opponent laughs at you as you crawl pathetically around the floor of",
-                "your devastated ship. You can do nothing as your ship is searched for credits!"});
+      SayLinesAndPause(
+          line, 10,
+          {"  Your opponent laughs at you as you crawl pathetically around the floor of",
+           "your devastated ship. You can do nothing as your ship is searched for credits!"});
     }
-    BlankLines(line, 1);
-    Pause(line);
   }
 }
 

@@ -14,11 +14,7 @@ void CheckIncomingPage(Session& s) {
 
 MenuResult Leave(Session&) { return MenuResult::Close; }
 
-void NotOpenYet(Session& s, std::string_view what) {
-  SayLines(s.Line, 12, {what});
-  BlankLines(s.Line, 1);
-  Pause(s.Line);
-}
+void NotOpenYet(Session& s, std::string_view what) { SayLinesAndPause(s.Line, 12, {what}); }
 
 void ShowTimeLeft(Session& s) {
   door::Door& line = s.Line;
@@ -39,15 +35,8 @@ void ShowPicture(Session& s, char section) {
 }
 
 void ShowPrompt(Session& s, std::string_view prompt, int echoColour) {
-  SetColor(s.Line, 15);
-  s.Line.Write(prompt);
-  SetColor(s.Line, echoColour);
-}
-
-void Echo(Session& s, char key, bool endsLine, int blankLines) {
-  s.Line.Write(std::string(1, key));
-  if (endsLine) s.Line.WriteLine();
-  BlankLines(s.Line, blankLines);
+  // The echo of the key stays in the second colour.
+  WriteAlternating(s.Line, 15, echoColour, {prompt});
 }
 
 std::optional<int> WaitForKey(Session& s, bool pages) {
@@ -66,12 +55,6 @@ std::optional<int> WaitForKey(Session& s, bool pages) {
     // Only a page of this node's that is still there: one shown elsewhere meanwhile is gone.
     if (s.PageWatch->DrainArrived(pageFile) && PageWaiting(s.Files, slot)) return std::nullopt;
   }
-}
-
-int UpperKey(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
-
-bool IsOneOf(int key, std::string_view keys) {
-  return key > 0 && key < 256 && keys.find(static_cast<char>(key)) != std::string_view::npos;
 }
 
 }  // namespace menu_detail

@@ -56,8 +56,7 @@ std::optional<std::string> FindRecipient(Session& s, const std::string& to) {
 std::string AskRecipient(Session& s) {
   door::Door& line = s.Line;
   for (;;) {
-    SetColor(line, 10);
-    line.Write("Message To : ");
+    SayRuns(line, {{10, "Message To : "}});
     std::string to = WithoutTrailingBlanks(UpperCase(line.ReadField(kToWidth, true)));
     if (to.empty()) continue;
     if (IsLeagueAddress(s, to)) return to;
@@ -68,11 +67,7 @@ std::string AskRecipient(Session& s) {
   }
 }
 
-void Aborted(door::Door& line) {
-  SayLines(line, 12, {"Message Aborted!"});
-  BlankLines(line, 1);
-  Pause(line);
-}
+void Aborted(door::Door& line) { SayLinesAndPause(line, 12, {"Message Aborted!"}); }
 
 void ShowSavePrompt(door::Door& line) {
   AtColumn(line, 1);
@@ -108,8 +103,7 @@ bool TypeBody(door::Door& line, std::vector<std::string>& body) {
 
 void Saved(MailVisit& v, const SavedMessage& saved, std::int32_t shownNumber) {
   door::Door& line = v.S.Line;
-  SetColor(line, 14);
-  line.Write("Message Saved!");
+  SayRuns(line, {{14, "Message Saved!"}});
   // Another node saved first: the header's number went to that message.
   if (saved.Number != shownNumber) SayNumber(line, 10, "  Message Number : ", saved.Number, "");
   line.WriteLine();
@@ -128,8 +122,7 @@ void ComposeMessage(MailVisit& v, const std::optional<std::string>& replyTo) {
   Message m;
   if (!replyTo) {
     BlankLines(line, 1);
-    SetColor(line, 14);
-    line.Write("Is this message private? ");
+    SayRuns(line, {{14, "Is this message private? "}});
     m.Status = AskYesNo(line) == 'Y' ? 'R' : 'U';
   }
   line.ClearScreen();

@@ -9,6 +9,7 @@
 
 #include "common/console.h"
 #include "common/newslog.h"
+#include "common/numbers.h"
 #include "common/pages.h"
 #include "game/core/combat.h"
 #include "game/core/combat_menu.h"
@@ -17,10 +18,6 @@
 
 namespace skarn {
 namespace {
-
-void CountOne(I16& field) {
-  if (field < INT16_MAX) ++field;
-}
 
 struct Duel {
   Session& S;
@@ -60,7 +57,7 @@ void WinByForfeit(Duel& d) {
 // An opponent that is gone: a win, but nothing is paid for it.
 void WinEmptyHanded(Duel& d) {
   WinByForfeit(d);
-  CountOne(d.S.CurrentPlayer.Wins);
+  CountOneCapped(d.S.CurrentPlayer.Wins);
   SetBusy(d.S, false);
   d.Over = true;
 }
@@ -71,9 +68,8 @@ void WinDuel(Duel& d) {
   BlankLines(d.S.Line, 2);
   SayNumberLine(d.S.Line, 11, "You gain ", gain, " experience points for your victory.");
   BlankLines(d.S.Line, 1);
-  const std::int32_t experience = me.Experience;
-  me.Experience = experience > INT32_MAX - gain ? INT32_MAX : experience + gain;
-  CountOne(me.Wins);
+  AddCapped(me.Experience, gain);
+  CountOneCapped(me.Wins);
   SetBusy(d.S, false);
   d.Over = true;
   Pause(d.S.Line);
@@ -81,7 +77,7 @@ void WinDuel(Duel& d) {
 
 void LoseDuel(Duel& d) {
   Session& s = d.S;
-  CountOne(s.CurrentPlayer.Losses);
+  CountOneCapped(s.CurrentPlayer.Losses);
   s.CurrentPlayer.HitPoints = 1;
   SetBusy(s, false);
   AppendNews(s.Files, "11 !" + s.CurrentPlayer.Alias.Str() + " is whooped by " +
@@ -98,7 +94,7 @@ void LoseDuel(Duel& d) {
 void ForfeitDuel(Duel& d) {
   Session& s = d.S;
   if (OpponentStillInDuel(d)) (void)d.Link.Deliver("R777\r\n");
-  CountOne(s.CurrentPlayer.Losses);
+  CountOneCapped(s.CurrentPlayer.Losses);
   SetBusy(s, false);
   AppendNews(s.Files, "11 !" + s.CurrentPlayer.Alias.Str() + " runs like a coward from " +
                           d.Opponent().Alias.Str() + " in internode combat.");
@@ -183,11 +179,10 @@ void DuelStrike(Duel& d, Strike kind) {
     d.Fight.OpponentDead = true;
   } else if (d.Fight.OpponentDizzy()) {
     BlankLines(line, 1);
-    SayLines(line, 12,
-             {std::string("YOUR OPPONENT IS DIZZY!  FINISH ") + (d.Her() ? "HER" : "HIM") + "!"});
-    BlankLines(line, 1);
     d.Fight.OpponentHits.Clear();
-    Pause(line);
+    SayLinesAndPause(
+        line, 12,
+        {std::string("YOUR OPPONENT IS DIZZY!  FINISH ") + (d.Her() ? "HER" : "HIM") + "!"});
   }
 }
 
@@ -218,8 +213,7 @@ MenuResult SpecialMove(Duel& d) {
 }
 
 MenuResult RunAway(Duel& d) {
-  SetColor(d.S.Line, 14);
-  d.S.Line.Write("Forfeit this battle? ");
+  SayRuns(d.S.Line, {{14, "Forfeit this battle? "}});
   if (AskYesNo(d.S.Line) == 'Y') ForfeitDuel(d);
   return d.Over ? MenuResult::Close : MenuResult::Stay;
 }
@@ -317,10 +311,8 @@ bool Receive(Duel& d, std::string_view bytes) {
         LoseDuel(d);
       } else if (d.Fight.PlayerDizzy()) {
         d.MyTurn = false;
-        SayLines(line, 12, {"OH NO!  YOU ARE DIZZY!  YOUR OPPONENT GETS ANOTHER ATTACK!"});
-        BlankLines(line, 1);
         d.Fight.PlayerHits.Clear();
-        Pause(line);
+        SayLinesAndPause(line, 12, {"OH NO!  YOU ARE DIZZY!  YOUR OPPONENT GETS ANOTHER ATTACK!"});
       } else {
         d.MyTurn = true;
         Pause(line);

@@ -120,9 +120,7 @@ void ReadMessages(MailVisit& v) {
     if (answer == Answer::Leave) break;
     if (answer == Answer::Invalid) {
       BlankLines(line, 1);
-      SayLines(line, 12, {"Invalid Response."});
-      BlankLines(line, 1);
-      Pause(line);
+      SayLinesAndPause(line, 12, {"Invalid Response."});
       break;
     }
     if (!kept) kept = ModeCounter(v);

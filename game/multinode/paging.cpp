@@ -82,8 +82,7 @@ void ShowIncomingPage(Session& s) {
   SetColor(line, 11);
   for (const std::string& m : page->Message) line.WriteLine(Untrusted(line, m));
   BlankLines(line, 1);
-  SetColor(line, 15);
-  line.Write("Hit \"D\" when you are done reading this page.");
+  SayRuns(line, {{15, "Hit \"D\" when you are done reading this page."}});
   ReadKeyOf(line, "D");
   BlankLines(line, 1);
 }

@@ -1,6 +1,6 @@
 // The hidden key sequences of the help menu (3 letters), the fight (3) and the restroom (4): one
 // set of rules, fed the keys their menus do not answer.
-#include "game/core/hidden_sequence.h"
+#include "common/hidden_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/core/hidden_sequence.h"
+#include "common/hidden_sequence.h"
 
 namespace skarn {
 
