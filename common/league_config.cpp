@@ -1,6 +1,6 @@
 #include "common/league_config.h"
 
-#include <toml++/toml.h>
+#include "common/toml.h"
 
 #include <algorithm>
 #include <cctype>

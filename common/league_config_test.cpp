@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LeagueConfigRefuses,
     ::testing::Values(
         BadFile{"NotToml", "[league\nname=", "league.toml:1:"},
+        // The parser's own assertions once took these for impossible.
+        BadFile{"HeaderCutByALineEnd", "[\nleague]\nname = \"x\"\n", "league.toml:1:"},
+        BadFile{"HeaderOfNoKey", "[=]\n", "league.toml:1:"},
         BadFile{"BadAddress", Replaced("\"99:1/2\"", "\"99:1\""),
                 "league.toml:9: board.address: is not an address zone:net/node (\"99:1\")"},
         BadFile{"ZoneZero", Replaced("\"99:1/2\"", "\"0:1/2\""),

@@ -1,6 +1,6 @@
 #include "data/tool/catalogue.h"
 
-#include <toml++/toml.h>
+#include "common/toml.h"
 
 #include <algorithm>
 #include <cstdint>
