@@ -1,11 +1,11 @@
 #include "common/league_config.h"
 
-#include "common/toml.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <set>
+
+#include "common/toml.h"
 
 namespace skarn::league {
 namespace {

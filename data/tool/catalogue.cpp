@@ -1,13 +1,12 @@
 #include "data/tool/catalogue.h"
 
-#include "common/toml.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "common/records.h"
+#include "common/toml.h"
 #include "data/tool/cp437.h"
 
 namespace datatool {
