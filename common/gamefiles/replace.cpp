@@ -161,6 +161,20 @@ void GameDir::ReplaceAt(std::string_view key, const std::filesystem::path& path,
   Locked(key, path, true, links, [&](LockedFile& f) { f.Replaced(next.Commit()); });
 }
 
+void GameDir::ReplaceUnlocked(std::string_view name, std::string_view bytes) {
+  const std::filesystem::path path = PathOf(name);
+  if (gamefiles::SameBytes(root_, path, LinkRule::WithinGame, bytes)) return;
+  gamefiles::PreparedReplace next(root_, path, LinkRule::WithinGame, bytes, options_, false);
+  // A rewrite in place could be read half done: without a temporary there is no replace.
+  if (!next.InPlace()) (void)next.Commit();
+}
+
+std::optional<Bytes> GameDir::ReadUnlocked(std::string_view name) const {
+  const LockedFile file(*this, std::string(name), PathOf(name), false, LinkRule::WithinGame);
+  if (!file.Exists()) return std::nullopt;
+  return file.ReadAll();
+}
+
 void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes,
                             Durability durability) {
   // A plain name is a game file like any other and shares its lock.
