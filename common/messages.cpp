@@ -186,9 +186,12 @@ std::optional<SavedMessage> SaveMessage(GameDir& dir, Message message, MessageOr
     saved = NextNumber(stored, ListMessageFiles(dir));
     if (!saved) return;
     message.Number = saved->Number;
-    // The message is whole on disk before the index names it.
-    index.ReplaceGuarded(MessageFileName(saved->Number, origin), FormatMessage(message));
-    index.Replace(FormatMessageIndex(saved->Index));
+    // The message is whole in its place before the index names it. Both are synced once the
+    // lock is let go: a reader skips a message file that a power cut left empty, and an index
+    // that is not two numbers gives way to the files present.
+    index.ReplaceGuarded(MessageFileName(saved->Number, origin), FormatMessage(message),
+                         SyncAt::AfterUnlock);
+    index.Replace(FormatMessageIndex(saved->Index), SyncAt::AfterUnlock);
   });
   return saved;
 }
