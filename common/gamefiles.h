@@ -230,11 +230,11 @@ class GameDir {
   bool Update(std::string_view name,
               const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change);
   void ReplaceFile(std::string_view name, std::string_view bytes);
-  // A file the game only ever puts in place whole by a rename and can make again from others (the
-  // screen index): read and replaced with no lock, since a rename shows a reader the old file or
-  // the new one, never a mix, and the replace is not synced. Where the folder takes no temporary
-  // the file is left as it is.
+  // A file the game only ever replaces whole by a rename (the message index, the screen index),
+  // read with no lock: a rename shows a reader the old file or the new one, never a mix.
   std::optional<Bytes> ReadUnlocked(std::string_view name) const;
+  // Such a file that can be made again from others (the screen index), replaced with no lock and
+  // no sync. Where the folder takes no temporary the file is left as it is.
   void ReplaceUnlocked(std::string_view name, std::string_view bytes);
   // Reads the whole file and deletes it under one exclusive lock: nothing written meanwhile is
   // lost between the read and the delete. Nothing when it is missing.

@@ -103,11 +103,14 @@ std::string MessageFileName(std::int32_t number, MessageOrigin origin) {
 }
 
 std::optional<MessageIndex> ReadMessageIndex(const GameDir& dir, const MessageFiles& files) {
-  return IndexOf(dir.ReadFile(MessageIndexFileName), files);
+  // Every write of the index renames a whole new one in: a reader needs no lock, and waits for no
+  // save.
+  return IndexOf(dir.ReadUnlocked(MessageIndexFileName), files);
 }
 
 MessageIndex EnsureMessageIndex(GameDir& dir, const MessageFiles& files) {
-  std::optional<Bytes> stored;
+  std::optional<Bytes> stored = dir.ReadUnlocked(MessageIndexFileName);
+  if (stored) return IndexOf(stored, files).value_or(MessageIndex{});
   dir.Update(MessageIndexFileName, [&](const std::optional<Bytes>& now) -> std::optional<Bytes> {
     if (now) {
       stored = now;
