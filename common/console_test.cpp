@@ -9,6 +9,7 @@
 
 #include "common/screenindex.h"
 #include "common/testing/game_dir.h"
+#include "common/testing/held_lock.h"
 #include "door/testing/caller_line.h"
 
 namespace skarn {
@@ -134,6 +135,25 @@ TEST_F(ScreenFileTest, LaterGamesFindTheSectionsByTheIndexUntilTheFileChanges) {
     EXPECT_EQ(Shown(next, 'c'), "Tail\r\n");
     EXPECT_EQ(Shown(next, 'b'), "Menu\r\n");
   }
+}
+
+// A game starting never waits on the index's lock: another node holding it (as one writing it
+// did) neither keeps the index from a reader nor one that makes it from writing it.
+TEST_F(ScreenFileTest, TheIndexIsReadAndWrittenWhileAnotherNodeHoldsItsLock) {
+  const std::string screens = "aTitle\r\nbMenu\r\ncLast\r\n";
+  WriteDisk("RESOURCE.ANS", screens);
+  testing::HeldLock held(root_, kScreenIndexFile);
+  {
+    GameDir first = Impatient();
+    EXPECT_EQ(Shown(first, 'b'), "Menu\r\n");
+  }
+  ASSERT_TRUE(std::filesystem::exists(root_ / kScreenIndexFile));
+
+  door::ScreenSections::Index forged = door::ScreenSections::Of(screens).WholeIndex();
+  forged[static_cast<unsigned char>('c')] = forged[static_cast<unsigned char>('a')];
+  WriteDisk(kScreenIndexFile, EncodeScreenIndex(VersionOnDisk(root_ / "RESOURCE.ANS"), forged));
+  GameDir next = Impatient();
+  EXPECT_EQ(Shown(next, 'c'), "Title\r\n");  // by the index
 }
 
 // An index from the game directory is checked before it is believed: another version, a cut or

@@ -45,8 +45,20 @@ void GameDir::Locked(std::string_view key, const std::filesystem::path& path, bo
                      LinkRule links, const std::function<void(LockedFile&)>& use) const {
   std::optional<Lock> lock(std::in_place, *this, key, exclusive);
   LockedFile file(*this, std::string(key), path, exclusive, links);
-  use(file);
+  // A lock taken inside another (a fight's outcome inside the users file's) leaves its syncs to
+  // the outer one, so neither lock is held while this node waits for its disk.
+  thread_local LockedFile* outermost = nullptr;
+  LockedFile* const outer = outermost;
+  if (!outer) outermost = &file;
+  try {
+    use(file);
+  } catch (...) {
+    if (!outer) outermost = nullptr;
+    throw;
+  }
   lock.reset();  // the others go on while this node waits for its disk
+  if (outer) return outer->AdoptSyncs(file);
+  outermost = nullptr;
   file.SyncAfterUnlock();
 }
 

@@ -8,7 +8,8 @@
 //
 // A lock another node holds is waited for in the kernel's queue, up to the sysop's lock wait;
 // past it the operation throws LockStop. Any other failure throws FileError. The disk is synced
-// after a lock is let go, so other nodes never wait for this one's disk.
+// after a lock is let go (after the outer one, for a lock taken inside another), so other nodes
+// never wait for this one's disk.
 #pragma once
 
 #include <chrono>
@@ -38,6 +39,12 @@ enum class ReplaceStep { TempHalfWritten, TempWritten, Renamed };
 // make again from others, such as a score bulletin; one that already holds the bytes to write is
 // left alone).
 enum class Durability { Synced, Derived };
+
+// When a replace syncs its new contents: before the rename (a power cut leaves the old file or the
+// new one), or once the lock is let go, before the caller goes on (nothing waits on this node's
+// disk; a kill still leaves one whole file, but a power cut just after the rename may leave the
+// name empty: only for files whose readers take an empty one for a damaged one and go on).
+enum class SyncAt { BeforeRename, AfterUnlock };
 
 struct GameDirOptions {
   std::chrono::milliseconds LockWait{9000};        // how long a held lock is waited for
@@ -123,7 +130,7 @@ class LockedFile {
   // Atomic: temp file, fsync, rename, fsync directory. A symbolic link is followed as far as its
   // rule allows and the file it ends at is replaced in its own folder; where that folder takes no
   // new file, the file is rewritten in place instead.
-  void Replace(std::string_view bytes);
+  void Replace(std::string_view bytes, SyncAt sync = SyncAt::BeforeRename);
   // Writes the file's present bytes to a new game file `name`, never over an existing one: false
   // when that name is taken.
   [[nodiscard]] bool CopyTo(std::string_view name) const;
@@ -133,7 +140,8 @@ class LockedFile {
   [[nodiscard]] std::string KeepAside(const DateTime& now) const;
   // Another file that this lock guards in place of its own (a message of the base under the
   // index's lock): created or replaced atomically like Replace, without taking its own lock.
-  void ReplaceGuarded(std::string_view name, std::string_view bytes);
+  void ReplaceGuarded(std::string_view name, std::string_view bytes,
+                      SyncAt sync = SyncAt::BeforeRename);
 
  private:
   friend class GameDir;
@@ -149,6 +157,15 @@ class LockedFile {
   void SyncFolderAfterUnlock(const std::optional<std::filesystem::path>& folder);
   // The fsyncs this lock's writes need, made once the lock is let go.
   void SyncAfterUnlock();
+  // Takes over the fsyncs of a lock taken inside this one, for when this one is let go too.
+  void AdoptSyncs(LockedFile& inner);
+
+  // A file renamed in under this lock whose contents are synced after it.
+  struct LaterSync {
+    int Fd;
+    std::filesystem::path Path;
+    std::string Name;
+  };
 
   const GameDir& dir_;
   std::string name_;
@@ -158,6 +175,7 @@ class LockedFile {
   int fd_ = -1;
   bool syncFile_ = false;                        // fd_ has writes to sync
   std::vector<std::filesystem::path> syncDirs_;  // folders a rename went into
+  std::vector<LaterSync> laterSyncs_;
 };
 
 // Which file a name was and how it stood: another file, size or age is another version of it.
@@ -212,6 +230,12 @@ class GameDir {
   bool Update(std::string_view name,
               const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change);
   void ReplaceFile(std::string_view name, std::string_view bytes);
+  // A file the game only ever replaces whole by a rename (the message index, the screen index),
+  // read with no lock: a rename shows a reader the old file or the new one, never a mix.
+  std::optional<Bytes> ReadUnlocked(std::string_view name) const;
+  // Such a file that can be made again from others (the screen index), replaced with no lock and
+  // no sync. Where the folder takes no temporary the file is left as it is.
+  void ReplaceUnlocked(std::string_view name, std::string_view bytes);
   // Reads the whole file and deletes it under one exclusive lock: nothing written meanwhile is
   // lost between the read and the delete. Nothing when it is missing.
   std::optional<Bytes> TakeFile(std::string_view name);

@@ -103,11 +103,14 @@ std::string MessageFileName(std::int32_t number, MessageOrigin origin) {
 }
 
 std::optional<MessageIndex> ReadMessageIndex(const GameDir& dir, const MessageFiles& files) {
-  return IndexOf(dir.ReadFile(MessageIndexFileName), files);
+  // Every write of the index renames a whole new one in: a reader needs no lock, and waits for no
+  // save.
+  return IndexOf(dir.ReadUnlocked(MessageIndexFileName), files);
 }
 
 MessageIndex EnsureMessageIndex(GameDir& dir, const MessageFiles& files) {
-  std::optional<Bytes> stored;
+  std::optional<Bytes> stored = dir.ReadUnlocked(MessageIndexFileName);
+  if (stored) return IndexOf(stored, files).value_or(MessageIndex{});
   dir.Update(MessageIndexFileName, [&](const std::optional<Bytes>& now) -> std::optional<Bytes> {
     if (now) {
       stored = now;
@@ -186,9 +189,12 @@ std::optional<SavedMessage> SaveMessage(GameDir& dir, Message message, MessageOr
     saved = NextNumber(stored, ListMessageFiles(dir));
     if (!saved) return;
     message.Number = saved->Number;
-    // The message is whole on disk before the index names it.
-    index.ReplaceGuarded(MessageFileName(saved->Number, origin), FormatMessage(message));
-    index.Replace(FormatMessageIndex(saved->Index));
+    // The message is whole in its place before the index names it. Both are synced once the
+    // lock is let go: a reader skips a message file that a power cut left empty, and an index
+    // that is not two numbers gives way to the files present.
+    index.ReplaceGuarded(MessageFileName(saved->Number, origin), FormatMessage(message),
+                         SyncAt::AfterUnlock);
+    index.Replace(FormatMessageIndex(saved->Index), SyncAt::AfterUnlock);
   });
   return saved;
 }

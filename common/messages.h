@@ -7,7 +7,9 @@
 //
 // The index's lock guards the whole base: a message is numbered, written complete under a
 // temporary name and renamed into place, and only then named by the index, all under that lock.
-// Two nodes saving at once so get two numbers, and a reader never meets half a message.
+// Two nodes saving at once so get two numbers, and a reader never meets half a message. Both files
+// are synced once the lock is let go (before the save returns): after a power cut in between, a
+// reader skips an empty message file and takes the numbers from the files present.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/testing/game_dir.h"
+#include "common/testing/held_lock.h"
 
 namespace skarn {
 namespace {
@@ -257,6 +258,16 @@ TEST_F(MessageBaseFiles, TheMenuMakesAMissingIndexAndLeavesADamagedOneAlone) {
   EXPECT_EQ(EnsureMessageIndex(dir, files), (MessageIndex{12, 3}));
   EXPECT_EQ(ReadMessageIndex(dir, files), (MessageIndex{12, 3}));
   EXPECT_EQ(Disk("messages.dat"), "lots\r\n");
+}
+
+// A node saving holds the index's lock: a reader (the new-mail test at login, the mail menu) does
+// not wait for it and reads the index as the last save left it.
+TEST_F(MessageBaseFiles, ReadersOfTheIndexDoNotWaitForASave) {
+  WriteDisk("messages.dat", "12\r\n3\r\n");
+  testing::HeldLock saving(root_, "messages.dat");
+  GameDir reader = Impatient();
+  EXPECT_EQ(ReadMessageIndex(reader, {}), (MessageIndex{12, 3}));
+  EXPECT_EQ(EnsureMessageIndex(reader, {}), (MessageIndex{12, 3}));
 }
 
 // Writers in processes of their own start at one moment and save and post as fast as they can:

@@ -75,7 +75,7 @@ std::optional<door::ScreenSections::Index> DecodeScreenIndex(std::string_view by
 std::optional<door::ScreenSections::Index> ReadScreenIndex(const GameDir& files,
                                                            const FileVersion& of) {
   try {
-    const std::optional<Bytes> bytes = files.ReadFile(kScreenIndexFile);
+    const std::optional<Bytes> bytes = files.ReadUnlocked(kScreenIndexFile);
     if (!bytes) return std::nullopt;
     return DecodeScreenIndex(*bytes, of);
   } catch (const std::runtime_error&) {
@@ -86,8 +86,9 @@ std::optional<door::ScreenSections::Index> ReadScreenIndex(const GameDir& files,
 void WriteScreenIndex(GameDir& files, const FileVersion& of,
                       const door::ScreenSections::Index& index) {
   try {
-    // Made again from the screen file whenever it is lost: not worth a wait for the disk.
-    files.ReplaceFileAt(kScreenIndexFile, EncodeScreenIndex(of, index), Durability::Derived);
+    // Made again from the screen file whenever it is lost: not worth a wait for the disk, and
+    // put in place by a rename, so no game starting waits for another to write it.
+    files.ReplaceUnlocked(kScreenIndexFile, EncodeScreenIndex(of, index));
   } catch (const std::runtime_error&) {
   }
 }

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "common/messages.h"
 #include "common/newslog.h"
 #include "common/slots.h"
 #include "common/testing/game_dir.h"
@@ -389,6 +391,47 @@ TEST_F(UsersTest, AFightsOutcomeIsStoredWholeUnderTheUsersFileLock) {
   EXPECT_EQ(static_cast<int>(all[1].Credits), 100);
   EXPECT_EQ(static_cast<int>(all[2].Credits), 0);
   EXPECT_NE(Disk("log.dat").find("15 !A defeats C in combat."), std::string::npos);
+}
+
+// No node waits for this one's disk: the syncs of a fight's outcome (both records, the message,
+// the news) come once every lock of it is let go, and before the save is over.
+TEST_F(UsersTest, AFightsOutcomeIsSyncedAfterItsLocksAreLetGo) {
+  GameDirOptions noWait;
+  noWait.LockWait = std::chrono::milliseconds(0);
+  GameDir otherNode(root_, noWait);
+  const auto free = [&](std::string_view name) {
+    try {
+      otherNode.WithShared(name, [](const LockedFile&) {});
+      return true;
+    } catch (const LockStop&) {
+      return false;
+    }
+  };
+  std::map<std::string, bool> synced;  // each file synced, and whether every lock was free then
+  GameDirOptions options;
+  options.OnFileSync = [&](std::string_view name) {
+    synced[std::string(name)] = free("users.dat") && free("messages.dat") && free("log.dat");
+  };
+  GameDir dir(root_, options);
+  Create(dir, {"A", "B", "C"});
+  AppendNews(dir, "9 !Maintenance Runs.");
+  PlayerRecord me = *ReadPlayer(dir, 1);
+  me.Credits = 900;
+  const OtherSide other{2, "FirstC", "LastC", [](PlayerRecord& r) { r.Credits = 0; }};
+  synced.clear();
+  (void)SaveFightOutcome(dir, 1, me, &other, [&] {
+    Message m{.Status = 'R',
+              .Date = "2/10/27",
+              .To = "C",
+              .From = "A",
+              .Subject = "ATTACK",
+              .Body = {"Hit."}};
+    ASSERT_TRUE(SaveMessage(dir, m, MessageOrigin::Automatic));
+    AppendNews(dir, "15 !A defeats C in combat.");
+  });
+  const std::map<std::string, bool> expected = {
+      {"1.msg", true}, {"log.dat", true}, {"messages.dat", true}, {"users.dat", true}};
+  EXPECT_EQ(synced, expected);
 }
 
 TEST_F(UsersTest, WritePlayerOverwritesInPlaceOrAppendsOnePastTheEnd) {

@@ -28,6 +28,7 @@ LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::pa
 
 LockedFile::~LockedFile() {
   if (fd_ >= 0) ::close(fd_);
+  for (const LaterSync& later : laterSyncs_) ::close(later.Fd);
 }
 
 std::uint64_t LockedFile::Size() const {
@@ -112,8 +113,33 @@ void LockedFile::SyncAfterUnlock() {
     if (dir_.options_.OnFileSync) dir_.options_.OnFileSync(name_);
   }
   syncFile_ = false;
+  while (!laterSyncs_.empty()) {
+    const LaterSync later = laterSyncs_.back();
+    laterSyncs_.pop_back();
+    try {
+      gamefiles::SyncFd(later.Fd, later.Path);
+    } catch (...) {
+      ::close(later.Fd);
+      throw;
+    }
+    ::close(later.Fd);
+    if (dir_.options_.OnFileSync) dir_.options_.OnFileSync(later.Name);
+  }
   for (const std::filesystem::path& folder : syncDirs_) gamefiles::SyncDirectory(folder);
   syncDirs_.clear();
+}
+
+void LockedFile::AdoptSyncs(LockedFile& inner) {
+  if (inner.syncFile_ && inner.fd_ >= 0) {
+    const int fd = ::fcntl(inner.fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) Fail("cannot sync", inner.path_, errno);
+    laterSyncs_.push_back({fd, inner.path_, inner.name_});
+  }
+  inner.syncFile_ = false;
+  for (LaterSync& later : inner.laterSyncs_) laterSyncs_.push_back(later);
+  inner.laterSyncs_.clear();
+  for (const std::filesystem::path& folder : inner.syncDirs_) SyncFolderAfterUnlock(folder);
+  inner.syncDirs_.clear();
 }
 
 }  // namespace skarn

@@ -133,18 +133,28 @@ bool SameBytes(const std::filesystem::path& root, const std::filesystem::path& p
 
 }  // namespace gamefiles
 
-void LockedFile::Replace(std::string_view bytes) {
+void LockedFile::Replace(std::string_view bytes, SyncAt sync) {
   RequireExclusive("cannot replace");
+  const bool now = sync == SyncAt::BeforeRename;
   gamefiles::PreparedReplace next(dir_.root_, path_, links_, bytes, dir_.options_,
-                                  dir_.options_.Sync);
+                                  dir_.options_.Sync && now);
   Replaced(next.Commit());
+  // The descriptor now reads the new file.
+  if (!now && dir_.options_.Sync) syncFile_ = true;
 }
 
-void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes) {
+void LockedFile::ReplaceGuarded(std::string_view name, std::string_view bytes, SyncAt sync) {
   RequireExclusive("cannot replace");
-  gamefiles::PreparedReplace next(dir_.root_, dir_.PathOf(name), LinkRule::WithinGame, bytes,
-                                  dir_.options_, dir_.options_.Sync);
+  const bool now = sync == SyncAt::BeforeRename;
+  const std::filesystem::path path = dir_.PathOf(name);
+  gamefiles::PreparedReplace next(dir_.root_, path, LinkRule::WithinGame, bytes, dir_.options_,
+                                  dir_.options_.Sync && now);
   SyncFolderAfterUnlock(next.Commit());
+  if (now || !dir_.options_.Sync) return;
+  // Nobody renames over it while this lock is held: the descriptor is of the new file.
+  const int fd = gamefiles::OpenRegular(dir_.root_, path, O_RDONLY, LinkRule::WithinGame);
+  if (fd < 0) gamefiles::Fail("cannot open", path, errno);
+  laterSyncs_.push_back({fd, path, std::string(name)});
 }
 
 void GameDir::ReplaceFile(std::string_view name, std::string_view bytes) {
@@ -159,6 +169,20 @@ void GameDir::ReplaceAt(std::string_view key, const std::filesystem::path& path,
   gamefiles::PreparedReplace next(root_, path, links, bytes, options_,
                                   options_.Sync && durability == Durability::Synced);
   Locked(key, path, true, links, [&](LockedFile& f) { f.Replaced(next.Commit()); });
+}
+
+void GameDir::ReplaceUnlocked(std::string_view name, std::string_view bytes) {
+  const std::filesystem::path path = PathOf(name);
+  if (gamefiles::SameBytes(root_, path, LinkRule::WithinGame, bytes)) return;
+  gamefiles::PreparedReplace next(root_, path, LinkRule::WithinGame, bytes, options_, false);
+  // A rewrite in place could be read half done: without a temporary there is no replace.
+  if (!next.InPlace()) (void)next.Commit();
+}
+
+std::optional<Bytes> GameDir::ReadUnlocked(std::string_view name) const {
+  const LockedFile file(*this, std::string(name), PathOf(name), false, LinkRule::WithinGame);
+  if (!file.Exists()) return std::nullopt;
+  return file.ReadAll();
 }
 
 void GameDir::ReplaceFileAt(const std::filesystem::path& path, std::string_view bytes,

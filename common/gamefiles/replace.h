@@ -25,6 +25,8 @@ class PreparedReplace {
   // Under the file's exclusive lock: the new contents take the old one's place. Gives the folder
   // whose entry changed, to be synced once the lock is let go; nothing when none needs it.
   std::optional<std::filesystem::path> Commit();
+  // The folder took no temporary: Commit would rewrite the file in place.
+  bool InPlace() const { return temp_.empty(); }
 
  private:
   // Makes the temporary; -1 when the folder takes no new file.
