@@ -265,7 +265,11 @@ class Session {
         from = t_->RawOutput().rfind(kPageEnd) + 1;
         paged = true;
         ++pagesRead_;
-        t_->Send("d");
+        // A "d" typed as the page came up has put it away already (the bank's deposit, say): a
+        // second one would go to the menu drawn after it.
+        if (!t_->WaitForCondition([&] { return !t_->CallerView().Contains(kPageEnd); },
+                                  std::chrono::milliseconds(300)))
+          t_->Send("d");
         if (taken && !taken->Prompt.empty() && watch.size() == pageAt + 1)
           watch.push_back(taken->Prompt);
         continue;
