@@ -71,6 +71,7 @@ static_assert(std::is_trivially_copyable_v<I32> && std::is_standard_layout_v<I32
 inline constexpr int PlanetCount = 21;
 inline constexpr int MonstersPerTier = 10;
 inline constexpr int PageSlotCount = 100;
+inline constexpr bool ValidSlot(int k) { return k >= 1 && k <= PageSlotCount; }
 // The Loknars field holds two digits' worth; every gift stops there.
 inline constexpr int MostLoknars = 99;
 
@@ -282,7 +283,7 @@ struct SlotTable {
 
  private:
   static int Checked(int k) {
-    if (k < 1 || k > PageSlotCount) throw std::out_of_range("paging slot outside 1..100");
+    if (!ValidSlot(k)) throw std::out_of_range("paging slot outside 1..100");
     return k;
   }
 };

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kMagic = "SKSCRIX1";
 constexpr std::size_t kRunBytes = 8 + 8 + 1;
-constexpr std::size_t kSize = kMagic.size() + 5 * 8 + 256 * kRunBytes;
+constexpr std::size_t kIndexSize = kMagic.size() + 5 * 8 + 256 * kRunBytes;
 
 template <typename T>
 void Put(Bytes& out, T value) {
@@ -58,7 +58,7 @@ Bytes EncodeScreenIndex(const FileVersion& of, const door::ScreenSections::Index
 
 std::optional<door::ScreenSections::Index> DecodeScreenIndex(std::string_view bytes,
                                                              const FileVersion& of) {
-  if (bytes.size() != kSize || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  if (bytes.size() != kIndexSize || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
   bytes.remove_prefix(kMagic.size());
   if (!(TakeVersion(bytes) == of)) return std::nullopt;
   door::ScreenSections::Index index{};

@@ -15,8 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The length of a number at `at`, at most five digits.
 std::size_t Digits(std::string_view s, std::size_t at) {
   std::size_t n = 0;

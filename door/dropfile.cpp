@@ -28,8 +28,6 @@ bool StartsIgnoringCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && EqualsIgnoringCase(s.substr(0, prefix.size()), prefix);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Text that reaches other callers' screens (names in lists and news) keeps no control bytes.
 std::string Printable(std::string_view s, std::size_t max) {
   std::string out;

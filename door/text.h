@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace door {
@@ -17,7 +18,16 @@ inline std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// ASCII digits only: a locale's own digits never make a number in a BBS file.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 inline char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+inline std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
 
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -88,7 +88,7 @@ void Save(GameDir& dir, const SettingsRecord& before, const SettingsRecord& afte
 }
 
 // The settings as the sysop has changed them so far, saved only when the menu is left.
-struct Preferences {
+struct PreferenceScreen {
   door::Door& Line;
   SettingsRecord Settings;
 };
@@ -111,29 +111,29 @@ constexpr NumberSetting kNumbers[] = {
 };
 
 template <std::size_t N>
-void EditSetting(Preferences& p) {
+void EditSetting(PreferenceScreen& p) {
   const NumberSetting& n = kNumbers[N];
   EditNumber(p.Line, n.Prompt, n.Width, [&](int v) { n.Set(p.Settings, v); });
 }
 
-constexpr BasicMenuCommand<Preferences> kCommands[] = {
+constexpr BasicMenuCommand<PreferenceScreen> kCommands[] = {
     {'F', EditSetting<0>},
     {'P', EditSetting<1>},
     {'J', EditSetting<2>},
     {'A',
-     [](Preferences& p) {
+     [](PreferenceScreen& p) {
        EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the ASCII scores bulletin.",
                 "Example -->  C:\\WILDCAT\\BULL\\BULL10.BBS", p.Settings.AsciiBulletinPath);
      }},
     {'C',
-     [](Preferences& p) {
+     [](PreferenceScreen& p) {
        EditPath(p.Line, "Enter the FULL PATH AND FILE NAME of the color ANSI scores bulletin.",
                 "Example -->  C:\\WILDCAT\\BULL\\BULL10.SCR", p.Settings.AnsiBulletinPath);
      }},
     {'D', EditSetting<3>},
-    {'Q', [](Preferences&) { return MenuResult::Close; }},
+    {'Q', [](PreferenceScreen&) { return MenuResult::Close; }},
 };
-constexpr MenuTable<Preferences> kMenu{kCommands};
+constexpr MenuTable<PreferenceScreen> kMenu{kCommands};
 
 }  // namespace
 
@@ -146,7 +146,7 @@ void PreferenceEditor(Editor& e) {
       ErrorMessage(line, load.Message);
     }
     const SettingsRecord before = load.Settings;
-    Preferences p{line, before};
+    PreferenceScreen p{line, before};
     RunMenuTable(line, p, kMenu, [&p] { DrawPreferences(p.Line, p.Settings); });
     const SettingsRecord& s = p.Settings;
     line.WriteLine();

@@ -10,7 +10,7 @@
 namespace skarn::editor {
 namespace {
 
-constexpr std::size_t kSize = sizeof(TriviaRecord);
+constexpr std::size_t kTriviaSize = sizeof(TriviaRecord);
 
 std::string AsBytes(const TriviaRecord& r) {
   const auto b = ToBytes(r);
@@ -26,14 +26,15 @@ struct Trivia {
 };
 
 int CountQuestions(const GameDir& dir) {
-  return static_cast<int>(dir.FileSize(TriviaFileName).value_or(0) / kSize);
+  return static_cast<int>(dir.FileSize(TriviaFileName).value_or(0) / kTriviaSize);
 }
 
 bool Load(Trivia& t, int position) {
   t.Count = CountQuestions(t.E.Files);
   if (t.Count < 1) return false;
   const int at = std::clamp(position, 1, t.Count);
-  const auto bytes = t.E.Files.ReadRecord(TriviaFileName, static_cast<std::size_t>(at - 1), kSize);
+  const auto bytes =
+      t.E.Files.ReadRecord(TriviaFileName, static_cast<std::size_t>(at - 1), kTriviaSize);
   if (!bytes) return false;
   t.Position = at;
   t.Current = FromBytes<TriviaRecord>(std::span<const char>(bytes->data(), bytes->size()));
@@ -172,8 +173,8 @@ bool AddTriviaQuestion(Trivia& t) {
   // A file removed meanwhile is made again rather than the question lost.
   t.E.Files.Update(TriviaFileName, [&](const std::optional<Bytes>& old) -> std::optional<Bytes> {
     const Bytes now = old.value_or(Bytes());
-    const std::size_t whole = now.size() / kSize * kSize;
-    at = static_cast<int>(whole / kSize) + 1;
+    const std::size_t whole = now.size() / kTriviaSize * kTriviaSize;
+    at = static_cast<int>(whole / kTriviaSize) + 1;
     return now.substr(0, whole) + AsBytes(r) + now.substr(whole);
   });
   Load(t, at);
@@ -282,9 +283,10 @@ void TriviaEditor(Editor& e) {
       return SayLinesAndPause(line, 10,
                               {"Unable to locate TRIVIA.DAT file.  Can not run trivia editor."});
     }
-    if (*size % kSize != 0) {
+    if (*size % kTriviaSize != 0) {
       line.ClearScreen();
-      ErrorMessage(line, "trivia.dat is damaged: it ends in " + std::to_string(*size % kSize) +
+      ErrorMessage(line, "trivia.dat is damaged: it ends in " +
+                             std::to_string(*size % kTriviaSize) +
                              " bytes of a cut-off record.  Only whole records are shown; those "
                              "bytes are kept at the end of the file.");
     }

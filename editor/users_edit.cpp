@@ -8,8 +8,6 @@
 namespace skarn::editor {
 namespace {
 
-constexpr std::size_t kSize = sizeof(PlayerRecord);
-
 // Where the shown player lies now (0-based), or -1. The alias is unique among the players, so it
 // finds the record whatever a compaction moved; first and last names are not (a sysop may give
 // a record any). Two records holding the alias (a damaged file) find neither but at the position.
@@ -73,7 +71,7 @@ Changed ChangeShown(
       return;
     }
     const auto bytes = ToBytes(fresh);
-    f.WriteAt(static_cast<std::uint64_t>(index) * kSize,
+    f.WriteAt(static_cast<std::uint64_t>(index) * sizeof(PlayerRecord),
               std::string_view(bytes.data(), bytes.size()));
     shown.Current = fresh;
     outcome = Changed::Written;

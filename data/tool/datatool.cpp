@@ -16,11 +16,14 @@
 #include "data/tool/catalogue.h"
 #include "data/tool/newgame.h"
 #include "data/tool/screens.h"
+#include "door/text.h"
 
 namespace fs = std::filesystem;
 
 namespace datatool {
 namespace {
+
+using door::Lower;
 
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,12 +56,6 @@ bool WriteWhole(const fs::path& path, std::string_view bytes, std::string& error
     return false;
   }
   return true;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool Hidden(const fs::path& p) { return p.filename().string().starts_with("."); }

@@ -18,21 +18,18 @@
 #include "common/settings.h"
 #include "common/sysoplog.h"
 #include "data/tool/screens.h"
+#include "door/text.h"
 
 namespace fs = std::filesystem;
 
 namespace datatool {
 namespace {
 
+using door::Lower;
+
 bool HoldsSources(const fs::path& dir) {
   std::error_code ec;
   return fs::is_directory(dir / "catalogue", ec);
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // What a played game adds to its directory, by name (lower case) and by ending.

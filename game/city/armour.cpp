@@ -13,7 +13,7 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {
+constexpr MenuCommand kArmourCommands[] = {
     {'?'}, {'B', BuyArmour}, {'L', ListArmour}, {'Q', Leave}, {'S', SellArmour}};
 
 std::vector<ArmorRecord> ShowArmourList(Session& s) {
@@ -38,7 +38,7 @@ std::vector<ArmorRecord> ShowArmourList(Session& s) {
 }  // namespace
 
 void ArmourShopMenu(Session& s) {
-  RunMenu(s, {.Section = 'k', .BlankLinesAfterEcho = 1, .Commands = kCommands});
+  RunMenu(s, {.Section = 'k', .BlankLinesAfterEcho = 1, .Commands = kArmourCommands});
 }
 
 void ListArmour(Session& s) {

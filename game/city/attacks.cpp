@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kListPage = 20;
 
-constexpr MenuCommand kCommands[] = {
+constexpr MenuCommand kAttackCommands[] = {
     {'?'}, {'A', AttackPlayer}, {'L', ListAttackablePlayers}, {'Q', Leave}};
 
 void ListHeader(door::Door& line) {
@@ -81,7 +81,7 @@ bool Attackable(const Session& s, const PlayerRecord& p) {
          !PlayerIsOnline(s.Files, p) && p.Alias.View() != s.CurrentPlayer.Alias.View();
 }
 
-void AttackRoomMenu(Session& s) { RunMenu(s, {.Section = 'n', .Commands = kCommands}); }
+void AttackRoomMenu(Session& s) { RunMenu(s, {.Section = 'n', .Commands = kAttackCommands}); }
 
 void ListAttackablePlayers(Session& s) {
   door::Door& line = s.Line;

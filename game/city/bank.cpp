@@ -10,7 +10,7 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'?'}, {'D', Deposit}, {'Q', Leave}, {'W', Withdraw}};
+constexpr MenuCommand kBankCommands[] = {{'?'}, {'D', Deposit}, {'Q', Leave}, {'W', Withdraw}};
 
 // The amount is echoed as the caller typed it, leading zeros and all.
 void Moved(door::Door& line, std::string_view before, std::string_view amount,
@@ -91,7 +91,7 @@ void BankMenu(Session& s) {
   RunMenu(s, {.Section = 'e',
               .Figures = BankFigures,
               .Prompt = "Select A Transaction : ",
-              .Commands = kCommands});
+              .Commands = kBankCommands});
 }
 
 void Deposit(Session& s) {

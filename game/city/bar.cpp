@@ -174,7 +174,7 @@ void BarFigures(Session& s) {
   line.MoveCursor(1, 20);
 }
 
-constexpr MenuCommand kCommands[] = {
+constexpr MenuCommand kBarCommands[] = {
     {'?'},        {'A', AttackRoomMenu}, {'C', AskBartender}, {'N', PlayNumberGuess},
     {'Q', Leave}, {'S', VisitDabo},      {'T', PlayTrivia},   {'U', RestroomMenu},
 };
@@ -187,7 +187,7 @@ void BarMenu(Session& s) {
               .Figures = BarFigures,
               .BlankLinesAfterEcho = 1,
               .Pages = PageCheck::OnEntry,
-              .Commands = kCommands});
+              .Commands = kBarCommands});
 }
 
 void AskBartender(Session& s) {

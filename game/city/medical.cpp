@@ -10,7 +10,8 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'?'}, {'H', HealFully}, {'P', HealPartly}, {'Q', Leave}};
+constexpr MenuCommand kMedicalCommands[] = {
+    {'?'}, {'H', HealFully}, {'P', HealPartly}, {'Q', Leave}};
 
 void DroidReply(door::Door& line, int colour, std::string_view first, std::string_view reply) {
   SetColor(line, colour);
@@ -33,7 +34,7 @@ void MedicalCentreMenu(Session& s) {
               .Figures = MedicalFigures,
               .EchoColour = 14,
               .EchoEndsLine = false,
-              .Commands = kCommands});
+              .Commands = kMedicalCommands});
 }
 
 void HealFully(Session& s) {

@@ -27,10 +27,10 @@ void GiveHiddenLoknars(Session& s) {
 
 void Urinal(Session& s) { SayLinesAndPause(s.Line, 14, {"AAAAaaaaaaaahhhhhhhhhh!!!!!!!"}); }
 
-constexpr MenuCommand kCommands[] = {
+constexpr MenuCommand kRestroomCommands[] = {
     {'?'}, {'Q', Leave}, {'R', ReadNetWall}, {'U', Urinal}, {'W', WriteNetWall},
 };
-static_assert(AnswersExactly(kCommands, kRestroomKeys));
+static_assert(AnswersExactly(kRestroomCommands, kRestroomKeys));
 
 // The wall's whole records in file order; nothing when it is missing. A cut-off last record is
 // left out. Lines are shown through Untrusted, so that none can move the cursor or change
@@ -50,7 +50,7 @@ std::optional<std::vector<std::string>> WallLines(const GameDir& files) {
 void RestroomMenu(Session& s) {
   RunMenu(s, {.Section = 'i',
               .BlankLinesAfterEcho = 1,
-              .Commands = kCommands,
+              .Commands = kRestroomCommands,
               .Hidden = {s.Hidden.Restroom, GiveHiddenLoknars}});
 }
 

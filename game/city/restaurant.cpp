@@ -15,10 +15,10 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {{'!', ResetCharacter}, {'?'},
-                                     {'C', ChangeAlias},    {'O', OrderMeal},
-                                     {'Q', Leave},          {'R', RequestAdvancement},
-                                     {'S', RenameShip},     {'T', TakeOddJob}};
+constexpr MenuCommand kRestaurantCommands[] = {{'!', ResetCharacter}, {'?'},
+                                               {'C', ChangeAlias},    {'O', OrderMeal},
+                                               {'Q', Leave},          {'R', RequestAdvancement},
+                                               {'S', RenameShip},     {'T', TakeOddJob}};
 
 // At most 14 characters, trailing spaces dropped, the first letter upper-cased; asks again
 // until something is left.
@@ -45,7 +45,7 @@ bool Confirmed(door::Door& line, std::string_view question) {
 }  // namespace
 
 void RestaurantMenu(Session& s) {
-  RunMenu(s, {.Section = 'l', .BlankLinesAfterEcho = 1, .Commands = kCommands});
+  RunMenu(s, {.Section = 'l', .BlankLinesAfterEcho = 1, .Commands = kRestaurantCommands});
 }
 
 void ChangeAlias(Session& s) {

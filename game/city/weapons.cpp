@@ -13,7 +13,7 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {
+constexpr MenuCommand kWeaponCommands[] = {
     {'?'}, {'B', BuyWeapon}, {'L', ListWeapons}, {'Q', Leave}, {'S', SellWeapon}};
 
 std::vector<WeaponRecord> ShowWeaponList(Session& s) {
@@ -38,7 +38,7 @@ std::vector<WeaponRecord> ShowWeaponList(Session& s) {
 
 }  // namespace
 
-void WeaponShopMenu(Session& s) { RunMenu(s, {.Section = 'j', .Commands = kCommands}); }
+void WeaponShopMenu(Session& s) { RunMenu(s, {.Section = 'j', .Commands = kWeaponCommands}); }
 
 void ListWeapons(Session& s) {
   ShowWeaponList(s);

@@ -14,8 +14,6 @@
 namespace skarn {
 namespace {
 
-bool ValidSlot(int slot) { return slot >= 1 && slot <= PageSlotCount; }
-
 void RefusalLines(Session& s, std::initializer_list<std::string_view> lines) {
   SetColor(s.Line, 12);
   BlankLines(s.Line, 1);

@@ -9,8 +9,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-bool ValidSlot(int slot) { return slot >= 1 && slot <= PageSlotCount; }
-
 }  // namespace
 
 void SetBusy(Session& s, bool busy) {

@@ -20,7 +20,7 @@ constexpr int kItemCount = 11;
 constexpr int kShieldPoints = 1, kAstrofighters = 2, kTorpedoes = 5, kCloak = 7;
 constexpr int kMostTorpedoes = 10;
 
-constexpr MenuCommand kCommands[] = {
+constexpr MenuCommand kOutfittingCommands[] = {
     {'?'}, {'B', BuyItem}, {'I', ShowItemInfo}, {'L', ListItems}, {'Q', Leave}};
 
 // The classes that can carry each item, in items.dat order.
@@ -180,7 +180,7 @@ bool ClassCarries(char shipClass, int item) {
   return shipClass != '\0' && kCarriedBy[item - 1].find(shipClass) != std::string_view::npos;
 }
 
-void OutfittingMenu(Session& s) { RunMenu(s, {.Section = 'p', .Commands = kCommands}); }
+void OutfittingMenu(Session& s) { RunMenu(s, {.Section = 'p', .Commands = kOutfittingCommands}); }
 
 void ListItems(Session& s) {
   ShowItemList(s);

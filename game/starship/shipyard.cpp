@@ -15,7 +15,7 @@
 namespace skarn {
 namespace {
 
-constexpr MenuCommand kCommands[] = {
+constexpr MenuCommand kShipyardCommands[] = {
     {'?'},        {'B', BuyShip}, {'I', ShowClassDetails}, {'L', ListShips},
     {'Q', Leave}, {'S', SellShip}};
 
@@ -81,7 +81,7 @@ void FitOut(PlayerRecord& p, const ShipRecord& model) {
 }  // namespace
 
 void ShipyardMenu(Session& s) {
-  RunMenu(s, {.Section = 'o', .BlankLinesAfterEcho = 1, .Commands = kCommands});
+  RunMenu(s, {.Section = 'o', .BlankLinesAfterEcho = 1, .Commands = kShipyardCommands});
 }
 
 void ListShips(Session& s) {

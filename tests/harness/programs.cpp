@@ -2,6 +2,7 @@
 
 #include <sys/syscall.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -9,7 +10,8 @@
 namespace harness {
 
 std::filesystem::path Bin(const std::string& name) {
-  return std::filesystem::path(SKARN_BIN_DIR) / name;
+  const char* other = std::getenv("SKARN_PROGRAMS_DIR");
+  return std::filesystem::path(other != nullptr && *other != '\0' ? other : SKARN_BIN_DIR) / name;
 }
 
 std::filesystem::path SourceDir() { return std::filesystem::path(SKARN_SOURCE_DIR); }

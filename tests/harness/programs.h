@@ -11,7 +11,8 @@
 
 namespace harness {
 
-// A program of this build (build/bin/NAME).
+// A program of this build (build/bin/NAME), or of the build whose bin/ folder
+// SKARN_PROGRAMS_DIR names: the same tests then drive that build's programs.
 std::filesystem::path Bin(const std::string& name);
 // The source tree, for the game content under data/.
 std::filesystem::path SourceDir();
