@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,9 @@ class LockedFile {
   Bytes ReadAll() const;
   // Exactly `size` bytes at `offset`, or nothing when the file is missing or ends before.
   std::optional<Bytes> ReadAt(std::uint64_t offset, std::size_t size) const;
+  // Up to `into.size()` bytes from `offset` into the caller's buffer (a file of records read with
+  // no second copy of it); gives how many. A file larger than any game file is refused.
+  std::size_t ReadInto(std::uint64_t offset, std::span<char> into) const;
 
   // Writers; only under an exclusive lock.
   void WriteAt(std::uint64_t offset, std::string_view bytes,  // offset at most Size()
@@ -233,8 +237,9 @@ class GameDir {
   bool Update(std::string_view name,
               const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change);
   void ReplaceFile(std::string_view name, std::string_view bytes);
-  // A file the game only ever replaces whole by a rename (the message index, the screen index),
-  // read with no lock: a rename shows a reader the old file or the new one, never a mix.
+  // A file the game only ever replaces whole by a rename (the message index, the screen index,
+  // the maintenance date, the planets), read with no lock: a rename shows a reader the old file
+  // or the new one, never a mix.
   std::optional<Bytes> ReadUnlocked(std::string_view name) const;
   // Such a file that can be made again from others (the screen index), replaced with no lock and
   // no sync. Where the folder takes no temporary the file is left as it is.

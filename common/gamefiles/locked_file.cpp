@@ -69,6 +69,12 @@ std::optional<Bytes> LockedFile::ReadAt(std::uint64_t offset, std::size_t size) 
   return out;
 }
 
+std::size_t LockedFile::ReadInto(std::uint64_t offset, std::span<char> into) const {
+  if (fd_ < 0) return 0;
+  gamefiles::RefuseOversized(path_, size_);
+  return gamefiles::PReadUpTo(fd_, offset, into.data(), into.size(), path_, size_);
+}
+
 void LockedFile::RequireExclusive(const char* what) const {
   if (!exclusive_) throw FileError(std::string(what) + " " + path_.string() + " under a read lock");
 }
