@@ -139,7 +139,7 @@ void StartUp(Session& s) {
     s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
   }
   CheckNewDay(s);
-  // Not synced on its own: a power cut before this node's next sync loses the line with the
+  // Not synced on its own: a power cut before this node's next sync may lose the line with the
   // arrival's marks, which are not synced either.
   AppendNews(s.Files,
              "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.",
