@@ -16,13 +16,16 @@
 #include "common/gamefiles/locks.h"
 #include "common/gamefiles/names.h"
 #include "common/gamefiles/refusal.h"
+#include "common/gamefiles/unsynced.h"
 
 namespace skarn {
 
 using gamefiles::Fail;
 
 GameDir::GameDir(std::filesystem::path root, GameDirOptions options)
-    : root_(std::move(root)), options_(std::move(options)) {
+    : root_(std::move(root)),
+      options_(std::move(options)),
+      unsynced_(std::make_shared<Unsynced>()) {
   if (root_.empty()) root_ = ".";
 }
 

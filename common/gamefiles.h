@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,9 @@ enum class ReplaceStep { TempHalfWritten, TempWritten, Renamed };
 
 // How much a write must survive: a power cut (fsync), or only the process (a file the game can
 // make again from others, such as a score bulletin; one that already holds the bytes to write is
-// left alone).
-enum class Durability { Synced, Derived };
+// left alone). WithNextSync: a power cut once this GameDir syncs a write of its own next (the news
+// of an arrival, whose marks are not synced either); until then, only the process.
+enum class Durability { Synced, Derived, WithNextSync };
 
 // When a replace syncs its new contents: before the rename (a power cut leaves the old file or the
 // new one), or once the lock is let go, before the caller goes on (nothing waits on this node's
@@ -122,11 +124,14 @@ class LockedFile {
   Bytes ReadAll() const;
   // Exactly `size` bytes at `offset`, or nothing when the file is missing or ends before.
   std::optional<Bytes> ReadAt(std::uint64_t offset, std::size_t size) const;
+  // Up to `into.size()` bytes from `offset` into the caller's buffer (a file of records read with
+  // no second copy of it); gives how many. A file larger than any game file is refused.
+  std::size_t ReadInto(std::uint64_t offset, std::span<char> into) const;
 
   // Writers; only under an exclusive lock.
   void WriteAt(std::uint64_t offset, std::string_view bytes,  // offset at most Size()
                Durability durability = Durability::Synced);
-  void Append(std::string_view bytes);
+  void Append(std::string_view bytes, Durability durability = Durability::Synced);
   // Atomic: temp file, fsync, rename, fsync directory. A symbolic link is followed as far as its
   // rule allows and the file it ends at is replaced in its own folder; where that folder takes no
   // new file, the file is rewritten in place instead.
@@ -173,7 +178,9 @@ class LockedFile {
   bool exclusive_;
   LinkRule links_;
   int fd_ = -1;
+  mutable std::uint64_t size_ = 0;               // the file's size while the lock is held
   bool syncFile_ = false;                        // fd_ has writes to sync
+  bool syncWithNext_ = false;                    // fd_ has writes for the directory's next sync
   std::vector<std::filesystem::path> syncDirs_;  // folders a rename went into
   std::vector<LaterSync> laterSyncs_;
 };
@@ -230,8 +237,9 @@ class GameDir {
   bool Update(std::string_view name,
               const std::function<std::optional<Bytes>(const std::optional<Bytes>&)>& change);
   void ReplaceFile(std::string_view name, std::string_view bytes);
-  // A file the game only ever replaces whole by a rename (the message index, the screen index),
-  // read with no lock: a rename shows a reader the old file or the new one, never a mix.
+  // A file the game only ever replaces whole by a rename (the message index, the screen index,
+  // the maintenance date, the planets), read with no lock: a rename shows a reader the old file
+  // or the new one, never a mix.
   std::optional<Bytes> ReadUnlocked(std::string_view name) const;
   // Such a file that can be made again from others (the screen index), replaced with no lock and
   // no sync. Where the folder takes no temporary the file is left as it is.
@@ -309,6 +317,10 @@ class GameDir {
               LinkRule links, const std::function<void(LockedFile&)>& use) const;
   std::optional<Presence> TakeHold(std::int64_t start, std::int64_t length, int slot,
                                    std::chrono::milliseconds wait);
+  // Files written WithNextSync, kept open until a sync of this GameDir's own takes them along.
+  class Unsynced;
+  void KeepForNextSync(int fd, const std::filesystem::path& path, const std::string& name) const;
+  void SyncKept() const;
   int ProbeFd() const;
   void ReplaceAt(std::string_view key, const std::filesystem::path& path, std::string_view bytes,
                  Durability durability, LinkRule links);
@@ -328,6 +340,7 @@ class GameDir {
   mutable std::map<std::string, Parsed, std::less<>> parsed_;
   mutable std::shared_ptr<const int> probe_;    // the hold file, open for probes of holds
   mutable std::shared_ptr<LockFile> lockFile_;  // open for every lock this GameDir takes
+  std::shared_ptr<Unsynced> unsynced_;
 };
 
 // Game text files end lines with CR LF; a lone LF is read as a line end too, and a last line

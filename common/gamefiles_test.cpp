@@ -53,6 +53,22 @@ TEST_F(GameFilesTest, AppendAddsAtTheEnd) {
   EXPECT_EQ(dir.FileSize("bathroom.dat"), 6u);
 }
 
+TEST_F(GameFilesTest, AWholeFileIsReadToItsLastByteWhateverItsSize) {
+  GameDir dir(root_);
+  for (const std::size_t size : {0, 1, 288, 289, 4095, 4096, 4097, 70000}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    WriteDisk("users.dat", bytes);
+    EXPECT_EQ(dir.ReadFile("users.dat"), bytes) << size << " bytes";
+    dir.WithExclusive("users.dat", [&](LockedFile& f) {
+      EXPECT_EQ(f.ReadAll(), bytes) << size << " bytes under the exclusive lock";
+      f.Append("z");
+      EXPECT_EQ(f.Size(), size + 1) << "the size follows this lock's own writes";
+      EXPECT_EQ(f.ReadAll(), bytes + "z");
+    });
+  }
+}
+
 TEST_F(GameFilesTest, UpdateSeesTheOldContentsAndMayDecline) {
   GameDir dir(root_);
   std::optional<Bytes> seen = "unset";

@@ -47,7 +47,7 @@ bool LogStarted(std::string_view log) {
 
 }  // namespace
 
-void AppendNews(GameDir& dir, std::string_view line) {
+void AppendNews(GameDir& dir, std::string_view line, Durability durability) {
   std::string clean(line);
   for (char& c : clean) {
     if (c == '\r' || c == '\n') c = ' ';
@@ -60,7 +60,7 @@ void AppendNews(GameDir& dir, std::string_view line) {
     const std::size_t probe = NoLogLine.size() + 2;
     if (size > probe || (size > 0 && LogStarted(f.ReadAll()))) {
       const std::optional<Bytes> last = f.ReadAt(size - 1, 1);
-      f.Append(last && *last != "\n" ? "\r\n" + clean : clean);
+      f.Append(last && *last != "\n" ? "\r\n" + clean : clean, durability);
       return;
     }
     f.Replace(JoinLines({std::string(NewsHeaderLine)}) + clean);

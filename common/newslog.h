@@ -36,8 +36,9 @@ std::string FormatColouredLine(int colour, std::string_view text);
 // Appends one coloured line ("15 !" + ...) to today's log under its lock, replacing the file
 // atomically; a new log (none, an empty one, or one holding only the "no log" line) starts with
 // the "Universe Today" header. Line breaks inside the line
-// become spaces, so one call always adds exactly one line.
-void AppendNews(GameDir& dir, std::string_view line);
+// become spaces, so one call always adds exactly one line. The line added at the end of a log
+// is synced as `durability` says; a log replaced whole is always synced.
+void AppendNews(GameDir& dir, std::string_view line, Durability durability = Durability::Synced);
 // Creates yestlog.dat and log.dat holding the "no log" line when they are missing.
 void EnsureLogs(GameDir& dir);
 

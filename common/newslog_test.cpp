@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/testing/game_dir.h"
 
@@ -82,6 +84,31 @@ TEST_F(NewsLogTest, OneCallAddsExactlyOneLineToTheFileWhereItLies) {
   struct stat now {};
   ASSERT_EQ(::stat((root_ / "log.dat").c_str(), &now), 0);
   EXPECT_EQ(now.st_ino, was.st_ino);
+}
+
+// The news of an arrival is not synced on its own: the node's next synced write takes it along,
+// before that write returns; other nodes read it at once.
+TEST_F(NewsLogTest, ALineLeftForTheNextSyncIsSyncedByTheNodesNextSyncedWrite) {
+  std::vector<std::string> synced;
+  GameDirOptions options;
+  options.OnFileSync = [&](std::string_view name) { synced.emplace_back(name); };
+  GameDir dir(root_, options);
+  WriteDisk("log.dat", kHeader);
+  AppendNews(dir, "15 !Bones is seen in the Milky Way galaxy.", Durability::WithNextSync);
+  EXPECT_TRUE(synced.empty());
+  EXPECT_EQ(GameDir(root_).ReadFile("log.dat"),
+            kHeader + "15 !Bones is seen in the Milky Way galaxy.\r\n")
+      << "another node sees the line before any sync";
+
+  dir.WriteRecord("page.dat", 0, "x");  // a write that syncs nothing else waits
+  EXPECT_EQ(synced, (std::vector<std::string>{"log.dat", "page.dat"}));
+  synced.clear();
+  dir.WriteRecord("page.dat", 0, "y");
+  EXPECT_EQ(synced, std::vector<std::string>{"page.dat"}) << "synced once";
+
+  synced.clear();
+  AppendNews(dir, "15 !Cid is seen in the Milky Way galaxy.");
+  EXPECT_EQ(synced, std::vector<std::string>{"log.dat"}) << "other news is synced as before";
 }
 
 TEST_F(NewsLogTest, MissingLogsAreCreatedWithTheNoLogLineAndOthersKept) {

@@ -115,7 +115,8 @@ void SaveSettings(GameDir& dir, const SettingsRecord& settings) {
 
 MaintenanceDateRead ReadMaintenanceDate(const GameDir& dir) {
   MaintenanceDateRead result;
-  if (std::optional<Bytes> text = dir.ReadFile(MaintenanceDateFileName)) {
+  // Only ever replaced whole by a rename (ReplaceFile, ClaimNewDay): read with no lock.
+  if (std::optional<Bytes> text = dir.ReadUnlocked(MaintenanceDateFileName)) {
     result.Stored = ParseMaintenanceDate(*text, result.Message);
   }
   return result;

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +184,24 @@ TEST_F(SettingsTest, TheMaintenanceDateIsThreeLines) {
     WriteDisk("misc.dat", fine);
     EXPECT_EQ(ReadMaintenanceDate(dir).Stored, (Date{2026, 2, 1})) << fine;
   }
+}
+
+// The date is only ever put in place whole, by a rename, so a login reads it with no lock: it is
+// not held up by a node claiming the day, and a read begun before a claim reads the old date whole.
+TEST_F(SettingsTest, TheMaintenanceDateIsReadWithNoLockAndOnlyEverReplacedWhole) {
+  GameDir dir(root_);
+  WriteMaintenanceDate(dir, {2026, 12, 21});
+  std::ifstream begun(root_ / "misc.dat", std::ios::binary);
+  ASSERT_TRUE(ClaimNewDay(dir, {2026, 12, 22}).RunMaintenance);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(begun), {}), "2026\r\n12\r\n21\r\n")
+      << "the claim put a new file in place, the old one is left whole";
+
+  GameDirOptions noWait;
+  noWait.LockWait = std::chrono::milliseconds(0);
+  GameDir login(root_, noWait);
+  dir.WithExclusive("misc.dat", [&](LockedFile&) {
+    EXPECT_EQ(ReadMaintenanceDate(login).Stored, (Date{2026, 12, 22}));
+  });
 }
 
 // The copies of misc.dat kept in the game directory, by name.

@@ -132,8 +132,16 @@ std::optional<int> ChangeCharacter(GameDir& dir, int n, std::string_view firstNa
 }
 
 std::vector<PlayerRecord> ScanPlayers(const GameDir& dir) {
-  std::optional<Bytes> image = dir.ReadFile(UsersFileName);
-  return image ? Records(*image) : std::vector<PlayerRecord>{};
+  std::vector<PlayerRecord> records;
+  dir.WithShared(UsersFileName, [&](const LockedFile& f) {
+    // Read straight into the records: a second copy costs each of a hundred nodes logging in at
+    // once a page fault for every 4 KB of it.
+    if (f.Size() <= LargestGameFile) records.resize(f.Size() / kSize);
+    const std::size_t got = f.ReadInto(
+        0, std::span<char>(reinterpret_cast<char*>(records.data()), records.size() * kSize));
+    records.resize(got / kSize);
+  });
+  return records;
 }
 
 std::optional<FoundPlayer> FindPlayerByName(const GameDir& dir, std::string_view firstName,
@@ -326,16 +334,16 @@ std::string_view GalaxyName(int galaxy) {
 
 LoadedPlanet LoadPlanet(const GameDir& dir, int n) {
   constexpr std::size_t size = sizeof(PlanetRecord);
-  std::optional<Bytes> bytes;
-  if (n >= 1) bytes = dir.ReadRecord(PlanetsFileName, static_cast<std::size_t>(n - 1), size);
-  if (!bytes) {
-    const std::string where = (dir.Root() / std::string(PlanetsFileName)).string();
-    const std::optional<std::uint64_t> fileSize = dir.FileSize(PlanetsFileName);
-    if (!fileSize) throw FileError(where + " is missing: cannot load planet " + std::to_string(n));
-    throw FileError(where + " holds " + std::to_string(*fileSize / size) +
+  // The catalogue is only ever replaced whole by a rename (the data tool): read with no lock.
+  const std::optional<Bytes> bytes = dir.ReadUnlocked(PlanetsFileName);
+  const std::string where = (dir.Root() / std::string(PlanetsFileName)).string();
+  if (!bytes) throw FileError(where + " is missing: cannot load planet " + std::to_string(n));
+  const std::size_t whole = bytes->size() / size;
+  if (n < 1 || static_cast<std::size_t>(n) > whole)
+    throw FileError(where + " holds " + std::to_string(whole) +
                     " whole planet records: cannot load planet " + std::to_string(n));
-  }
-  LoadedPlanet loaded{FromBytes<PlanetRecord>(std::span<const char>(bytes->data(), size)), {}};
+  const std::size_t at = static_cast<std::size_t>(n - 1) * size;
+  LoadedPlanet loaded{FromBytes<PlanetRecord>(std::span<const char>(bytes->data() + at, size)), {}};
   loaded.GalaxyName = GalaxyName(loaded.Planet.Galaxy);
   return loaded;
 }

@@ -476,6 +476,19 @@ TEST_F(PlanetsTest, APlanetComesWithItsGalaxysName) {
   }
 }
 
+// The catalogue is only ever replaced whole (the data tool renames a new one in): a planet is read
+// with no lock, so nothing that holds the file's lock holds up a login.
+TEST_F(PlanetsTest, APlanetIsReadWithNoLock) {
+  WriteDisk("planets.dat", RecordBytes(std::vector{TestPlanet(1, 1), TestPlanet(2, 2)}));
+  GameDir other(root_);
+  GameDirOptions noWait;
+  noWait.LockWait = std::chrono::milliseconds(0);
+  GameDir dir(root_, noWait);
+  other.WithExclusive("planets.dat", [&](LockedFile&) {
+    EXPECT_EQ(LoadPlanet(dir, 2).Planet.Name.View(), "World 2");
+  });
+}
+
 TEST_F(PlanetsTest, AMissingOrShortCatalogueIsAFileErrorNamingIt) {
   GameDir dir(root_);
   try {

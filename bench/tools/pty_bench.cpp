@@ -455,7 +455,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::cout << "storm nodes=" << count << " key_to_prompt " << Figures(us) << "\n";
-    std::printf("storm processor time of all nodes: %.1f ms\n", (onCpu() - cpuBefore) / 1e6);
+    std::printf("storm processor time of all nodes: %.3f ms\n", (onCpu() - cpuBefore) / 1e6);
     for (Node& n : nodes) n.Stop();
     return 0;
   }

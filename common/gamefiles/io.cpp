@@ -29,16 +29,18 @@ void WriteAll(int fd, std::string_view bytes, std::optional<std::uint64_t> offse
 }
 
 std::size_t PReadUpTo(int fd, std::uint64_t offset, char* into, std::size_t size,
-                      const std::filesystem::path& path) {
+                      const std::filesystem::path& path, std::uint64_t end) {
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+    const std::size_t asked = size - got;
+    const ssize_t n = ::pread(fd, into + got, asked, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail("cannot read", path, errno);
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < asked && offset + got >= end) break;
   }
   return got;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,11 @@ namespace skarn::gamefiles {
 void WriteAll(int fd, std::string_view bytes, std::optional<std::uint64_t> offset,
               const std::filesystem::path& path);
 // Reads up to `size` bytes at `offset` into `into`; gives how many (fewer at the file's end).
+// A read that comes short at or past `end` (where the file ended a moment before) is taken for
+// the end without another read to see it.
 std::size_t PReadUpTo(int fd, std::uint64_t offset, char* into, std::size_t size,
-                      const std::filesystem::path& path);
+                      const std::filesystem::path& path,
+                      std::uint64_t end = std::numeric_limits<std::uint64_t>::max());
 
 void SyncFd(int fd, const std::filesystem::path& path);
 void SyncDirectory(const std::filesystem::path& dir);

@@ -22,21 +22,25 @@ LockedFile::LockedFile(const GameDir& dir, std::string name, std::filesystem::pa
       path_(std::move(path)),
       exclusive_(exclusive),
       links_(links) {
-  fd_ = OpenRegular(dir_.root_, path_, exclusive ? O_RDWR : O_RDONLY, links_);
+  fd_ = OpenRegular(dir_.root_, path_, exclusive ? O_RDWR : O_RDONLY, links_, &size_);
   if (fd_ < 0 && errno != ENOENT) Fail("cannot open", path_, errno);
 }
 
 LockedFile::~LockedFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && syncWithNext_) {
+    try {
+      dir_.KeepForNextSync(fd_, path_, name_);
+    } catch (...) {
+      ::close(fd_);
+    }
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+  }
   for (const LaterSync& later : laterSyncs_) ::close(later.Fd);
 }
 
-std::uint64_t LockedFile::Size() const {
-  if (fd_ < 0) return 0;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) Fail("cannot read size of", path_, errno);
-  return static_cast<std::uint64_t>(st.st_size);
-}
+// Known from the open and this lock's own writes: under the lock no other game writes the file.
+std::uint64_t LockedFile::Size() const { return fd_ < 0 ? 0 : size_; }
 
 Bytes LockedFile::ReadAll() const {
   Bytes out;
@@ -50,10 +54,11 @@ Bytes LockedFile::ReadAll() const {
   for (;;) {
     gamefiles::RefuseOversized(path_, got);
     if (got == out.size()) out.resize(std::min<std::size_t>(out.size() * 2, LargestGameFile + 1));
-    got += gamefiles::PReadUpTo(fd_, got, out.data() + got, out.size() - got, path_);
+    got += gamefiles::PReadUpTo(fd_, got, out.data() + got, out.size() - got, path_, size);
     if (got < out.size()) break;  // the end came before the buffer's
   }
   out.resize(got);
+  size_ = got;
   return out;
 }
 
@@ -64,13 +69,19 @@ std::optional<Bytes> LockedFile::ReadAt(std::uint64_t offset, std::size_t size) 
   return out;
 }
 
+std::size_t LockedFile::ReadInto(std::uint64_t offset, std::span<char> into) const {
+  if (fd_ < 0) return 0;
+  gamefiles::RefuseOversized(path_, size_);
+  return gamefiles::PReadUpTo(fd_, offset, into.data(), into.size(), path_, size_);
+}
+
 void LockedFile::RequireExclusive(const char* what) const {
   if (!exclusive_) throw FileError(std::string(what) + " " + path_.string() + " under a read lock");
 }
 
 void LockedFile::OpenForWriting() {
   if (fd_ >= 0) return;
-  fd_ = OpenRegular(dir_.root_, path_, O_RDWR | O_CREAT, links_);
+  fd_ = OpenRegular(dir_.root_, path_, O_RDWR | O_CREAT, links_, &size_);
   if (fd_ < 0) Fail("cannot create", path_, errno);
 }
 
@@ -81,15 +92,18 @@ void LockedFile::WriteAt(std::uint64_t offset, std::string_view bytes, Durabilit
   WriteOpen(offset, bytes, durability);
 }
 
-void LockedFile::Append(std::string_view bytes) {
+void LockedFile::Append(std::string_view bytes, Durability durability) {
   RequireExclusive("cannot write");
   OpenForWriting();
-  WriteOpen(Size(), bytes, Durability::Synced);
+  WriteOpen(Size(), bytes, durability);
 }
 
 void LockedFile::WriteOpen(std::uint64_t offset, std::string_view bytes, Durability durability) {
   gamefiles::WriteAll(fd_, bytes, offset, path_);
-  if (durability == Durability::Synced && dir_.options_.Sync) syncFile_ = true;
+  size_ = std::max(size_, offset + bytes.size());
+  if (!dir_.options_.Sync) return;
+  if (durability == Durability::Synced) syncFile_ = true;
+  if (durability == Durability::WithNextSync) syncWithNext_ = true;
 }
 
 void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
@@ -97,7 +111,8 @@ void LockedFile::Replaced(const std::optional<std::filesystem::path>& folder) {
   // The descriptor still reads the old file: later reads under this lock see the new one.
   if (fd_ >= 0) ::close(fd_);
   syncFile_ = false;
-  fd_ = OpenRegular(dir_.root_, path_, O_RDWR, links_);
+  syncWithNext_ = false;
+  fd_ = OpenRegular(dir_.root_, path_, O_RDWR, links_, &size_);
   if (fd_ < 0) Fail("cannot open", path_, errno);
 }
 
@@ -108,7 +123,10 @@ void LockedFile::SyncFolderAfterUnlock(const std::optional<std::filesystem::path
 }
 
 void LockedFile::SyncAfterUnlock() {
+  // Writes left for this directory's next sync go with this one.
+  if ((syncFile_ && fd_ >= 0) || !laterSyncs_.empty() || !syncDirs_.empty()) dir_.SyncKept();
   if (syncFile_ && fd_ >= 0) {
+    syncWithNext_ = false;
     gamefiles::SyncFd(fd_, path_);
     if (dir_.options_.OnFileSync) dir_.options_.OnFileSync(name_);
   }
@@ -134,6 +152,7 @@ void LockedFile::AdoptSyncs(LockedFile& inner) {
     const int fd = ::fcntl(inner.fd_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) Fail("cannot sync", inner.path_, errno);
     laterSyncs_.push_back({fd, inner.path_, inner.name_});
+    inner.syncWithNext_ = false;
   }
   inner.syncFile_ = false;
   for (LaterSync& later : inner.laterSyncs_) laterSyncs_.push_back(later);

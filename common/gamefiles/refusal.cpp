@@ -45,7 +45,7 @@ std::filesystem::path FinalTarget(const std::filesystem::path& root,
 }
 
 int OpenRegular(const std::filesystem::path& root, const std::filesystem::path& path, int flags,
-                LinkRule links) {
+                LinkRule links, std::uint64_t* size) {
   constexpr int kHow = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(path.c_str(), flags | kHow, 0666);
   if (fd < 0 && errno == ELOOP) {
@@ -59,6 +59,7 @@ int OpenRegular(const std::filesystem::path& root, const std::filesystem::path& 
     ::close(fd);
     Refuse(path, "not a regular file");
   }
+  if (size) *size = static_cast<std::uint64_t>(st.st_size);
   // O_NONBLOCK stays: reads and writes of a regular file ignore it.
   return fd;
 }

@@ -21,7 +21,8 @@ std::filesystem::path FinalTarget(const std::filesystem::path& root,
 // Opens the file a name stands for, which must be a regular file: a pipe would hang the game, a
 // device never end. Never blocks in the open. -1 with errno set when it cannot be opened (ENOENT:
 // it is missing).
+// `size`, where given, gets the file's size as it was opened.
 int OpenRegular(const std::filesystem::path& root, const std::filesystem::path& path, int flags,
-                LinkRule links);
+                LinkRule links, std::uint64_t* size = nullptr);
 
 }  // namespace skarn::gamefiles

@@ -166,8 +166,9 @@ void GameDir::ReplaceAt(std::string_view key, const std::filesystem::path& path,
   if (durability == Durability::Derived && gamefiles::SameBytes(root_, path, links, bytes)) return;
   // Nothing here depends on what the file holds now, so the new contents are written and synced
   // before the lock is taken: the lock is held for the rename alone.
+  // Only a derived file goes in unsynced: a replace leaves nothing for a later sync to take.
   gamefiles::PreparedReplace next(root_, path, links, bytes, options_,
-                                  options_.Sync && durability == Durability::Synced);
+                                  options_.Sync && durability != Durability::Derived);
   Locked(key, path, true, links, [&](LockedFile& f) { f.Replaced(next.Commit()); });
 }
 

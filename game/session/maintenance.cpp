@@ -167,9 +167,20 @@ std::optional<Presence> WaitForMaintenanceHold(Session& s) {
   return hold;
 }
 
+// Nearly every login finds the day claimed and its run over, which a shared read of the date and
+// a look at the hold tell without taking either. The day is claimed under the hold and run
+// before it is let go, so a hold free after the claim was seen means the run is over.
+bool DayRunAndOver(Session& s) {
+  const MaintenanceDateRead stored = ReadMaintenanceDate(s.Files);
+  if (!stored.Stored || !stored.Message.empty() || IsNewDay(stored.Stored, s.Today.Today()))
+    return false;
+  return !s.Files.HoldTaken(kMaintenanceHold);
+}
+
 }  // namespace
 
 void CheckNewDay(Session& s) {
+  if (DayRunAndOver(s)) return;
   const std::optional<Presence> hold = WaitForMaintenanceHold(s);
   const NewDayClaim claim = ClaimNewDay(s.Files, s.Today);
   ReportDamage(s, claim.Message);

@@ -139,8 +139,11 @@ void StartUp(Session& s) {
     s.CurrentRecordNumber = SavePlayer(s.Files, s.CurrentRecordNumber, s.CurrentPlayer);
   }
   CheckNewDay(s);
+  // Not synced on its own: a power cut before this node's next sync may lose the line with the
+  // arrival's marks, which are not synced either.
   AppendNews(s.Files,
-             "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.");
+             "15 !" + s.CurrentPlayer.Alias.Str() + " is seen in the " + s.GalaxyName + " galaxy.",
+             Durability::WithNextSync);
   ArrivalMailAndNews(s);
   ListOnlinePlayers(s);
   // A character left in a room starts in the lodge, one left aboard in orbit on the bridge.
