@@ -2,6 +2,7 @@
 # A hang-up: the caller's terminal closes at the main menu; the time until the game's process is
 # gone (its exit routine run: the slot freed, the character saved, the bulletins looked at), RUNS
 # times (default 50), in turn with cat on a terminal closed the same way. p50, p99 and the worst.
+# The line closes 1.1 s after the start, as a caller's would: a visit under a second is logged.
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 RUNS=${RUNS:-50}

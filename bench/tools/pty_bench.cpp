@@ -43,6 +43,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/tools/unescape.h"
@@ -371,8 +372,12 @@ int main(int argc, char** argv) {
     const std::vector<Step> steps = ForNode(ReadSteps(before[2]), 1);
     std::vector<double> gameUs, catUs;
     for (int r = 0; r < runs; ++r) {
+      // A visit that ends within a second of its start is one the game notes in the sysop's log
+      // (a BBS that handed it no caller); a caller's visit is longer, so the line closes later.
+      const auto started = Clock::now();
       Node game = Node::Start(program, "");
       if (!game.Follow(steps)) return 1;
+      std::this_thread::sleep_until(started + std::chrono::milliseconds(1100));
       gameUs.push_back(Micros(game.HangUpAndWait()));
       Node floor = Node::Start(cat, "");
       (void)FirstAnswer(floor, "x");  // running and reading
