@@ -12,7 +12,7 @@
 namespace skarn {
 namespace {
 
-struct Case {
+struct SequenceCase {
   const char* Name;
   std::string_view Letters;
   std::string_view Keys;
@@ -20,12 +20,12 @@ struct Case {
   std::size_t ProgressAfter;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.Letters << " <- " << c.Keys; }
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.Letters << " <- " << c.Keys; }
 
-class HiddenSequenceRules : public ::testing::TestWithParam<Case> {};
+class HiddenSequenceRules : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(HiddenSequenceRules, CompletesOnlyInOrder) {
-  const Case& c = GetParam();
+  const SequenceCase& c = GetParam();
   HiddenSequence sequence(c.Letters);
   int completions = 0;
   for (char key : c.Keys) completions += sequence.Feed(key) ? 1 : 0;
@@ -33,7 +33,7 @@ TEST_P(HiddenSequenceRules, CompletesOnlyInOrder) {
   EXPECT_EQ(sequence.Progress(), c.ProgressAfter);
 }
 
-constexpr Case kCases[] = {
+constexpr SequenceCase kCases[] = {
     {"ThreeLettersInOrder", "XZJ", "XZJ", 1, 0},
     {"FourLettersInOrder", "FLSH", "FLSH", 1, 0},
     {"ProgressSoFarIsKept", "FLSH", "FLS", 0, 3},
@@ -54,7 +54,7 @@ constexpr Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HiddenSequenceRules, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& tested) {
+                         [](const ::testing::TestParamInfo<SequenceCase>& tested) {
                            return std::string(tested.param.Name);
                          });
 

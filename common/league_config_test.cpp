@@ -5,8 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "door/testing/text.h"
+
 namespace skarn::league {
 namespace {
+
+using door::testing::Joined;
 
 constexpr std::string_view kGood = R"(
 [league]
@@ -40,12 +44,6 @@ std::string Replaced(std::string_view from, std::string_view to) {
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   return text.replace(at, from.size(), to);
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
 }
 
 TEST(LeagueConfig, AGoodFileGivesEverySetting) {

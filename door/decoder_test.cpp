@@ -33,7 +33,8 @@ TEST(KeyDecoder, EnterIsOneKeyHoweverItIsSent) {
       {"\n\n", {KeyEnter, KeyEnter}},
       {"\r\n\r\n", {KeyEnter, KeyEnter}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << testing::PrintToString(c.bytes);
+  for (const auto& c : cases)
+    EXPECT_EQ(Decode(c.bytes), c.keys) << ::testing::PrintToString(c.bytes);
 }
 
 TEST(KeyDecoder, CrLfSplitAcrossReadsIsStillOneEnter) {
@@ -56,7 +57,7 @@ TEST(KeyDecoder, ArrowAndFunctionKeysArriveNamed) {
       {"\x1b[[A", KeyF1}, {"\x1b[[E", KeyF5},  {"\x1b[6~", KeyPageDown},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Decode(c.bytes, false), std::vector<int>{c.key}) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(Decode(c.bytes, false), std::vector<int>{c.key}) << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -102,10 +103,10 @@ TEST(KeyDecoder, OneResolveSettlesEveryPendingByte) {
     KeyDecoder d;
     d.Feed(c.bytes);
     d.Resolve();
-    EXPECT_FALSE(d.Pending()) << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(d.Pending()) << ::testing::PrintToString(c.bytes);
     std::vector<int> keys;
     while (d.HasKey()) keys.push_back(d.NextKey());
-    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -143,7 +144,8 @@ TEST(KeyDecoder, LateRestOfASplitSequenceIsDropped) {
     d.Feed(c.rest);
     std::vector<int> keys;
     while (d.HasKey()) keys.push_back(d.NextKey());
-    EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.first) << testing::PrintToString(c.rest);
+    EXPECT_EQ(keys, c.keys) << ::testing::PrintToString(c.first)
+                            << ::testing::PrintToString(c.rest);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "door/testing/caller_line.h"
 #include "door/testing/temp_dir.h"
 #include "door/testing/text.h"
+#include "editor/testing/fixture.h"
 
 namespace skarn::editor {
 namespace {
@@ -23,32 +24,7 @@ namespace {
 using door::testing::CaseName;
 using door::testing::PlainText;
 
-struct FixedClock : Clock {
-  DateTime Now() const override { return DateTime{.Year = 2027, .Month = 3, .Day = 2, .Hour = 20}; }
-};
-
-// The editor over a fresh game directory, its sysop typing into a socket.
-struct Fixture {
-  door::testing::TempDir dir;
-  GameDir files{dir.path()};
-  FixedClock clock;
-  door::testing::CallerLine caller{{}, door::Caller{}};
-  Editor e{caller.Line(), files, clock};
-
-  // Types the keys, then runs `run`; a run that wants more keys than typed fails the test.
-  std::string Run(std::string_view keys, const std::function<void(Editor&)>& run) {
-    caller.Type(keys);
-    caller.EndKeys();
-    try {
-      run(e);
-    } catch (const door::SessionEnded&) {
-      ADD_FAILURE() << "the editor wanted more keys than " << keys;
-    }
-    e.Line.Flush();
-    return PlainText(caller.Received());
-  }
-  std::vector<PlayerRecord> Players() const { return testing::StoredPlayers(dir.path()); }
-};
+using Fixture = EditorFixture;
 
 // --- main menu -------------------------------------------------------------------------------
 

@@ -12,36 +12,14 @@
 #include "door/testing/temp_dir.h"
 #include "door/testing/text.h"
 #include "editor/editor.h"
+#include "editor/testing/fixture.h"
 
 namespace skarn::editor {
 namespace {
 
 using door::testing::PlainText;
 
-struct FixedClock : Clock {
-  DateTime Now() const override { return DateTime{.Year = 2027, .Month = 3, .Day = 2}; }
-};
-
-struct Fixture {
-  door::testing::TempDir dir;
-  GameDir files{dir.path()};
-  FixedClock clock;
-  door::testing::CallerLine caller{{}, door::Caller{}};
-  Editor e{caller.Line(), files, clock};
-
-  std::string Run(std::string_view keys, void (*run)(Editor&)) {
-    caller.Type(keys);
-    caller.EndKeys();
-    try {
-      run(e);
-    } catch (const door::SessionEnded&) {
-      ADD_FAILURE() << "the editor wanted more keys than " << keys;
-    }
-    e.Line.Flush();
-    return PlainText(caller.Received());
-  }
-  std::string Disk(std::string_view name) const { return files.ReadFile(name).value_or(""); }
-};
+using Fixture = EditorFixture;
 
 // Settings whose reserved field carries bytes behind its length, as another writer leaves them.
 std::string StoredSettings() {

@@ -7,7 +7,7 @@
 namespace skarn::league {
 namespace {
 
-const FtnAddress kAlpha{99, 1, 2}, kBeta{99, 1, 3}, kStranger{99, 5, 5};
+const FtnAddress kAlpha{99, 1, 2}, kBeta{99, 1, 3}, kOutsider{99, 5, 5};
 const std::string kSecret = "alpha and beta share this";
 
 Packet Sample() {
@@ -74,10 +74,10 @@ TEST(Packet, AByteChangedAnywhereIsABadSignature) {
 
 TEST(Packet, AStrangerIsRefusedBeforeItsSignatureIsLookedAt) {
   Packet p = Sample();
-  p.Origin = p.Sender = kStranger;
+  p.Origin = p.Sender = kOutsider;
   const DecodedPacket d = Decode(EncodePacket(p, "whatever secret it likes"));
   EXPECT_EQ(d.Why, Refusal::UnknownSender);
-  EXPECT_EQ(d.Sender, kStranger);
+  EXPECT_EQ(d.Sender, kOutsider);
 }
 
 TEST(Packet, TooLargeIsRefusedUnread) {

@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "door/testing/text.h"
 #include "tests/harness/game.h"
 
 namespace gametest {
 namespace {
 
+using door::testing::Count;
+
 std::string Log(const harness::TempDir& dir) {
   return dir.Exists("skarnoth.log") ? dir.Read("skarnoth.log") : "";
-}
-
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // A DOOR32.SYS on a socket (comm type `type`, handle 5) written by `software` (line 4).
@@ -66,7 +63,7 @@ TEST_F(Handover, ARefusedStartIsShownOnceAndExplainedOnlyToTheSysop) {
   {
     auto t = Run({}, true);
     ASSERT_TRUE(t->WaitExit());
-    EXPECT_EQ(Count(t->RawOutput(), "ERROR: Invalid parameter"), 1u) << t->RawOutput();
+    EXPECT_EQ(Count(t->RawOutput(), "ERROR: Invalid parameter"), 1) << t->RawOutput();
     EXPECT_EQ(t->RawOutput().find(detail), std::string::npos);
     EXPECT_EQ(t->ErrorOutput(), "");
     EXPECT_NE(Log(dir).find("start refused: ERROR: Invalid parameter; " + detail),
@@ -77,7 +74,7 @@ TEST_F(Handover, ARefusedStartIsShownOnceAndExplainedOnlyToTheSysop) {
   const std::filesystem::path errors = dir.path() / "bbs-errors.log";
   auto t = Run(errors, false);
   ASSERT_TRUE(t->WaitExit());
-  EXPECT_EQ(Count(t->RawOutput(), "ERROR: Invalid parameter"), 1u);
+  EXPECT_EQ(Count(t->RawOutput(), "ERROR: Invalid parameter"), 1);
   EXPECT_EQ(dir.Read("bbs-errors.log"), "ERROR: Invalid parameter (" + detail + ")\n");
 }
 

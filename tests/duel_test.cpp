@@ -10,21 +10,18 @@
 #include <thread>
 
 #include "common/testing/records.h"
+#include "door/testing/text.h"
 #include "tests/harness/game.h"
 
 namespace gametest {
 namespace {
 
+using door::testing::Count;
+
 using namespace std::chrono_literals;
 
 bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-int Count(const std::string& text, std::string_view what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // One side of a duel, played from its screen: a key at every pause, the next key of its script

@@ -317,8 +317,6 @@ TEST_F(EditorScreen, HelpNamesTheConsoleStart) {
   EXPECT_NE(r.Output.find("skarnedit /L"), std::string::npos);
 }
 
-}  // namespace
-
 // The editor's user is the sysop: a refused control file names its line to him.
 TEST_F(EditorScreen, ARefusedControlFileNamesItsLineToTheSysop) {
   dir.Write("zyr.ctl", "BBSTYPE LOCAL\r\nBBSNAME Test BBS\r\nSTATUS MAYBE\r\n");
@@ -327,3 +325,5 @@ TEST_F(EditorScreen, ARefusedControlFileNamesItsLineToTheSysop) {
   EXPECT_TRUE(t->WaitFor("zyr.ctl line 3: STATUS MAYBE: ON or OFF"));
   EXPECT_EQ(t->WaitExit(), 1);
 }
+
+}  // namespace

@@ -5,20 +5,17 @@
 #include <string>
 
 #include "common/records.h"
+#include "door/testing/text.h"
 
 namespace datatool {
 namespace {
+
+using door::testing::Joined;
 
 const CatalogueLayout& Layout(std::string_view file) {
   const CatalogueLayout* layout = FindCatalogueByFile(file);
   EXPECT_NE(layout, nullptr) << file;
   return *layout;
-}
-
-std::string Joined(const std::vector<std::string>& faults) {
-  std::string all;
-  for (const auto& f : faults) all += f + "\n";
-  return all;
 }
 
 TEST(Catalogue, SourceFieldsLandAtTheirRecordOffsets) {

@@ -14,17 +14,14 @@
 #include "common/testing/game_dir.h"
 #include "data/tool/screens.h"
 #include "door/control.h"
+#include "door/testing/text.h"
 
 namespace fs = std::filesystem;
 
 namespace datatool {
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
-}
+using door::testing::Joined;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -12,19 +12,16 @@
 #include "common/settings.h"
 #include "common/testing/game_dir.h"
 #include "door/control.h"
+#include "door/testing/text.h"
 
 namespace fs = std::filesystem;
 
 namespace datatool {
 namespace {
 
-const fs::path kSources = fs::path(SKARN_SOURCE_DIR) / "data";
+using door::testing::Joined;
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const auto& l : lines) all += l + "\n";
-  return all;
-}
+const fs::path kSources = fs::path(SKARN_SOURCE_DIR) / "data";
 
 // Every regular file of a folder below `root` (not of its own folders) with its bytes.
 std::map<std::string, std::string> Files(const skarn::testing::TempDir& root, const fs::path& dir) {

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "door/testing/text.h"
+
 namespace datatool {
 namespace {
 
-std::string Joined(const std::vector<std::string>& faults) {
-  std::string all;
-  for (const auto& f : faults) all += f + "\n";
-  return all;
-}
+using door::testing::Joined;
 
 // A screen file holding every section the game shows, each `lines` lines of `text`.
 std::vector<Section> AllSections(int lines, const std::string& text) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace door::testing {
 
@@ -12,6 +13,8 @@ std::string WithoutEscapes(std::string_view bytes);
 std::string PlainText(std::string_view bytes);
 // Occurrences of `what` in `text`, overlapping ones counted.
 int Count(std::string_view text, std::string_view what);
+// The lines each followed by a newline: a list of faults or notes in a failure's message.
+std::string Joined(const std::vector<std::string>& lines);
 
 // A test name made of `text`: letters and digits kept, every other run of bytes one underscore,
 // none at either end; "Empty" for a text with nothing to keep. The same text gives the same name.

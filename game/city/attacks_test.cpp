@@ -54,8 +54,6 @@ std::vector<std::vector<std::string>> Messages(GameWorld& w) {
   return out;
 }
 
-std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
-
 TEST(AttackRoom, WhoCanBeAttacked) {
   struct Case {
     const char* Name;

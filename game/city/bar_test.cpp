@@ -20,8 +20,6 @@ using testing::GameWorld;
 
 bool Shows(GameWorld& w, std::string_view text) { return w.Text().find(text) != std::string::npos; }
 
-std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
-
 // planets.dat of 21 planets named "World 1" .. "World 21".
 void WritePlanets(GameWorld& w) {
   w.Files().ReplaceFile(PlanetsFileName, testing::RecordBytes(testing::TestPlanets()));

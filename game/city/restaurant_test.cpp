@@ -32,8 +32,6 @@ void StoreUsers(GameWorld& w, std::initializer_list<const char*> others) {
 // them.
 std::string Field(std::string_view typed) { return std::string(14, ' ') + std::string(typed); }
 
-std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
-
 TEST(Restaurant, ExperienceNeededPerLevel) {
   const int table[] = {1000,  2250,  4000,  6250,  9000,  12250, 16000, 20250, 25000,  30250,
                        36000, 42250, 49000, 56250, 64000, 72250, 81000, 90250, 100000, 110250};

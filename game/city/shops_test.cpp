@@ -31,7 +31,7 @@ ArmorRecord Armour(const char* name, int armorClass, int cost) {
   return a;
 }
 
-void Stock(GameWorld& w) {
+void StockTheShops(GameWorld& w) {
   w.Files().ReplaceFile(WeaponsFileName,
                         testing::RecordBytes(std::vector{Weapon("Plasteel Knife", 4, 3, 60),
                                                          Weapon("Stun Baton", 5, 4, 460),
@@ -44,7 +44,7 @@ void Stock(GameWorld& w) {
 
 TEST(WeaponShop, TheListKeepsItsColumns) {
   GameWorld w;
-  Stock(w);
+  StockTheShops(w);
   EXPECT_TRUE(w.Play(" ", ListWeapons));
   const testing::MiniScreen screen = w.Screen();
   EXPECT_EQ(screen.Row(1), "Weapon Name                  Min Damage    Max Damage     Cost");
@@ -102,7 +102,7 @@ TEST(WeaponShop, BuyingChecksTheWeaponCarriedTheNumberAndTheCredits) {
   };
   for (const auto& c : cases) {
     GameWorld w;
-    Stock(w);
+    StockTheShops(w);
     w.Player().Credits = c.Credits;
     if (c.Armed) w.Player().Weapon = Weapon("Stun Baton", 5, 4, 460);
     EXPECT_TRUE(w.Play(c.Keys, BuyWeapon)) << c.Name;
@@ -118,7 +118,7 @@ TEST(WeaponShop, BuyingChecksTheWeaponCarriedTheNumberAndTheCredits) {
 
 TEST(WeaponShop, ABoughtWeaponIsTheCatalogueRecord) {
   GameWorld w;
-  Stock(w);
+  StockTheShops(w);
   w.Player().Credits = 500;
   EXPECT_TRUE(w.Play("2\r ", BuyWeapon));
   const WeaponRecord bought = w.Player().Weapon;
@@ -162,7 +162,7 @@ TEST(WeaponShop, SellingPaysHalfThePrice) {
 
 TEST(WeaponShop, TheMenuLeadsToEachCommand) {
   GameWorld w;
-  Stock(w);
+  StockTheShops(w);
   w.Player().Credits = 70;
   EXPECT_TRUE(w.Play("L B1\r S Y q", WeaponShopMenu));
   const std::string text = w.Text();
@@ -174,7 +174,7 @@ TEST(WeaponShop, TheMenuLeadsToEachCommand) {
 
 TEST(ArmourShop, TheListLinesUpSigns) {
   GameWorld w;
-  Stock(w);
+  StockTheShops(w);
   EXPECT_TRUE(w.Play(" ", ListArmour));
   const testing::MiniScreen screen = w.Screen();
   EXPECT_EQ(screen.Row(1), "Armor Name                 Armor Class     Cost");
@@ -229,7 +229,7 @@ TEST(ArmourShop, BuyingAnswersEveryMistakeInItsOwnWay) {
   };
   for (const auto& c : cases) {
     GameWorld w;
-    Stock(w);
+    StockTheShops(w);
     w.Player().Sex = c.Sex;
     w.Player().Credits = c.Credits;
     if (c.Armoured) w.Player().Armor = Armour("Padded Vest", 8, 50);

@@ -66,8 +66,6 @@ bool Holds(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
-std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
-
 // Rolls as scripted; the first roll also changes Bob's record the way another node could.
 class ChangingRandom : public Random {
  public:

@@ -17,7 +17,7 @@ namespace {
 using testing::GameWorld;
 using Cues = std::vector<GameWorld::Cue>;
 
-void Aboard(GameWorld& w, int shields) {
+void AboardMeetingTheBorg(GameWorld& w, int shields) {
   w.Files().ReplaceFile(PlanetsFileName, testing::RecordBytes(testing::TestPlanets()));
   w.Files().ReplaceFile("borg1.ans", "BORG CUBE\r\n");
   w.Files().ReplaceFile("borg2.ans", "BORG IN RETREAT\r\n");
@@ -33,11 +33,9 @@ Cues IntoTheFight(const std::string& keys) {
   return {{"THE BORG!", {}, " "}, {"BORG CUBE", {}, " "}, {"Battle Command : ", {}, keys}};
 }
 
-std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
-
 TEST(Borg, PhasersWithTheAdjusterWinAtTheFirstShotWhateverTheShields) {
   GameWorld w;
-  Aboard(w, 0);
+  AboardMeetingTheBorg(w, 0);
   w.Player().Ship.HasPhaserBanks = w.Player().Ship.HasFrequencyAdjuster = 1;
   w.Rolls({});
   BorgResult result = BorgResult::NothingMet;
@@ -52,7 +50,7 @@ TEST(Borg, PhasersWithTheAdjusterWinAtTheFirstShotWhateverTheShields) {
 
 TEST(Borg, PhasersWithoutTheAdjusterOnlyDrawTheBeamAndAHangUpLeavesTheFightUnderway) {
   GameWorld w;
-  Aboard(w, 2000);
+  AboardMeetingTheBorg(w, 2000);
   w.Player().Ship.HasPhaserBanks = 1;
   w.Rolls({799, 0});
   EXPECT_FALSE(w.PlayCued(IntoTheFight("P P "), BorgEncounter));
@@ -87,7 +85,7 @@ TEST(Borg, TheBeamTakesTheFirstSystemOfTheList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GameWorld w;
-    Aboard(w, 1);
+    AboardMeetingTheBorg(w, 1);
     c.Fit(w.Player().Ship);
     w.Rolls({0});
     BorgResult result = BorgResult::NothingMet;
@@ -130,7 +128,7 @@ TEST(Borg, RunningOrSurrenderingDrawsTheBeamOnlyWhenUnarmed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GameWorld w;
-    Aboard(w, 500);
+    AboardMeetingTheBorg(w, 500);
     w.Player().Ship.HasLaserCannons = c.Armed;
     w.Player().Ship.HasCloak = 1;
     w.Rolls(c.Armed ? std::vector<int>{} : std::vector<int>{9});
@@ -151,7 +149,7 @@ TEST(Borg, OnlyAboveLevelSixDoesTheSixtySixthRollBringThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GameWorld w;
-    Aboard(w, 100);
+    AboardMeetingTheBorg(w, 100);
     PlayerRecord& p = w.Player();
     p.Level = static_cast<std::uint8_t>(c.Level);
     p.Ship.ShipSpeed = 1;

@@ -21,7 +21,7 @@ ItemRecord Item(const char* name, int cost) {
   return r;
 }
 
-void Stock(GameWorld& w, std::size_t count = 11) {
+void StockTheOutfitters(GameWorld& w, std::size_t count = 11) {
   std::vector<ItemRecord> items = {
       Item("Shield Points", 100),    Item("Astrofighters", 30),
       Item("Ship Computer", 300),    Item("Laser Cannons", 450),
@@ -44,7 +44,7 @@ void ShipOfClass(PlayerRecord& p, char shipClass, char race = 'H') {
 
 TEST(Outfitting, TheListNumbersItemsAndKeepsThePriceColumn) {
   GameWorld w;
-  Stock(w, 12);
+  StockTheOutfitters(w, 12);
   EXPECT_TRUE(w.Play(" ", ListItems));
   const testing::MiniScreen screen = w.Screen();
   EXPECT_EQ(screen.Row(1), "Item Name                                                 Cost");
@@ -98,7 +98,7 @@ TEST(Outfitting, SystemsFitByClassAndTheCloakByRace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GameWorld w;
-    Stock(w);
+    StockTheOutfitters(w);
     ShipOfClass(w.Player(), c.Class, c.Race);
     w.Play(std::string(c.Item) + "\ry  ", BuyItem);
     EXPECT_NE(w.Text().find(c.Said), std::string::npos) << w.Text();
@@ -109,7 +109,7 @@ TEST(Outfitting, SystemsFitByClassAndTheCloakByRace) {
 
 TEST(Outfitting, AFittedSystemIsNotSoldTwiceAndNoCostsNothing) {
   GameWorld w;
-  Stock(w);
+  StockTheOutfitters(w);
   ShipOfClass(w.Player(), 'D');
   w.Player().Ship.HasPhaserBanks = 1;
   w.Play("8\r ", BuyItem);
@@ -118,7 +118,7 @@ TEST(Outfitting, AFittedSystemIsNotSoldTwiceAndNoCostsNothing) {
   EXPECT_EQ(static_cast<int>(w.Player().Credits), 1000000);
 
   GameWorld no;
-  Stock(no);
+  StockTheOutfitters(no);
   ShipOfClass(no.Player(), 'D');
   EXPECT_TRUE(no.Play("6\rn", BuyItem));
   EXPECT_NE(no.Text().find("Do you really wish to purchase a Frequency Adjuster? [Y/N] : N"),
@@ -161,7 +161,7 @@ TEST(Outfitting, QuantityOffersStopAtRoomAndCredits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GameWorld w;
-    Stock(w);
+    StockTheOutfitters(w);
     PlayerRecord& p = w.Player();
     ShipOfClass(p, c.Class);
     p.Credits = c.Credits;
@@ -195,7 +195,7 @@ TEST(Outfitting, TheDroidRefusesWhatIsNoItemOfTheList) {
     for (void (*command)(Session&) : {BuyItem, ShowItemInfo}) {
       SCOPED_TRACE(c.Name);
       GameWorld w;
-      Stock(w);
+      StockTheOutfitters(w);
       ShipOfClass(w.Player(), 'A');
       EXPECT_TRUE(w.Play(c.Typed, command));
       EXPECT_EQ(w.Text().find("  The droid asks you to speak more clearly.") != std::string::npos,
@@ -208,7 +208,7 @@ TEST(Outfitting, TheDroidRefusesWhatIsNoItemOfTheList) {
 
 TEST(Outfitting, OnlyShipOwnersAndThoseWhoCanPayOneUnit) {
   GameWorld none;
-  Stock(none);
+  StockTheOutfitters(none);
   EXPECT_TRUE(none.Play(" ", BuyItem));
   EXPECT_NE(none.Text().find("  You must be a registered starship owner if you wish to buy items "
                              "at Star\nBlazers.  Come back when you have a ship.\n\n[PAUSE]"),
@@ -216,7 +216,7 @@ TEST(Outfitting, OnlyShipOwnersAndThoseWhoCanPayOneUnit) {
 
   // The price test comes before the class test.
   GameWorld poor;
-  Stock(poor);
+  StockTheOutfitters(poor);
   ShipOfClass(poor.Player(), 'A');
   poor.Player().Credits = 799;
   EXPECT_TRUE(poor.Play("5\r ", BuyItem));

@@ -26,7 +26,7 @@ ShipRecord Model(const char* name, int cost, int speed, char shipClass) {
   return r;
 }
 
-void Stock(GameWorld& w) {
+void StockTheShipyard(GameWorld& w) {
   w.Files().ReplaceFile(ShipsFileName,
                         testing::RecordBytes(std::vector{Model("Dart Skiff", 500, 9, 'A'),
                                                          Model("Kestrel Courier", 1500, 8, 'B'),
@@ -35,7 +35,7 @@ void Stock(GameWorld& w) {
 
 TEST(Shipyard, TheListKeepsItsColumns) {
   GameWorld w;
-  Stock(w);
+  StockTheShipyard(w);
   EXPECT_TRUE(w.Play(" ", ListShips));
   const testing::MiniScreen screen = w.Screen();
   EXPECT_EQ(screen.Row(1), "Ship Model                Ship Cost     Speed    Class");
@@ -68,7 +68,7 @@ TEST(Shipyard, BuyingRefusesWhatItMust) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GameWorld w;
-    Stock(w);
+    StockTheShipyard(w);
     w.Player().HasShip = c.OwnsShip;
     w.Player().Credits = c.Credits;
     w.Play(c.Keys, BuyShip);
@@ -81,7 +81,7 @@ TEST(Shipyard, BuyingRefusesWhatItMust) {
 
 TEST(Shipyard, TheExactPriceBuysABareDockedShipAndLeavesNothing) {
   GameWorld w;
-  Stock(w);
+  StockTheShipyard(w);
   PlayerRecord& p = w.Player();
   p.Credits = 1500;
   p.KnownPlanet(2) = 1;
@@ -133,7 +133,7 @@ TEST(Shipyard, TheNameIsTrimmedCapitalisedAndAskedUntilAccepted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     GameWorld w;
-    Stock(w);
+    StockTheShipyard(w);
     w.Player().Credits = 500;
     EXPECT_TRUE(w.Play(std::string("1y") + c.Typed, BuyShip));
     EXPECT_EQ(w.Player().Ship.ShipName.Str(), c.Stored);

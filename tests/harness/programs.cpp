@@ -16,6 +16,11 @@ std::filesystem::path Bin(const std::string& name) {
 
 std::filesystem::path SourceDir() { return std::filesystem::path(SKARN_SOURCE_DIR); }
 
+int EnvNumber(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
 RunResult Run(const Launch& launch, std::chrono::milliseconds timeout) {
   auto terminal = Terminal::Start(launch);
   RunResult result;

@@ -16,6 +16,8 @@ namespace harness {
 std::filesystem::path Bin(const std::string& name);
 // The source tree, for the game content under data/.
 std::filesystem::path SourceDir();
+// A size a test takes from the environment (a long run by hand), or `fallback`.
+int EnvNumber(const char* name, int fallback);
 
 struct RunResult {
   std::optional<int> Status;  // nullopt: still running at the timeout, then killed

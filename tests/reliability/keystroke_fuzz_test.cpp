@@ -17,6 +17,7 @@
 namespace {
 
 using gametest::GameTest;
+using harness::EnvNumber;
 using harness::Terminal;
 
 enum class Line { Stdio, Socket };
@@ -28,11 +29,6 @@ struct FuzzCase {
 
 void PrintTo(const FuzzCase& c, std::ostream* os) {
   *os << (c.Mode == Line::Stdio ? "Stdio" : "Socket") << c.Shard;
-}
-
-int EnvNumber(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
 }
 
 // Pieces a caller's line may carry, hostile ones among ordinary keys.

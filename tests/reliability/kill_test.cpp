@@ -25,11 +25,7 @@ namespace {
 
 using namespace killtest;
 using gametest::GameTest;
-
-int EnvNumber(const char* name, int fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : fallback;
-}
+using harness::EnvNumber;
 
 std::vector<std::string> Temporaries(const std::filesystem::path& root) {
   std::vector<std::string> found;

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "common/newslog.h"
+
 namespace skarn::testing {
 
 GameWorld::GameWorld(const DateTime& now) : clock_(now) { Start(); }
@@ -132,5 +134,7 @@ void GameWorld::Finish() {
   ::shutdown(line_.DoorFd(), SHUT_WR);
   reader_.join();
 }
+
+std::string News(GameWorld& w) { return w.Files().ReadFile(NewsLogFileName).value_or(""); }
 
 }  // namespace skarn::testing

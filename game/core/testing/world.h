@@ -93,4 +93,7 @@ class GameWorld {
   bool played_ = false;
 };
 
+// The news log as it stands in the world's game directory ("" when there is none).
+std::string News(GameWorld& w);
+
 }  // namespace skarn::testing
