@@ -90,6 +90,13 @@ SettingsLoad JudgeSettings(const GameDir& dir, const std::optional<Bytes>& bytes
 }  // namespace
 
 SettingsLoad LoadSettings(GameDir& dir) {
+  // Every node reads it as it starts: under the shared lock, so that a hundred starting at once
+  // do not wait for each other. Only a missing file is made, under the exclusive one.
+  std::optional<SettingsLoad> read;
+  dir.WithShared(SettingsFileName, [&](const LockedFile& f) {
+    if (f.Exists()) read = JudgeSettings(dir, f.ReadAt(0, kSettingsSize), f.Size());
+  });
+  if (read) return *read;
   SettingsLoad result{DefaultSettings(), {}};
   dir.WithExclusive(SettingsFileName, [&](LockedFile& f) {
     if (!f.Exists()) {

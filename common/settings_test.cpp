@@ -92,6 +92,19 @@ TEST_F(SettingsTest, TheSysopsSettingsAreReadAndLeftAlone) {
   EXPECT_EQ(Disk("sysop.cfg"), testing::RecordBytes(Custom()) + "tail");
 }
 
+// Every node reads the settings as it starts: one reading them does not hold up another (only a
+// missing file is written, under the exclusive lock).
+TEST_F(SettingsTest, NodesStartingTogetherReadTheSettingsWithoutWaitingForEachOther) {
+  GameDir reading(root_);
+  SaveSettings(reading, Custom());
+  reading.WithShared("sysop.cfg", [&](const LockedFile&) {
+    GameDir starting = Impatient();
+    const SettingsLoad load = LoadSettings(starting);
+    EXPECT_TRUE(load.Message.empty());
+    EXPECT_EQ(testing::RecordBytes(load.Settings), testing::RecordBytes(Custom()));
+  });
+}
+
 TEST_F(SettingsTest, ACutShortSysopCfgIsReportedAndKeptWhileTheDefaultsStandIn) {
   const std::string whole = testing::RecordBytes(Custom());
   for (std::size_t length = 0; length < whole.size(); ++length) {
