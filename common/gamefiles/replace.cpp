@@ -169,6 +169,13 @@ void GameDir::ReplaceAt(std::string_view key, const std::filesystem::path& path,
   // Only a derived file goes in unsynced: a replace leaves nothing for a later sync to take.
   gamefiles::PreparedReplace next(root_, path, links, bytes, options_,
                                   options_.Sync && durability != Durability::Derived);
+  // A file made again from others (a score bulletin) is only ever renamed over whole, and read
+  // nowhere under its lock: the lock would order nothing (which of two nodes' renames comes last
+  // is chance either way), so the rename goes without it. A rewrite in place still takes it.
+  if (durability == Durability::Derived && !next.InPlace()) {
+    (void)next.Commit();
+    return;
+  }
   Locked(key, path, true, links, [&](LockedFile& f) { f.Replaced(next.Commit()); });
 }
 

@@ -15,6 +15,7 @@
 
 #include "common/gamefiles.h"
 #include "common/testing/game_dir.h"
+#include "common/testing/held_lock.h"
 
 namespace skarn {
 namespace {
@@ -44,6 +45,18 @@ TEST_F(GameFilesTest, ADerivedFileIsLeftAloneWhenItHoldsTheBytesAlready) {
     dir.ReplaceFileAt("bull/SCORES.ASC", next, Durability::Derived);
     EXPECT_EQ(Disk("bull/SCORES.ASC"), next);
   }
+}
+
+// Every node that quits writes the score bulletins: one does not wait for another's.
+TEST_F(GameFilesTest, ADerivedFileIsReplacedWithoutWaitingForAnotherWriter) {
+  GameDir dir(root_);
+  dir.ReplaceFileAt("SCORES.ANS", "old", Durability::Derived);
+  testing::HeldLock writing(root_, "SCORES.ANS");
+  GameDir quitting = Impatient();
+  quitting.ReplaceFileAt("SCORES.ANS", "new", Durability::Derived);
+  EXPECT_EQ(Disk("SCORES.ANS"), "new");
+  EXPECT_THROW(quitting.ReplaceFileAt("SCORES.ANS", "synced", Durability::Synced), LockStop)
+      << "a file that is not made again from others still waits";
 }
 
 // A sysop links the game's bulletin into the BBS's bulletin folder (or the game's own file
