@@ -161,6 +161,9 @@ class KillWriter : public GameTest, public ::testing::WithParamInterface<std::st
         if (!messages.empty()) {
           EXPECT_LE(index->Highest, messages.rbegin()->first);
         }
+        // The index names a number only once its message is in: one writer leaves no gap.
+        for (std::int32_t n = 1; n <= index->Highest; ++n)
+          EXPECT_TRUE(messages.contains(n)) << "message " << n << " named but not in";
       }
     } else if (op == "slots") {
       if (!files.Exists("page.dat")) return;
