@@ -87,16 +87,21 @@ SettingsLoad JudgeSettings(const GameDir& dir, const std::optional<Bytes>& bytes
   return result;
 }
 
+// The settings as stored, read under the shared lock; nothing when there is no file.
+std::optional<SettingsLoad> ReadStoredSettings(const GameDir& dir) {
+  std::optional<SettingsLoad> read;
+  dir.WithShared(SettingsFileName, [&](const LockedFile& f) {
+    if (f.Exists()) read = JudgeSettings(dir, f.ReadAt(0, kSettingsSize), f.Size());
+  });
+  return read;
+}
+
 }  // namespace
 
 SettingsLoad LoadSettings(GameDir& dir) {
   // Every node reads it as it starts: under the shared lock, so that a hundred starting at once
   // do not wait for each other. Only a missing file is made, under the exclusive one.
-  std::optional<SettingsLoad> read;
-  dir.WithShared(SettingsFileName, [&](const LockedFile& f) {
-    if (f.Exists()) read = JudgeSettings(dir, f.ReadAt(0, kSettingsSize), f.Size());
-  });
-  if (read) return *read;
+  if (std::optional<SettingsLoad> read = ReadStoredSettings(dir)) return *read;
   SettingsLoad result{DefaultSettings(), {}};
   dir.WithExclusive(SettingsFileName, [&](LockedFile& f) {
     if (!f.Exists()) {
@@ -109,11 +114,7 @@ SettingsLoad LoadSettings(GameDir& dir) {
 }
 
 SettingsLoad InspectSettings(const GameDir& dir) {
-  SettingsLoad result{DefaultSettings(), {}};
-  dir.WithShared(SettingsFileName, [&](const LockedFile& f) {
-    if (f.Exists()) result = JudgeSettings(dir, f.ReadAt(0, kSettingsSize), f.Size());
-  });
-  return result;
+  return ReadStoredSettings(dir).value_or(SettingsLoad{DefaultSettings(), {}});
 }
 
 void SaveSettings(GameDir& dir, const SettingsRecord& settings) {

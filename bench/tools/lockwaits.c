@@ -4,6 +4,8 @@
 // appends "waits waited_ms longest_ms" to the file named by LOCKWAITS_FILE, then a line
 // "file NAME waits waited_ms longest_ms" for each file it waited for: the game's file names are
 // known here, and the byte of the lock file a name is guarded by is worked out as the game does.
+// How long each lock was held goes in a line "held NAME count held_ms longest_ms" (from the lock
+// had to its F_UNLCK or the close of its descriptor; a slot's hold, kept all session, is left out).
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -13,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 typedef int (*FcntlFn)(int, int, ...);
 
@@ -27,13 +30,25 @@ static struct Pending pending[32];
 static long waits;
 static double waitedMs, longestMs;
 
-// Waits by the byte waited for.
+// Locks had and not yet let go.
+struct Holding {
+  int Fd;
+  long long Start;
+  double Since;
+  int Used;
+};
+static struct Holding holding[64];
+
+// Waits and holds by the byte.
 struct Tally {
+  int Used;
   long long Start;
   long Waits;
   double Ms, Longest;
+  long Helds;
+  double HeldMs, LongestHeld;
 };
-static struct Tally tallies[64];
+static struct Tally tallies[128];
 
 static double NowMs(void) {
   struct timespec ts;
@@ -41,19 +56,54 @@ static double NowMs(void) {
   return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
 }
 
+static struct Tally* TallyOf(long long start) {
+  for (int i = 0; i < 128; ++i) {
+    struct Tally* t = &tallies[i];
+    if (t->Used && t->Start != start) continue;
+    t->Used = 1;
+    t->Start = start;
+    return t;
+  }
+  return NULL;
+}
+
 static void Waited(long long start, double ms) {
   ++waits;
   waitedMs += ms;
   if (ms > longestMs) longestMs = ms;
+  struct Tally* t = TallyOf(start);
+  if (!t) return;
+  ++t->Waits;
+  t->Ms += ms;
+  if (ms > t->Longest) t->Longest = ms;
+}
+
+// A slot's hold (from 2^62, a stretch of 2^16 bytes a slot) lasts the session: not counted.
+static int IsSlotHold(long long start) {
+  const unsigned long long at = (unsigned long long)start, holds = 1ULL << 62;
+  return at >= holds && at < holds + (1ULL << 40);
+}
+
+static void Had(int fd, long long start, double at) {
+  if (IsSlotHold(start)) return;
   for (int i = 0; i < 64; ++i) {
-    struct Tally* t = &tallies[i];
-    if (t->Waits != 0 && t->Start != start) continue;
-    t->Start = start;
-    ++t->Waits;
-    t->Ms += ms;
-    if (ms > t->Longest) t->Longest = ms;
+    if (holding[i].Used && holding[i].Fd == fd && holding[i].Start == start) return;
+  }
+  for (int i = 0; i < 64; ++i) {
+    if (holding[i].Used) continue;
+    holding[i] = (struct Holding){fd, start, at, 1};
     return;
   }
+}
+
+static void LetGo(struct Holding* h, double at) {
+  h->Used = 0;
+  struct Tally* t = TallyOf(h->Start);
+  if (!t) return;
+  const double ms = at - h->Since;
+  ++t->Helds;
+  t->HeldMs += ms;
+  if (ms > t->LongestHeld) t->LongestHeld = ms;
 }
 
 static struct Pending* Find(int fd, long long start, int create) {
@@ -80,8 +130,18 @@ static FcntlFn Next(const char* name) {
 
 static int Wrap(FcntlFn real, int fd, int cmd, void* arg) {
   const int lock = cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW || cmd == F_SETLK || cmd == F_SETLKW;
-  if (!lock || ((struct flock*)arg)->l_type == F_UNLCK) return real(fd, cmd, arg);
+  if (!lock) return real(fd, cmd, arg);
   const long long start = (long long)((struct flock*)arg)->l_start;
+  if (((struct flock*)arg)->l_type == F_UNLCK) {
+    const int result = real(fd, cmd, arg);
+    const int saved = errno;
+    for (int i = 0; i < 64 && result == 0; ++i) {
+      if (holding[i].Used && holding[i].Fd == fd && holding[i].Start == start)
+        LetGo(&holding[i], NowMs());
+    }
+    errno = saved;
+    return result;
+  }
   const double before = NowMs();
   const int result = real(fd, cmd, arg);
   const int saved = errno;
@@ -90,6 +150,7 @@ static int Wrap(FcntlFn real, int fd, int cmd, void* arg) {
     struct Pending* p = Find(fd, start, 0);
     if (!p && (p = Find(fd, start, 1)) != NULL) p->Since = before;
   } else if (result == 0) {
+    Had(fd, start, after);
     struct Pending* p = Find(fd, start, 0);
     if (p) {
       Waited(start, after - p->Since);
@@ -126,6 +187,25 @@ int fcntl64(int fd, int cmd, ...) {
   return result;
 }
 
+// A closed descriptor lets go of its locks, and a refusal it had is not waited for any more.
+typedef int (*CloseFn)(int);
+static CloseFn realClose;
+
+int close(int fd) {
+  if (!realClose) {
+    void* symbol = dlsym(RTLD_NEXT, "close");
+    memcpy(&realClose, &symbol, sizeof realClose);
+  }
+  const double at = NowMs();
+  for (int i = 0; i < 64; ++i) {
+    if (holding[i].Used && holding[i].Fd == fd) LetGo(&holding[i], at);
+  }
+  for (int i = 0; i < 32; ++i) {
+    if (pending[i].Used && pending[i].Fd == fd) pending[i].Used = 0;
+  }
+  return realClose(fd);
+}
+
 // The game's byte for a name (FNV-1a, as common/gamefiles/names.h).
 static unsigned long long LockOffset(const char* name) {
   unsigned long long h = 14695981039346656037ULL;
@@ -149,6 +229,13 @@ static const char* NameOf(long long start) {
   if (at >= others) {
     const unsigned long long mask = (1ULL << 40) - 1;
     if (at == others + (LockOffset("maintenance") & mask)) return "hold: the day's maintenance";
+    char key[32];
+    for (int number = 0; number <= 32767; ++number) {
+      snprintf(key, sizeof key, "message %d", number);
+      if (at == others + (LockOffset(key) & mask)) return "hold: a message's number";
+      snprintf(key, sizeof key, "message %d writing", number);
+      if (at == others + (LockOffset(key) & mask)) return "hold: a message being written";
+    }
     return "hold: a character under attack";
   }
   if (at >= holds) return "hold: a paging slot";
@@ -170,14 +257,26 @@ static const char* NameOf(long long start) {
   return "another file";
 }
 
+// One write of the whole report: the nodes end at once, and lines of theirs must not mix.
 __attribute__((destructor)) static void Report(void) {
   const char* path = getenv("LOCKWAITS_FILE");
   if (!path || !*path) return;
-  FILE* out = fopen(path, "a");
-  if (!out) return;
-  fprintf(out, "%ld %.3f %.3f\n", waits, waitedMs, longestMs);
-  for (int i = 0; i < 64 && tallies[i].Waits != 0; ++i)
-    fprintf(out, "file %s\t%ld %.3f %.3f\n", NameOf(tallies[i].Start), tallies[i].Waits,
-            tallies[i].Ms, tallies[i].Longest);
-  fclose(out);
+  static char text[32768];
+  size_t used = 0;
+  used += (size_t)snprintf(text, sizeof text, "%ld %.3f %.3f\n", waits, waitedMs, longestMs);
+  for (int i = 0; i < 128 && tallies[i].Used && used < sizeof text; ++i) {
+    const struct Tally* t = &tallies[i];
+    if (t->Waits != 0 && used < sizeof text)
+      used += (size_t)snprintf(text + used, sizeof text - used, "file %s\t%ld %.3f %.3f\n",
+                               NameOf(t->Start), t->Waits, t->Ms, t->Longest);
+    if (t->Helds != 0 && used < sizeof text)
+      used += (size_t)snprintf(text + used, sizeof text - used, "held %s\t%ld %.3f %.3f\n",
+                               NameOf(t->Start), t->Helds, t->HeldMs, t->LongestHeld);
+  }
+  if (used > sizeof text) used = sizeof text;
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (write(fd, text, used) < 0) {
+  }
+  close(fd);
 }
