@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -340,6 +341,9 @@ class GameDir {
   mutable std::map<std::string, Parsed, std::less<>> parsed_;
   mutable std::shared_ptr<const int> probe_;    // the hold file, open for probes of holds
   mutable std::shared_ptr<LockFile> lockFile_;  // open for every lock this GameDir takes
+  // The two above are opened at their first use, by whichever of the process's threads comes
+  // first: this makes it one of them.
+  std::shared_ptr<std::mutex> opening_ = std::make_shared<std::mutex>();
   std::shared_ptr<Unsynced> unsynced_;
 };
 

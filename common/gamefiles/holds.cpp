@@ -76,6 +76,7 @@ std::optional<Presence> GameDir::TakeHold(std::int64_t start, std::int64_t lengt
 int GameDir::ProbeFd() const {
   // Kept open: a login looks at every slot's and every online player's hold, and a probe takes no
   // lock, so one open serves them all.
+  const std::lock_guard<std::mutex> guard(*opening_);
   if (!probe_) {
     const std::filesystem::path holdFile = root_ / gamefiles::kHoldFileName;
     // Looking makes nothing: no hold file yet means nobody holds anything.

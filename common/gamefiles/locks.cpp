@@ -195,6 +195,7 @@ void GameDir::LockFile::Give(std::uint64_t offset) {
 }
 
 std::shared_ptr<GameDir::LockFile> GameDir::SharedLockFile() const {
+  const std::lock_guard<std::mutex> guard(*opening_);
   if (!lockFile_ || !lockFile_->Ours())
     lockFile_ = std::make_shared<LockFile>(root_ / gamefiles::kLockFileName);
   return lockFile_;

@@ -165,5 +165,39 @@ TEST_F(GameFilesTest, ReadersOfOneGameDirShareAndTheLastOneLetsGo) {
   EXPECT_EQ(dir.ReadFile("log.dat"), "news+more");
 }
 
+// Descriptors of this process open on `path`.
+int OpenOn(const fs::path& path) {
+  int n = 0;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(fd.path(), ec) == path) ++n;
+  }
+  return n;
+}
+
+// The lock file and the hold file are opened at a GameDir's first lock and first look at a hold:
+// threads that get there at once open each one once, and none is left over.
+TEST_F(GameFilesTest, ThreadsStartingOnOneGameDirAtOnceOpenItsFilesOnce) {
+  GameDir{root_}.ReplaceFile("users.dat", "x");
+  (void)GameDir{root_}.ClaimPresence(1, 1);  // a hold file to look at
+  for (int round = 0; round < 100; ++round) {
+    GameDir dir(root_);
+    std::promise<void> go;
+    std::shared_future<void> start = go.get_future().share();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&, t] {
+        start.wait();
+        (void)dir.ReadFile(t % 2 == 0 ? "users.dat" : "page.dat");
+        (void)dir.PresenceNode(1);
+      });
+    }
+    go.set_value();
+    for (std::thread& t : threads) t.join();
+    ASSERT_EQ(OpenOn(fs::canonical(root_) / ".skarnoth.lock"), 1) << "round " << round;
+    ASSERT_EQ(OpenOn(fs::canonical(root_) / ".skarnoth.hold"), 1) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace skarn
