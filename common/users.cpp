@@ -273,17 +273,20 @@ std::optional<int> SavePlayerWithNewAlias(GameDir& dir, int n, const PlayerRecor
   return written;
 }
 
-Compaction CompactPlayers(GameDir& dir, const Clock& clock,
-                          const std::function<bool(const PlayerRecord&, int)>& keep, int before) {
+Compaction UpdateAndCompactPlayers(GameDir& dir, const Clock& clock,
+                                   const std::function<void(PlayerRecord&, int)>& change,
+                                   const std::function<bool(const PlayerRecord&, int)>& keep,
+                                   int before) {
   Compaction result;
   dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
     if (!f.Exists()) return;
     result.Message = KeepCutOffRecord(f, clock);
     std::vector<PlayerRecord> kept;
-    const std::vector<PlayerRecord> records = Records(f.ReadAll());
+    std::vector<PlayerRecord> records = Records(f.ReadAll());
     for (std::size_t i = 0; i < records.size(); ++i) {
       const int number = static_cast<int>(i + 1);
-      if (keep(records[i], number)) {
+      if (change) change(records[i], number);
+      if (!keep || keep(records[i], number)) {
         kept.push_back(records[i]);
       } else {
         ++result.Dropped;
@@ -296,17 +299,14 @@ Compaction CompactPlayers(GameDir& dir, const Clock& clock,
   return result;
 }
 
+Compaction CompactPlayers(GameDir& dir, const Clock& clock,
+                          const std::function<bool(const PlayerRecord&, int)>& keep, int before) {
+  return UpdateAndCompactPlayers(dir, clock, {}, keep, before);
+}
+
 std::string UpdatePlayers(GameDir& dir, const Clock& clock,
                           const std::function<void(PlayerRecord&, int)>& change) {
-  std::string message;
-  dir.WithExclusive(UsersFileName, [&](LockedFile& f) {
-    if (!f.Exists()) return;
-    message = KeepCutOffRecord(f, clock);
-    std::vector<PlayerRecord> records = Records(f.ReadAll());
-    for (std::size_t i = 0; i < records.size(); ++i) change(records[i], static_cast<int>(i + 1));
-    f.Replace(Image(records));
-  });
-  return message;
+  return UpdateAndCompactPlayers(dir, clock, change, {}).Message;
 }
 
 std::vector<int> RankByExperience(std::span<const PlayerRecord> players) {

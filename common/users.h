@@ -124,6 +124,11 @@ Compaction CompactPlayers(GameDir& dir, const Clock& clock,
 // Returns the message when a damaged file was copied aside, else nothing.
 [[nodiscard]] std::string UpdatePlayers(GameDir& dir, const Clock& clock,
                                         const std::function<void(PlayerRecord&, int)>& change);
+// Both in one pass and one replace: change() edits each record, then keep() judges it as edited.
+Compaction UpdateAndCompactPlayers(GameDir& dir, const Clock& clock,
+                                   const std::function<void(PlayerRecord&, int)>& change,
+                                   const std::function<bool(const PlayerRecord&, int)>& keep,
+                                   int before = 0);
 
 // Record positions (0-based) by Experience, highest first; equal experience keeps file order.
 std::vector<int> RankByExperience(std::span<const PlayerRecord> players);

@@ -268,6 +268,25 @@ TEST_F(UsersTest, CompactionCountsWhatItDroppedInFrontOfARecord) {
   EXPECT_EQ(left[1].Alias.View(), "D");
 }
 
+// The day's maintenance resets every record and drops those away too long in one pass over the
+// file: the judgement sees each record as changed.
+TEST_F(UsersTest, ARecordIsJudgedAsItWasChangedInTheSamePass) {
+  GameDir dir(root_);
+  Create(dir, {"A", "B", "C", "D"});
+  const Compaction result = UpdateAndCompactPlayers(
+      dir, kClock, [](PlayerRecord& p, int n) { p.DaysSincePlayed = static_cast<std::int16_t>(n); },
+      [](const PlayerRecord& p, int) { return p.DaysSincePlayed % 2 == 0; }, 3);
+  EXPECT_EQ(result.Kept, 2);
+  EXPECT_EQ(result.Dropped, 2);
+  EXPECT_EQ(result.DroppedBefore, 1);
+  std::vector<PlayerRecord> left = ScanPlayers(dir);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].Alias.View(), "B");
+  EXPECT_EQ(left[0].DaysSincePlayed, 2);
+  EXPECT_EQ(left[1].Alias.View(), "D");
+  EXPECT_EQ(left[1].DaysSincePlayed, 4);
+}
+
 TEST_F(UsersTest, EveryRecordCanBeChangedInOnePass) {
   GameDir dir(root_);
   Create(dir, {"A", "B", "C"});

@@ -66,7 +66,9 @@ bool IsCaller(const Session& s, const PlayerRecord& p) {
   return p.FirstName == s.CurrentPlayer.FirstName && p.LastName == s.CurrentPlayer.LastName;
 }
 
-void ResetPlayers(Session& s) {
+// The day's reset of every character, and the deletion of those away too long, in one pass over
+// the users file: gives how many characters went.
+std::size_t ResetAndDeletePlayers(Session& s) {
   SayLines(s.Line, 10, {"Resetting players...."});
   const SettingsRecord& cfg = s.Settings;
   const auto streetFights = static_cast<std::int16_t>(cfg.StreetFightsPerDay);
@@ -83,7 +85,7 @@ void ResetPlayers(Session& s) {
   // The news goes out after the pass: the users file is locked while it runs.
   std::vector<std::string> news;
   bool callersCloakFailed = false;
-  const std::string damage = UpdatePlayers(s.Files, s.Clk, [&](PlayerRecord& p, int) {
+  const auto reset = [&](PlayerRecord& p, int) {
     if (p.HasShip && p.Ship.Cloaked && s.R(5) + 1 == 2) {
       news.push_back("13 !" + p.Alias.Str() + "'s cloak fails.");
       p.Ship.Cloaked = 0;
@@ -98,37 +100,31 @@ void ResetPlayers(Session& s) {
     if (!PlayerIsOnline(s.Files, p)) p.Online = p.PageCode = p.Busy = 0;
     // A character away for ever stays the oldest rather than wrapping round to young.
     CountOneCapped(p.DaysSincePlayed);
-  });
-  ReportDamage(s, damage);
-  // The caller's next save would otherwise bring back a cloak the news says has failed.
-  if (callersCloakFailed) me.Ship.Cloaked = 0;
-  for (const std::string& line : news) AppendNews(s.Files, line);
-}
+  };
 
-// Gives how many characters went.
-std::size_t DeleteInactivePlayers(Session& s) {
-  s.Line.WriteLine("Deleting inactive players....");
-  const std::int16_t limit = s.Settings.DaysUntilDelete;
   // Below one day every character not played today would go: only damage says that.
-  if (limit < 1) return 0;
+  const std::int16_t limit = s.Settings.DaysUntilDelete;
   std::vector<std::string> deleted;
   int kept = 0;
   std::optional<int> callersNumber;
-  const Compaction done = CompactPlayers(
-      s.Files, s.Clk,
-      [&](const PlayerRecord& p, int) {
-        // The caller holds 1 in the file now and plays today: never deleted, whatever the limit.
-        const bool caller = IsCaller(s, p);
-        if (caller || p.DaysSincePlayed < limit) {
-          ++kept;
-          if (caller && !callersNumber) callersNumber = kept;
-          return true;
-        }
-        deleted.push_back(p.Alias.Str());
-        return false;
-      },
-      s.CurrentRecordNumber);
+  const auto keep = [&](const PlayerRecord& p, int) {
+    // The caller holds 1 in the file now and plays today: never deleted, whatever the limit.
+    const bool caller = IsCaller(s, p);
+    if (limit < 1 || caller || p.DaysSincePlayed < limit) {
+      ++kept;
+      if (caller && !callersNumber) callersNumber = kept;
+      return true;
+    }
+    deleted.push_back(p.Alias.Str());
+    return false;
+  };
+  const Compaction done =
+      UpdateAndCompactPlayers(s.Files, s.Clk, reset, keep, s.CurrentRecordNumber);
   ReportDamage(s, done.Message);
+  // The caller's next save would otherwise bring back a cloak the news says has failed.
+  if (callersCloakFailed) me.Ship.Cloaked = 0;
+  for (const std::string& line : news) AppendNews(s.Files, line);
+  s.Line.WriteLine("Deleting inactive players....");
   for (const std::string& alias : deleted) {
     SayLines(s.Line, 14, {"    " + alias + " is deleted."});
   }
@@ -206,8 +202,7 @@ void RunMaintenance(Session& s) {
     s.Files.DeleteFile(NetWallFileName);
   }
 
-  ResetPlayers(s);
-  const std::size_t deleted = DeleteInactivePlayers(s);
+  const std::size_t deleted = ResetAndDeletePlayers(s);
 
   SetColor(line, 12);
   BlankLines(line, 2);
